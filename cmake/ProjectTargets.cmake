@@ -1,0 +1,65 @@
+# Helpers that give every project target the same warnings and layout rules.
+
+# Warnings are errors on our own code only; third-party headers come in as system headers.
+function(lumo_project_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# A library made of every .cpp below its folder. Folders named in EXCLUDE (relative to the
+# library's folder) are left out, so a platform folder can be built only where it belongs.
+function(lumo_add_library target)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;LINK" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  foreach(folder IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
+  endforeach()
+  if(sources)
+    add_library(${target} STATIC ${sources})
+  else()
+    add_library(${target} STATIC "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
+  endif()
+  lumo_project_options(${target})
+  target_link_libraries(${target} PUBLIC ${ARG_LINK})
+endfunction()
+
+# One GoogleTest program made of the .cpp files of the calling folder, registered with CTest.
+#   lumo_add_test_suite(name LINK libs... LABELS labels... [ENVIRONMENT k=v...] [SOURCES files...])
+function(lumo_add_test_suite name)
+  cmake_parse_arguments(ARG "" "" "LINK;LABELS;ENVIRONMENT;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  endif()
+  add_executable(${name} ${sources})
+  lumo_project_options(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(properties LABELS "${ARG_LABELS}")
+  if(ARG_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
+    WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${properties})
+endfunction()
+
+# A Google Benchmark program from the named sources; built with the tree, never run by CTest.
+function(lumo_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "LINK;SOURCES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  lumo_project_options(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# A libFuzzer target from the named sources (fuzz preset only).
+function(lumo_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "LINK;SOURCES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  lumo_project_options(${name})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_LINK})
+endfunction()

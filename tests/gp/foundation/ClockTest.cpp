@@ -1,0 +1,53 @@
+#include "gp/time/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/thread/thread.hpp>
+
+namespace Orv::GP {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ClockTest : public testing::Test {
+protected:
+    void TearDown() override { Clock::setSpeedUp(1.0); }
+};
+
+TEST_F(ClockTest, SpeedUpShortensASleepButNotProgramTime) {
+    Clock::setSpeedUp(100.0);
+    auto realStart = std::chrono::steady_clock::now();
+    auto programStart = Clock::now();
+    Clock::sleepFor(2s);
+    auto realElapsed = std::chrono::steady_clock::now() - realStart;
+    EXPECT_GE(Clock::now() - programStart, 2s);
+    EXPECT_LT(realElapsed, 1s) << "two program seconds at a factor of 100 take about 20 ms";
+}
+
+TEST_F(ClockTest, ProgramTimeStaysContinuousWhenTheFactorChanges) {
+    auto before = Clock::now();
+    Clock::setSpeedUp(1000.0);
+    auto after = Clock::now();
+    EXPECT_GE(after, before);
+    EXPECT_LT(after - before, 1s);
+    EXPECT_EQ(Clock::toRealDuration(5s), 5ms);
+    Clock::setSpeedUp(0.5);
+    EXPECT_EQ(Clock::speedUp(), 1.0) << "time never runs slower than real time";
+}
+
+TEST_F(ClockTest, ASleepingWorkerCanBeInterrupted) {
+    bool interrupted = false;
+    boost::thread worker([&] {
+        try {
+            Clock::sleepFor(1h);
+        } catch (const boost::thread_interrupted&) {
+            interrupted = true;
+        }
+    });
+    worker.interrupt();
+    ASSERT_TRUE(worker.try_join_for(boost::chrono::seconds(5)));
+    EXPECT_TRUE(interrupted);
+}
+
+}  // namespace
+}  // namespace Orv::GP
