@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Orv::GP {
+
+enum class eMessageBoxButtons : int { Ok = 0, OkCancel = 1, YesNo = 2, YesNoCancel = 3, RetryCancel = 4, AbortRetryIgnore = 5 };
+enum class eMessageBoxResult : int { Ok = 0, Cancel = 1, Yes = 2, No = 3, Abort = 4, Retry = 5, Ignore = 6 };
+enum class eMessageBoxIcon : int { None = 0, Error = 1, Warning = 2, Question = 3, Information = 4 };
+
+// A message box ready to be drawn: the caption already resolved, the text valid UTF-8, the buttons
+// from left to right and the index of the default one.
+struct tMessageBoxRequest {
+    std::string text;
+    std::string caption;
+    std::vector<eMessageBoxResult> buttons;
+    size_t defaultButton = 0;
+    eMessageBoxIcon icon = eMessageBoxIcon::None;
+};
+
+// Replaces the whole message box (tests, tools); called with the caller's own arguments.
+using MessageBoxHandler = std::function<eMessageBoxResult(std::string_view text, eMessageBoxButtons buttons,
+                                                          eMessageBoxResult defaultResult, eMessageBoxIcon icon,
+                                                          const char* caption)>;
+// Draws a request and waits for the user's answer; the window layer installs one when a display
+// is open.
+using MessageBoxPresenter = std::function<eMessageBoxResult(const tMessageBoxRequest& request)>;
+
+// The modal message box. A replacement handler, when installed, answers alone. Otherwise the
+// presenter shows the box; without one (no display) the question goes to stderr and the default
+// button answers. A null caption means the application name.
+eMessageBoxResult showMessageBox(std::string_view text, eMessageBoxButtons buttons, eMessageBoxResult defaultResult,
+                                 eMessageBoxIcon icon, const char* caption = nullptr);
+
+// An empty function removes the handler or presenter. Both may be set from any thread.
+void setMessageBoxHandler(MessageBoxHandler handler);
+void setMessageBoxPresenter(MessageBoxPresenter presenter);
+
+// The buttons of a set, left to right; an unknown set shows OK alone.
+std::vector<eMessageBoxResult> messageBoxButtons(eMessageBoxButtons buttons);
+// The button whose result equals the requested default, else the first.
+size_t defaultButtonIndex(eMessageBoxButtons buttons, eMessageBoxResult defaultResult);
+// The English label of a result ("OK", "Cancel", "Yes", ...).
+std::string_view messageBoxResultLabel(eMessageBoxResult result);
+
+}  // namespace Orv::GP

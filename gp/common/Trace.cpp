@@ -1,0 +1,104 @@
+#include "gp/common/Trace.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <mutex>
+#include <set>
+
+namespace Orv::GP {
+
+namespace {
+
+struct TraceConfiguration {
+    int mode = 0;
+    std::set<std::string> prefixes;
+    int output = -1;
+};
+
+std::mutex g_traceMutex;
+TraceConfiguration g_configuration;
+
+bool prefixMatches(std::string_view name, std::string_view prefix) {
+    if (name.substr(0, prefix.size()) != prefix)
+        return false;
+    return name.size() == prefix.size() || name[prefix.size()] == '.';
+}
+
+bool anyPrefixMatches(const std::set<std::string>& prefixes, std::string_view name) {
+    for (const std::string& prefix : prefixes)
+        if (prefixMatches(name, prefix))
+            return true;
+    return false;
+}
+
+bool enabledLocked(std::string_view channel) {
+    if (channel.empty() || channel.front() == '+')
+        return true;
+    bool negative = channel.front() == '-';
+    switch (g_configuration.mode) {
+    case 1: return anyPrefixMatches(g_configuration.prefixes, negative ? channel.substr(1) : channel);
+    case 2: return negative && anyPrefixMatches(g_configuration.prefixes, channel.substr(1));
+    default: return false;
+    }
+}
+
+void writeAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+}
+
+}  // namespace
+
+bool Trace::isChannelEnabled(std::string_view channel) {
+    std::lock_guard lock(g_traceMutex);
+    return enabledLocked(channel);
+}
+
+void Trace::write(std::string_view channel, std::string_view text) {
+    std::string line;
+    int output;
+    {
+        std::lock_guard lock(g_traceMutex);
+        if (!enabledLocked(channel))
+            return;
+        output = g_configuration.output >= 0 ? g_configuration.output : STDERR_FILENO;
+    }
+    if (!channel.empty()) {
+        if (channel.front() == '+' || channel.front() == '-')
+            channel.remove_prefix(1);
+        line.append(channel).append(": ");
+    }
+    line.append(text).push_back('\n');
+    // One write per line keeps lines from different threads whole.
+    writeAll(output, line);
+}
+
+void Trace::setChannelMode(int mode) {
+    std::lock_guard lock(g_traceMutex);
+    g_configuration.mode = mode;
+}
+
+void Trace::addChannelPrefix(std::string prefix) {
+    std::lock_guard lock(g_traceMutex);
+    g_configuration.prefixes.insert(std::move(prefix));
+}
+
+void Trace::clearChannelPrefixes() {
+    std::lock_guard lock(g_traceMutex);
+    g_configuration.prefixes.clear();
+}
+
+void Trace::setOutput(int descriptor) {
+    std::lock_guard lock(g_traceMutex);
+    g_configuration.output = descriptor;
+}
+
+}  // namespace Orv::GP
