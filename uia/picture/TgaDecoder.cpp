@@ -128,7 +128,8 @@ bool TgaDecoder::decode(GP::Stream& stream, Picture& picture, bool detectAlpha) 
         return false;
     if (header.pixelDepth != 16 && header.pixelDepth != 24 && header.pixelDepth != 32)
         return false;
-    if (header.width == 0 || header.height == 0)
+    if (header.width == 0 || header.height == 0 ||
+        static_cast<int64_t>(header.width) * header.height > Picture::kMaxDecodedPixels)
         return false;
     reader.skip(header.idLength);
     if (header.colourMapType != 0)
