@@ -1,0 +1,9 @@
+#include "uia/app/EventTarget.h"
+
+namespace Orv::UIA {
+
+bool EventTarget::handleEvent(uint32_t, void*, void*) { return false; }
+
+void EventTarget::handleNotification(uint32_t, void*) {}
+
+}  // namespace Orv::UIA

@@ -1,0 +1,64 @@
+#include "uia/app/MessageLoop.h"
+
+#include <algorithm>
+
+namespace Orv::UIA {
+
+MessageLoop& MessageLoop::current() {
+    static MessageLoop* loop = new MessageLoop;
+    return *loop;
+}
+
+MessageLoop::MessageLoop() : m_waiter(LoopWaiter::create()) {}
+
+void MessageLoop::addSource(ILoopSource* source) {
+    if (!contains(source))
+        m_sources.push_back(source);
+}
+
+void MessageLoop::removeSource(ILoopSource* source) { std::erase(m_sources, source); }
+
+bool MessageLoop::contains(const ILoopSource* source) const {
+    return std::find(m_sources.begin(), m_sources.end(), source) != m_sources.end();
+}
+
+void MessageLoop::wake() { m_waiter->wake(); }
+
+void MessageLoop::runOnePass() {
+    // Sources may join or leave while others run, so the pass works on a copy and skips any that
+    // have left in the meantime.
+    std::vector<ILoopSource*> sources = m_sources;
+    std::vector<int> descriptors;
+    descriptors.reserve(sources.size());
+    bool pending = false;
+    std::optional<GP::Clock::TimePoint> deadline;
+    for (ILoopSource* source : sources) {
+        descriptors.push_back(source->pollDescriptor());
+        pending = pending || source->hasPendingEvents();
+        if (auto next = source->nextDeadline(); next && (!deadline || *next < *deadline))
+            deadline = next;
+    }
+
+    std::optional<std::chrono::nanoseconds> timeout;
+    if (pending)
+        timeout = std::chrono::nanoseconds::zero();
+    else if (deadline)
+        timeout = std::max(std::chrono::nanoseconds::zero(),
+                           std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               GP::Clock::toRealDuration(*deadline - GP::Clock::now())));
+    std::unique_ptr<bool[]> readable(new bool[sources.size()]());
+    m_waiter->wait(descriptors, std::span<bool>(readable.get(), sources.size()), timeout);
+
+    GP::Clock::TimePoint now = GP::Clock::now();
+    for (size_t i = 0; i < sources.size(); ++i) {
+        ILoopSource* source = sources[i];
+        if (!contains(source))
+            continue;
+        auto next = source->nextDeadline();
+        bool due = next && *next <= now;
+        if (readable[i] || due || source->hasPendingEvents())
+            source->dispatch(readable[i], now);
+    }
+}
+
+}  // namespace Orv::UIA

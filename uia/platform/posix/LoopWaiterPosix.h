@@ -1,0 +1,28 @@
+#pragma once
+
+#include "uia/app/LoopWaiter.h"
+
+#include <vector>
+
+#include <poll.h>
+
+namespace Orv::UIA {
+
+// ppoll(2) over the loop's descriptors plus an eventfd that wake() signals.
+class LoopWaiterPosix : public LoopWaiter {
+public:
+    LoopWaiterPosix();
+    ~LoopWaiterPosix() override;
+
+    void wait(std::span<const int> descriptors, std::span<bool> readable,
+              std::optional<std::chrono::nanoseconds> timeout) override;
+    void wake() override;
+
+private:
+    void drainWakeUps();
+
+    int m_wakeDescriptor;
+    std::vector<pollfd> m_pollSet;
+};
+
+}  // namespace Orv::UIA
