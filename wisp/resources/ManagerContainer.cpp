@@ -1,0 +1,167 @@
+#include "wisp/resources/ManagerContainer.h"
+
+#include "gp/storage/FileStream.h"
+#include "gp/storage/ResourceStream.h"
+#include "wisp/style/StyleErrorListeners.h"
+
+#include <fmt/format.h>
+
+#include <atomic>
+#include <cmath>
+
+namespace Orv::Wisp {
+
+namespace {
+
+struct KindInfo {
+    const char* folder;        // below the skin folder
+    const char* resourceType;  // of the built-in resources
+};
+
+constexpr KindInfo kKinds[] = {
+    {"pictures", "PICTURE"},
+    {"stylesheets", "STYLESHEET"},
+    {"fonts", "TTFd"},
+};
+
+const KindInfo& kindInfo(ManagerContainer::eResourceKind kind) { return kKinds[static_cast<size_t>(kind)]; }
+
+std::atomic<bool> g_skinFolderLookup{false};
+std::atomic<bool> g_hintingDefault{true};
+
+std::unique_ptr<ManagerContainer>& currentInstance() {
+    static std::unique_ptr<ManagerContainer> manager;
+    return manager;
+}
+
+const GP::ResourceModule& noResources() {
+    static const GP::ResourceModule empty{std::span<const GP::ResourceEntry>{}};
+    return empty;
+}
+
+int32_t scaledMargin(int32_t margin, float scale) {
+    return static_cast<int32_t>(std::lroundf(static_cast<float>(margin) * scale));
+}
+
+}  // namespace
+
+ManagerContainer& ManagerContainer::instance() {
+    if (!currentInstance())
+        currentInstance() = std::make_unique<ManagerContainer>(noResources());
+    return *currentInstance();
+}
+
+ManagerContainer& ManagerContainer::createInstance(const GP::ResourceModule& programModule) {
+    currentInstance() = std::make_unique<ManagerContainer>(programModule);
+    return *currentInstance();
+}
+
+void ManagerContainer::setSkinFolderLookup(bool lookup) { g_skinFolderLookup = lookup; }
+
+bool ManagerContainer::skinFolderLookup() { return g_skinFolderLookup; }
+
+void ManagerContainer::setHintingDefault(bool hinting) { g_hintingDefault = hinting; }
+
+bool ManagerContainer::hintingDefault() { return g_hintingDefault; }
+
+ManagerContainer::ManagerContainer(const GP::ResourceModule& programModule,
+                                   std::vector<std::filesystem::path> skinSearchFolders)
+    : m_programModule(programModule), m_skinSearchFolders(std::move(skinSearchFolders)) {}
+
+void ManagerContainer::decideResourceMode() {
+    if (!skinFolderLookup()) {
+        m_resourceMode = eModeBuiltIn;
+        return;
+    }
+    m_skinFolder = SkinFolder::find(m_skinSearchFolders);
+    if (m_skinFolder.empty()) {
+        m_resourceMode = eModeBuiltIn;
+        m_skinFolderSearched = true;
+        return;
+    }
+    m_resourceMode = eModeSkinFolder;
+}
+
+GP::StreamPtr ManagerContainer::getResourceStream(std::string_view name, eResourceKind kind, bool reportMissing) {
+    if (m_resourceMode == eModeUndecided)
+        decideResourceMode();
+    if (m_resourceMode == eModeBuiltIn)
+        return getStreamFromGPResources(name, kind, reportMissing);
+
+    const std::filesystem::path path = SkinFolder::resolve(m_skinFolder, kindInfo(kind).folder, name);
+    auto stream = std::make_shared<GP::FileStream>();
+    if (!path.empty() && stream->open(path, GP::IStorage::eModeRead))
+        return stream;
+    if (reportMissing) {
+        // A refused name is reported like a missing file, with where it would have pointed.
+        const std::filesystem::path shown = path.empty() ? m_skinFolder / kindInfo(kind).folder / name : path;
+        StyleErrorListeners::notify(
+            fmt::format("Wisp::ManagerContainer::getResourceStream - can't find resource: {0}", shown.string()));
+    }
+    return nullptr;
+}
+
+GP::StreamPtr ManagerContainer::getStreamFromGPResources(std::string_view name, eResourceKind kind,
+                                                         bool reportMissing) {
+    // Looked up first so that a missing variant (a scale's "@2x" picture) costs no error line;
+    // the foundation's registry of linked resources holds nothing in this program.
+    if (m_programModule.find(kindInfo(kind).resourceType, name) != nullptr) {
+        auto stream = std::make_shared<GP::ResourceStream>();
+        if (GP::openResource(*stream, m_programModule, name, kindInfo(kind).resourceType))
+            return stream;
+    }
+    if (reportMissing)
+        StyleErrorListeners::notify(
+            fmt::format("Wisp::ManagerContainer::getStreamFromGPResources - can't load linked resource {}", name));
+    return nullptr;
+}
+
+std::shared_ptr<UIA::Font> ManagerContainer::getFont(const UIA::FontDescription& description) {
+    std::shared_ptr<UIA::Font>& entry = m_fonts[description];
+    if (entry)
+        return entry;
+    std::shared_ptr<UIA::Font> font;
+    if (description.resourceId != 0 || (description.style & UIA::FontDescription::eFamilyName)) {
+        font = std::make_shared<UIA::Font>(description, m_programModule);
+    } else if (GP::StreamPtr stream = getResourceStream(description.name, eFontResource, true)) {
+        font = std::make_shared<UIA::Font>(description, *stream);
+    }
+    if (font && font->isUsable())
+        entry = font;
+    return entry;
+}
+
+UIA::FontDescription ManagerContainer::defaultFontDescription() const {
+    UIA::FontDescription description;
+    description.resourceId = 1;
+    description.size = 12;
+    description.style = hintingDefault() ? uint32_t{UIA::FontDescription::eHinting} : 0u;
+    return description;
+}
+
+std::shared_ptr<const UIA::Picture> ManagerContainer::loadPicture(const std::string& fileName,
+                                                                  const UIA::PictureProperties& properties,
+                                                                  float scale) {
+    const std::string name = UIA::Picture::highResolutionName(fileName, scale);
+    if (auto found = m_pictures.find(name); found != m_pictures.end())
+        return found->second.second;
+    GP::StreamPtr stream = getResourceStream(name, ePictureResource, scale == 1.0f);
+    if (!stream)
+        return nullptr;
+    auto picture = std::make_shared<UIA::Picture>();
+    if (!picture->load(*stream, true))
+        return nullptr;
+    picture->setFrameCount(properties.frameCount());
+    picture->setFrameOrientation(properties.frameOrientation());
+    picture->setTopMargin(scaledMargin(properties.topMargin(), scale));
+    picture->setBottomMargin(scaledMargin(properties.bottomMargin(), scale));
+    picture->setLeftMargin(scaledMargin(properties.leftMargin(), scale));
+    picture->setRightMargin(scaledMargin(properties.rightMargin(), scale));
+    picture->setVerticalMargins(properties.hasVerticalMargins());
+    picture->setHorizontalMargins(properties.hasHorizontalMargins());
+    picture->computeEmptyParts();
+    m_pictures.emplace(name, std::make_pair(properties, picture));
+    return picture;
+}
+
+}  // namespace Orv::Wisp

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "gp/resources/ResourceModule.h"
+#include "gp/storage/Stream.h"
+#include "uia/font/Font.h"
+#include "uia/font/FontDescription.h"
+#include "uia/picture/Picture.h"
+#include "uia/picture/PictureProperties.h"
+#include "wisp/resources/SkinFolder.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Orv::Wisp {
+
+// The widget library's resource manager. It finds the bytes of pictures, stylesheets and fonts
+// either in a "skin" folder on disk or among the resources built into the program, and keeps one
+// decoded picture per file name and one font per font description for the program's life.
+//
+// Whether a skin folder is used is decided once, at the first stream request. Failures answer
+// null; missing files and resources are reported to the StyleErrorListeners.
+class ManagerContainer {
+public:
+    enum eResourceKind : int32_t { ePictureResource = 0, eStylesheetResource = 1, eFontResource = 2 };
+    enum eResourceMode : int32_t { eModeUndecided = 0, eModeBuiltIn = 1, eModeSkinFolder = 2 };
+
+    // The manager of the process. Library initialisation makes it with createInstance; before
+    // that, one without built-in resources is made on first use.
+    static ManagerContainer& instance();
+    // Makes the process's manager over the program's resource module, replacing any earlier one.
+    static ManagerContainer& createInstance(const GP::ResourceModule& programModule);
+
+    // Whether a skin folder is searched for at all (off unless switched on before the first
+    // resource request).
+    static void setSkinFolderLookup(bool lookup);
+    static bool skinFolderLookup();
+    // Whether default fonts use the face's own hinting (on unless switched off).
+    static void setHintingDefault(bool hinting);
+    static bool hintingDefault();
+
+    // `skinSearchFolders` are the folders that may hold a "skin" folder, in order of preference;
+    // the default is the folder of the running program, then the current directory.
+    explicit ManagerContainer(const GP::ResourceModule& programModule,
+                              std::vector<std::filesystem::path> skinSearchFolders = SkinFolder::defaultSearchFolders());
+    ManagerContainer(const ManagerContainer&) = delete;
+    ManagerContainer& operator=(const ManagerContainer&) = delete;
+
+    // The stream of a named resource of a kind, from the skin folder or the built-in resources.
+    GP::StreamPtr getResourceStream(std::string_view name, eResourceKind kind, bool reportMissing);
+    // The built-in path of getResourceStream; names match without regard to case.
+    GP::StreamPtr getStreamFromGPResources(std::string_view name, eResourceKind kind, bool reportMissing);
+
+    // The font of a description, made on the first request and shared afterwards; null when the
+    // font layer could not make it (the next request tries again).
+    std::shared_ptr<UIA::Font> getFont(const UIA::FontDescription& description);
+    UIA::FontDescription defaultFontDescription() const;
+
+    // The picture a stylesheet names, decoded for a display scale ("name@2x.ext" for scales other
+    // than 1) with the rule's frames and margins. One decoded picture per file name: later rules
+    // naming the same file share the first one. A missing variant for a scale other than 1 is not
+    // reported, so the caller can fall back to scale 1 quietly.
+    std::shared_ptr<const UIA::Picture> loadPicture(const std::string& fileName,
+                                                    const UIA::PictureProperties& properties, float scale);
+
+    eResourceMode resourceMode() const { return m_resourceMode; }
+    // The skin folder in use (mode 2), else empty.
+    const std::filesystem::path& skinFolderPath() const { return m_skinFolder; }
+    // True when the search ran and found no skin folder.
+    bool skinFolderSearched() const { return m_skinFolderSearched; }
+
+private:
+    void decideResourceMode();
+
+    const GP::ResourceModule& m_programModule;
+    std::vector<std::filesystem::path> m_skinSearchFolders;
+    eResourceMode m_resourceMode = eModeUndecided;
+    std::filesystem::path m_skinFolder;
+    bool m_skinFolderSearched = false;
+    std::map<UIA::FontDescription, std::shared_ptr<UIA::Font>> m_fonts;
+    std::map<std::string, std::pair<UIA::PictureProperties, std::shared_ptr<const UIA::Picture>>> m_pictures;
+};
+
+}  // namespace Orv::Wisp
