@@ -75,19 +75,38 @@ std::optional<std::string> pictureNameOf(const tPropertyValue& value) {
 
 // What one rule says about its font, pictures and offsets while its declarations are walked.
 struct CompoundState {
-    StyleFontDescription font;
+    UIA::FontDescription font;
     bool fontNamed = false;
     std::optional<std::string> image;
     std::optional<std::string> dyeMask;
-    StylePictureDescription imageDescription;
-    StylePictureDescription dyeMaskDescription;
+    UIA::PictureProperties imageProperties;
+    UIA::PictureProperties dyeMaskProperties;
     std::optional<Point> pictureOffset;
     std::optional<Point> textOffset;
 
-    void setBorder(int32_t StylePictureDescription::*border, int32_t size, bool vertical) {
-        for (StylePictureDescription* description : {&imageDescription, &dyeMaskDescription}) {
-            description->*border = size;
-            (vertical ? description->stretchesVertically : description->stretchesHorizontally) = true;
+    enum class eBorder { eTop, eBottom, eLeft, eRight };
+
+    // A fixed border applies to both pictures and switches on stretching across it.
+    void setBorder(eBorder border, int32_t size) {
+        for (UIA::PictureProperties* properties : {&imageProperties, &dyeMaskProperties}) {
+            switch (border) {
+            case eBorder::eTop:
+                properties->setTopMargin(size);
+                properties->setVerticalMargins(true);
+                break;
+            case eBorder::eBottom:
+                properties->setBottomMargin(size);
+                properties->setVerticalMargins(true);
+                break;
+            case eBorder::eLeft:
+                properties->setLeftMargin(size);
+                properties->setHorizontalMargins(true);
+                break;
+            case eBorder::eRight:
+                properties->setRightMargin(size);
+                properties->setHorizontalMargins(true);
+                break;
+            }
         }
     }
 
@@ -102,17 +121,17 @@ struct CompoundState {
         } else if (name == n.fontHinting) {
             const bool* on = std::get_if<bool>(&value.value);
             if (on && value.unit == Property::eBool) {
-                font.flags = *on ? font.flags | StyleFontDescription::eHinting
-                                 : font.flags & ~uint32_t{StyleFontDescription::eHinting};
+                font.style = *on ? font.style | UIA::FontDescription::eHinting
+                                 : font.style & ~uint32_t{UIA::FontDescription::eHinting};
             }
         } else if (name == n.fontStyle) {
             if (const std::string* word = textOf(value, {Property::eString})) {
                 if (*word == "bold") {
-                    font.flags |= StyleFontDescription::eBold;
+                    font.style |= UIA::FontDescription::eBold;
                 } else if (*word == "italic") {
-                    font.flags |= StyleFontDescription::eItalic;
+                    font.style |= UIA::FontDescription::eItalic;
                 } else if (*word == "underline") {
-                    font.flags |= StyleFontDescription::eUnderline;
+                    font.style |= UIA::FontDescription::eUnderline;
                 }
             }
         } else if (name == n.fontResid) {
@@ -122,13 +141,13 @@ struct CompoundState {
         } else if (name == n.fontName) {
             if (const std::string* file = textOf(value, {Property::eUrl})) {
                 font.name = *file;
-                font.flags &= ~uint32_t{StyleFontDescription::eFamilyName};
+                font.style &= ~uint32_t{UIA::FontDescription::eFamilyName};
                 fontNamed = true;
             }
         } else if (name == n.fontFamily) {
             if (const std::string* family = textOf(value, {Property::eNone, Property::eString})) {
                 font.name = *family;
-                font.flags |= StyleFontDescription::eFamilyName;
+                font.style |= UIA::FontDescription::eFamilyName;
                 fontNamed = true;
             }
         } else if (name == n.image) {
@@ -141,11 +160,11 @@ struct CompoundState {
             }
         } else if (name == n.animations) {
             if (auto frames = integerOf(value, {Property::eNone})) {
-                imageDescription.frameCount = static_cast<uint32_t>(*frames);
+                imageProperties.setFrameCount(static_cast<uint32_t>(*frames));
             }
         } else if (name == n.dyeMaskAnimations) {
             if (auto frames = integerOf(value, {Property::eNone})) {
-                dyeMaskDescription.frameCount = static_cast<uint32_t>(*frames);
+                dyeMaskProperties.setFrameCount(static_cast<uint32_t>(*frames));
             }
         } else {
             feedGeometry(name, value);
@@ -158,20 +177,18 @@ struct CompoundState {
         if (!size) {
             return;
         }
-        using D = StylePictureDescription;
         if (name == n.fixed) {
-            setBorder(&D::fixedTop, *size, true);
-            setBorder(&D::fixedBottom, *size, true);
-            setBorder(&D::fixedLeft, *size, false);
-            setBorder(&D::fixedRight, *size, false);
+            for (eBorder border : {eBorder::eTop, eBorder::eBottom, eBorder::eLeft, eBorder::eRight}) {
+                setBorder(border, *size);
+            }
         } else if (name == n.fixedTop) {
-            setBorder(&D::fixedTop, *size, true);
+            setBorder(eBorder::eTop, *size);
         } else if (name == n.fixedBottom) {
-            setBorder(&D::fixedBottom, *size, true);
+            setBorder(eBorder::eBottom, *size);
         } else if (name == n.fixedLeft) {
-            setBorder(&D::fixedLeft, *size, false);
+            setBorder(eBorder::eLeft, *size);
         } else if (name == n.fixedRight) {
-            setBorder(&D::fixedRight, *size, false);
+            setBorder(eBorder::eRight, *size);
         } else if (name == n.relativeLeft) {
             pictureOffset = Point{*size, pictureOffset.value_or(Point{}).y};
         } else if (name == n.relativeTop) {
@@ -188,7 +205,7 @@ struct CompoundState {
 
 StyleCompiler::Values StyleCompiler::compileBlock(const StyleBlock& block) const {
     const Names& n = names();
-    const StyleFontDescription defaultFont = m_resources ? m_resources->defaultFontDescription() : StyleFontDescription{};
+    const UIA::FontDescription defaultFont = m_resources ? m_resources->defaultFontDescription() : UIA::FontDescription{};
 
     CompoundState state;
     state.font = defaultFont;
@@ -199,18 +216,18 @@ StyleCompiler::Values StyleCompiler::compileBlock(const StyleBlock& block) const
         state.feed(record);
     }
 
-    auto makePicture = [&](const std::optional<std::string>& file, const StylePictureDescription& description) {
+    auto makePicture = [&](const std::optional<std::string>& file, const UIA::PictureProperties& properties) {
         LazyPicture picture;
         if (m_resources && file && !file->empty()) {
-            picture = m_resources->makeLazyPicture(*file, description);
+            picture = m_resources->makeLazyPicture(*file, properties);
         }
         return tPropertyValue{std::move(picture), Property::ePicture};
     };
     if (state.image) {
-        values.emplace_back(n.picture, makePicture(state.image, state.imageDescription));
+        values.emplace_back(n.picture, makePicture(state.image, state.imageProperties));
     }
     if (state.dyeMask) {
-        values.emplace_back(n.dyeMaskPicture, makePicture(state.dyeMask, state.dyeMaskDescription));
+        values.emplace_back(n.dyeMaskPicture, makePicture(state.dyeMask, state.dyeMaskProperties));
     }
     if (state.pictureOffset) {
         values.emplace_back(n.pictureDisplacement, tPropertyValue{*state.pictureOffset, Property::ePoint});
@@ -219,12 +236,12 @@ StyleCompiler::Values StyleCompiler::compileBlock(const StyleBlock& block) const
         values.emplace_back(n.textDisplacement, tPropertyValue{*state.textOffset, Property::ePoint});
     }
 
-    std::optional<StyleFontDescription> font;
+    std::optional<UIA::FontDescription> font;
     if (state.fontNamed) {
         font = state.font;
         font->resourceId = 0;
     } else if (state.font.size != defaultFont.size || state.font.resourceId != defaultFont.resourceId ||
-               state.font.flags != defaultFont.flags) {
+               state.font.style != defaultFont.style) {
         font = state.font;
         font->name = defaultFont.name;
     }
