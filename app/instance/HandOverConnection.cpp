@@ -1,0 +1,57 @@
+#include "app/instance/HandOverConnection.h"
+
+#include "uia/app/MessageLoop.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace Orv {
+
+HandOverConnection::HandOverConnection(int descriptor, Deliver deliver, Finished finished)
+    : m_descriptor(descriptor),
+      m_deliver(std::move(deliver)),
+      m_finished(std::move(finished)),
+      m_deadline(GP::Clock::now() + kTimeLimit) {
+    UIA::MessageLoop::current().addSource(this);
+}
+
+HandOverConnection::~HandOverConnection() {
+    UIA::MessageLoop::current().removeSource(this);
+    ::close(m_descriptor);
+}
+
+bool HandOverConnection::receive() {
+    char buffer[1024];
+    for (;;) {
+        ssize_t count = ::recv(m_descriptor, buffer, sizeof buffer, 0);
+        if (count > 0) {
+            m_received.append(buffer, static_cast<size_t>(count));
+            if (m_received.size() > HandOverMessage::kHeaderSize + HandOverMessage::kMaxTextSize)
+                return false;
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        // EAGAIN: all there is for now. Zero or an error: the peer is gone.
+        return count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+}
+
+// The connection finishes on every path but "incomplete and in time"; it is destroyed by the
+// finished callback, so nothing touches it afterwards.
+void HandOverConnection::dispatch(bool readable, GP::Clock::TimePoint now) {
+    bool open = !readable || receive();
+    HandOverMessage message;
+    HandOverMessage::eParse state = HandOverMessage::parse(m_received, message);
+    if (state == HandOverMessage::eParse::Incomplete && open && now < m_deadline)
+        return;
+    if (state == HandOverMessage::eParse::Complete) {
+        char answer = m_deliver(message) ? '1' : '0';
+        [[maybe_unused]] ssize_t sent = ::send(m_descriptor, &answer, 1, MSG_NOSIGNAL);
+    }
+    m_finished(this);
+}
+
+}  // namespace Orv

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/instance/HandOverMessage.h"
+#include "uia/app/ILoopSource.h"
+
+#include <functional>
+#include <string>
+
+namespace Orv {
+
+// One second start talking to the running instance. It reads one message without blocking the
+// UI thread, has it delivered, answers whether it was handled and closes. A malformed message,
+// an early end or a peer that takes too long is dropped without an answer.
+class HandOverConnection : public UIA::ILoopSource {
+public:
+    static constexpr std::chrono::seconds kTimeLimit{2};
+
+    // Gets the message, returns whether the application handled it.
+    using Deliver = std::function<bool(const HandOverMessage&)>;
+    // Called once when the connection is done; the owner then destroys the connection.
+    using Finished = std::function<void(HandOverConnection*)>;
+
+    HandOverConnection(int descriptor, Deliver deliver, Finished finished);
+    ~HandOverConnection() override;
+    HandOverConnection(const HandOverConnection&) = delete;
+    HandOverConnection& operator=(const HandOverConnection&) = delete;
+
+    int pollDescriptor() const override { return m_descriptor; }
+    std::optional<GP::Clock::TimePoint> nextDeadline() const override { return m_deadline; }
+    void dispatch(bool readable, GP::Clock::TimePoint now) override;
+
+private:
+    // False when the peer closed or sent more than one message can hold.
+    bool receive();
+
+    int m_descriptor;
+    Deliver m_deliver;
+    Finished m_finished;
+    GP::Clock::TimePoint m_deadline;
+    std::string m_received;
+};
+
+}  // namespace Orv

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Orv {
+
+// Where the running instance of an application listens: a Unix socket and the lock file that
+// says who owns it, in a folder only this user can enter.
+struct InstanceLocation {
+    std::string folder;
+    std::string socketPath;
+    std::string lockPath;
+
+    // $XDG_RUNTIME_DIR when it is an absolute folder owned by this user and closed to others;
+    // otherwise a private folder "orv-instances-UID" (mode 0700) under $TMPDIR or /tmp. Nothing
+    // when no such folder can be had or the socket path would be too long.
+    static std::optional<InstanceLocation> find(std::string_view appId);
+
+    // The file name part: the id with every character other than letters, digits, ".", "_" and
+    // "-" replaced by "_", a leading "." too, cut to 64 characters; "instance" for an empty id.
+    static std::string baseName(std::string_view appId);
+};
+
+}  // namespace Orv

@@ -1,0 +1,81 @@
+#include "app/instance/HandOverMessage.h"
+#include "app/instance/UriPattern.h"
+
+#include <gtest/gtest.h>
+
+namespace Orv {
+namespace {
+
+using P = HandOverMessage::eParse;
+
+std::string header(std::string_view magic, uint32_t kind, uint32_t length) {
+    HandOverMessage message;
+    message.kind = kind;
+    std::string bytes = message.encode();  // magic, kind, zero length
+    bytes.replace(0, 4, magic);
+    for (int i = 0; i < 4; ++i)
+        bytes[8 + static_cast<size_t>(i)] = static_cast<char>((length >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+struct ParseCase {
+    const char* name;
+    std::string bytes;
+    P expected;
+};
+
+class HandOverParse : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(HandOverParse, AcceptsOneWellFormedMessageOnly) {
+    HandOverMessage message;
+    EXPECT_EQ(HandOverMessage::parse(GetParam().bytes, message), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, HandOverParse,
+    testing::Values(ParseCase{"Empty", "", P::Incomplete}, ParseCase{"MagicSoFar", "OS", P::Incomplete},
+                    ParseCase{"HeaderOnly", header("OSI1", 10003, 4), P::Incomplete},
+                    ParseCase{"PartOfText", header("OSI1", 10003, 4) + "/tm", P::Incomplete},
+                    ParseCase{"File", header("OSI1", 10003, 4) + "/tmp", P::Complete},
+                    ParseCase{"Text", header("OSI1", 10006, 3) + "a:b", P::Complete},
+                    ParseCase{"RaiseOnly", header("OSI1", 0, 0), P::Complete},
+                    ParseCase{"ForeignMagic", "HTTP/1.1", P::Malformed},
+                    ParseCase{"WrongMagic", header("OSI2", 10003, 0), P::Malformed},
+                    ParseCase{"UnknownKind", header("OSI1", 10004, 1) + "x", P::Malformed},
+                    ParseCase{"Oversized", header("OSI1", 10003, 4097), P::Malformed},
+                    ParseCase{"Largest", header("OSI1", 10006, 4096) + std::string(4096, 'u'), P::Complete},
+                    ParseCase{"RaiseWithText", header("OSI1", 0, 1) + "x", P::Malformed},
+                    ParseCase{"ZeroByte", header("OSI1", 10003, 3) + std::string("/a\0", 3), P::Malformed},
+                    ParseCase{"Trailing", header("OSI1", 10006, 1) + "ab", P::Malformed}),
+    [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
+
+TEST(HandOverMessage, EncodingRoundTrips) {
+    HandOverMessage sent;
+    sent.kind = HandOverMessage::eOpenFile;
+    sent.text = "/home/user/firmware.bin";
+    HandOverMessage received;
+    ASSERT_EQ(HandOverMessage::parse(sent.encode(), received), P::Complete);
+    EXPECT_EQ(received.kind, sent.kind);
+    EXPECT_EQ(received.text, sent.text);
+}
+
+struct UriCase {
+    std::string text;
+    bool matches;
+};
+
+class GenericUriPattern : public testing::TestWithParam<UriCase> {};
+
+TEST_P(GenericUriPattern, SplitsNearlyAnyTextIntoUriParts) {
+    EXPECT_EQ(matchesGenericUriPattern(GetParam().text), GetParam().matches);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, GenericUriPattern,
+                         testing::Values(UriCase{"https://ardenaudio.example/kb?q=q32#top", true},
+                                         UriCase{"mailto:support@example.com", true}, UriCase{"plain words", true},
+                                         UriCase{"a#fragment\nwith a line break", false},
+                                         UriCase{std::string(4096, 'p'), true},
+                                         UriCase{std::string(4097, 'p'), false}));
+
+}  // namespace
+}  // namespace Orv
