@@ -3,6 +3,8 @@
 #include "gp/common/ApplicationIdentity.h"
 #include "gp/common/FatalError.h"
 #include "gp/common/Trace.h"
+#include "gp/notify/DeviceNotificationHelper.h"
+#include "gp/notify/DeviceNotifications.h"
 
 #include <atomic>
 
@@ -23,11 +25,16 @@ bool Init_GP(uint32_t applicationCode, const char* applicationName) {
     ApplicationIdentity::setCode(applicationCode);
     if (applicationName != nullptr)
         ApplicationIdentity::setName(applicationName);
+    if (!DeviceNotifications::startDeviceNotifications(applicationCode))
+        return false;
+    DeviceNotificationHelper::startVolumeTracking();
     g_initialised = true;
     return true;
 }
 
 void Shutdown_GP() {
+    DeviceNotificationHelper::stopVolumeTracking();
+    DeviceNotifications::stopDeviceNotifications();
     Trace::clearChannelPrefixes();
     g_initialised = false;
     g_shutDown = true;

@@ -1,0 +1,194 @@
+#include "keel2/DeviceIdentity.h"
+
+#include "gp/notify/DeviceInterfaceClasses.h"
+#include "keel2/ControlCodes.h"
+#include "keel2/DeviceCatalog.h"
+#include "keel2/ErrorCodes.h"
+#include "keel2/WideText.h"
+#include "keel2/drivers/UsbDfuDriver.h"
+#include "keel2/drivers/UsbSetupPacket.h"
+
+#include <array>
+#include <mutex>
+
+namespace Orv::Keel2 {
+
+namespace {
+
+constexpr size_t kStringBufferSize = 258;
+constexpr size_t kDeviceDescriptorSize = 18;
+
+uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// The HID class as the HID class driver reports it, asked once per process.
+const GP::Guid& hidInterfaceClass() {
+    static std::once_flag once;
+    static GP::Guid hid;
+    std::call_once(once, [] { hid = GP::kHidInterfaceClass; });
+    return hid;
+}
+
+bool readStringDescriptor(DriverHandle& handle, uint8_t index, std::string& text) {
+    const std::array<uint8_t, kDescriptorRequestSize> request = {
+        0, 0, 0, 0, UsbDescriptorType::String, index, kUsEnglishLanguageId & 0xFF, kUsEnglishLanguageId >> 8};
+    std::array<uint8_t, kStringBufferSize> answer{};
+    uint32_t received = 0;
+    uint32_t result = handle.deviceIoControl(ControlCode::GetDescriptor, request.data(), request.size(), answer.data(),
+                                             answer.size(), &received, nullptr);
+    if (result != ErrorCode::kSuccess || received < 4) return false;
+    text = DeviceIdentity::decodeStringDescriptor(answer.data());
+    return true;
+}
+
+void readHidString(DriverHandle& handle, uint32_t code, std::string& text) {
+    std::array<uint8_t, kHidStringBufferSize> buffer{};
+    uint32_t received = 0;
+    if (handle.deviceIoControl(code, nullptr, 0, buffer.data(), buffer.size(), &received, nullptr) != ErrorCode::kSuccess) {
+        return;
+    }
+    size_t units = 0;
+    while (units < buffer.size() / 2 && (buffer[2 * units] != 0 || buffer[2 * units + 1] != 0)) ++units;
+    text = WideText::utf16LeToUtf8(buffer.data(), units);
+}
+
+// The hexadecimal number of four characters after a marker; 0 when the path ends too early.
+uint16_t numberAfter(std::wstring_view path, std::wstring_view marker) {
+    size_t position = path.find(marker);
+    if (position == std::wstring_view::npos || position + 8 >= path.size()) return 0;
+    uint16_t value = 0;
+    for (size_t i = position + 5; i <= position + 8; ++i) {
+        wchar_t c = path[i];
+        int digit = c >= L'0' && c <= L'9' ? c - L'0' : c >= L'a' && c <= L'f' ? c - L'a' + 10 : 0;
+        value = static_cast<uint16_t>(value * 16 + digit);
+    }
+    return value;
+}
+
+bool idsMatch(const USBDeviceFilter& filter, const USBDeviceInfo& info) {
+    if (filter.vendorId != 0 && filter.vendorId != info.vendorId) return false;
+    if (filter.productId == 0 || filter.productId == info.productId) return true;
+    // The paired product's two hardware revisions report neighbouring ids.
+    return filter.productId == kPairedProductId && info.productId == kPairedProductId + 1;
+}
+
+bool isMagicName(const FixedString<38>& name) {
+    return name == kUsbGuidMagic || name == kHidGuidMagic || name == kOrvDfuGuidMagic || name == kOrvIapGuidMagic ||
+           name == kOrvBdGuidMagic;
+}
+
+}  // namespace
+
+std::optional<GP::Guid> DeviceIdentity::resolveInterfaceGuid(const USBDeviceFilter& filter) {
+    static constexpr GP::Guid kOrvIapClass{0x9EB60CC9, 0x94A9, 0x4AE1, {0xA4, 0x94, 0x77, 0x30, 0x37, 0x04, 0xCC, 0x40}};
+    static constexpr GP::Guid kOrvBdClass{0x41D35250, 0xE733, 0x4309, {0xB0, 0xC1, 0xF2, 0xF0, 0xA6, 0xE3, 0x1A, 0x4A}};
+    const FixedString<38>& name = filter.interfaceGuid;
+    if (name == kUsbGuidMagic) return GP::kUsbDeviceInterfaceClass;
+    if (name == kHidGuidMagic) return hidInterfaceClass();
+    if (name == kOrvDfuGuidMagic) return GP::kVendorDfuInterfaceClass;
+    if (name == kOrvIapGuidMagic) return kOrvIapClass;
+    if (name == kOrvBdGuidMagic) return kOrvBdClass;
+    return GP::Guid::fromRegistryText(name.view());
+}
+
+std::string DeviceIdentity::decodeStringDescriptor(const uint8_t* bytes) {
+    size_t units = bytes[0] >= 2 ? bytes[0] / 2 - 1 : 0;
+    size_t length = 0;
+    while (length < units && (bytes[2 + 2 * length] != 0 || bytes[3 + 2 * length] != 0)) ++length;
+    return WideText::utf16LeToUtf8(bytes + 2, length);
+}
+
+std::optional<USBDeviceInfo> DeviceIdentity::readDescriptorIdentity(DriverHandle& handle, bool withStrings) {
+    const std::array<uint8_t, kDescriptorRequestSize> request = {0, 0, 0, 0, UsbDescriptorType::Device, 0, 0, 0};
+    std::array<uint8_t, kDeviceDescriptorSize> descriptor{};
+    uint32_t received = 0;
+    uint32_t result = handle.deviceIoControl(ControlCode::GetDescriptor, request.data(), request.size(),
+                                             descriptor.data(), descriptor.size(), &received, nullptr);
+    if (result != ErrorCode::kSuccess || received < kDeviceDescriptorSize) return std::nullopt;
+    USBDeviceInfo info;
+    info.vendorId = le16(&descriptor[8]);
+    info.productId = le16(&descriptor[10]);
+    info.revision = le16(&descriptor[12]);
+    if (withStrings) {
+        const std::pair<uint8_t, std::string*> strings[] = {
+            {descriptor[14], &info.manufacturer}, {descriptor[15], &info.product}, {descriptor[16], &info.serialNumber}};
+        for (const auto& [index, text] : strings) {
+            if (index != 0 && !readStringDescriptor(handle, index, *text)) text->clear();
+        }
+    }
+    return info;
+}
+
+std::optional<USBDeviceInfo> DeviceIdentity::readHidIdentity(DriverHandle& handle, bool withStrings) {
+    std::array<uint8_t, kHidAttributesSize> attributes{};
+    attributes[0] = kHidAttributesSize;  // the record's size field, set beforehand
+    uint32_t received = 0;
+    if (handle.deviceIoControl(ControlCode::HidGetAttributes, nullptr, 0, attributes.data(), attributes.size(),
+                               &received, nullptr) != ErrorCode::kSuccess) {
+        return std::nullopt;
+    }
+    USBDeviceInfo info;
+    info.vendorId = le16(&attributes[4]);
+    info.productId = le16(&attributes[6]);
+    info.revision = le16(&attributes[8]);
+    if (withStrings) {
+        readHidString(handle, ControlCode::HidGetManufacturerString, info.manufacturer);
+        readHidString(handle, ControlCode::HidGetProductString, info.product);
+        readHidString(handle, ControlCode::HidGetSerialNumberString, info.serialNumber);
+    }
+    return info;
+}
+
+USBDeviceInfo DeviceIdentity::parsePathIdentity(std::wstring_view path) {
+    USBDeviceInfo info;
+    info.vendorId = numberAfter(path, L"#vid_");
+    info.productId = numberAfter(path, L"&pid_");
+    info.revision = numberAfter(path, L"&rev_");
+    return info;
+}
+
+std::optional<USBDeviceInfo> DeviceIdentity::readIdentity(const std::wstring& path, uint32_t kind, bool withStrings) {
+    std::unique_ptr<DriverHandle> handle;
+    bool opened = openPath(path, handle) == ErrorCode::kSuccess;
+    switch (kind) {
+    case USBDeviceFilter::Usb:
+    case USBDeviceFilter::DriverWithPathFallback: {
+        if (opened) {
+            if (auto info = readDescriptorIdentity(*handle, withStrings)) return info;
+        }
+        // The path carries the numbers but no strings, so the fallback serves only number reads.
+        if (withStrings) return std::nullopt;
+        return parsePathIdentity(path);
+    }
+    case USBDeviceFilter::Driver:
+    case USBDeviceFilter::Dfu: return opened ? readDescriptorIdentity(*handle, withStrings) : std::nullopt;
+    case USBDeviceFilter::Hid: return opened ? readHidIdentity(*handle, withStrings) : std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
+bool DeviceIdentity::listInterfaces(const GP::Guid& interfaceClass,
+                                    const std::function<void(const std::wstring&)>& visitor) {
+    return UsbDfuDriver::listInterfaces(interfaceClass, visitor);
+}
+
+uint32_t DeviceIdentity::openPath(const std::wstring& path, std::unique_ptr<DriverHandle>& handle) {
+    return UsbDfuDriver::open(path, handle);
+}
+
+bool DeviceIdentity::needsIdentityCheck(const USBDeviceFilter& filter) {
+    if (isMagicName(filter.interfaceGuid)) return filter.vendorId != 0 || filter.productId != 0;
+    return filter.kind == USBDeviceFilter::DriverWithPathFallback ||
+           DeviceCatalog::isIdentityCheckedClass(filter.interfaceGuid);
+}
+
+bool DeviceIdentity::acceptDevice(const USBDeviceFilter& filter, bool identityCheck, const std::wstring& path) {
+    if (!identityCheck) {
+        std::unique_ptr<DriverHandle> handle;
+        return openPath(path, handle) == ErrorCode::kSuccess;
+    }
+    // The numbers alone decide, so the kinds with a path fallback always come to a decision.
+    auto info = readIdentity(path, filter.kind, false);
+    return info && idsMatch(filter, *info);
+}
+
+}  // namespace Orv::Keel2

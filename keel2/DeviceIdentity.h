@@ -1,0 +1,48 @@
+#pragma once
+
+#include "gp/notify/Guid.h"
+#include "keel2/USBDeviceFilter.h"
+#include "keel2/USBDeviceInfo.h"
+#include "keel2/drivers/DriverHandle.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Orv::Keel2 {
+
+// Naming and finding USB devices: the interface class a filter lists, the three ways of reading
+// a device's identity, and the rule by which a filter accepts a found device. Nothing here
+// reports errors: a device that cannot be read simply has no identity or empty strings.
+class DeviceIdentity {
+public:
+    // The interface class of a filter: a magic name from the table, or GUID text in registry form.
+    static std::optional<GP::Guid> resolveInterfaceGuid(const USBDeviceFilter& filter);
+
+    // The vendor driver's descriptor request on an open handle.
+    static std::optional<USBDeviceInfo> readDescriptorIdentity(DriverHandle& handle, bool withStrings);
+    // HID attributes and HID strings on an open HID interface.
+    static std::optional<USBDeviceInfo> readHidIdentity(DriverHandle& handle, bool withStrings);
+    // The numbers that follow "#vid_", "&pid_" and "&rev_" in a lower-case path; 0 when missing.
+    static USBDeviceInfo parsePathIdentity(std::wstring_view path);
+    // Opens the path, reads the identity as the filter kind prescribes, closes the path.
+    static std::optional<USBDeviceInfo> readIdentity(const std::wstring& path, uint32_t kind, bool withStrings);
+
+    // The paths of the present interfaces of a class, in the driver's order; false only when
+    // the list cannot be made.
+    static bool listInterfaces(const GP::Guid& interfaceClass, const std::function<void(const std::wstring&)>& visitor);
+
+    // Every open of a device path goes through here. Returns 0 or why the path did not open.
+    static uint32_t openPath(const std::wstring& path, std::unique_ptr<DriverHandle>& handle);
+
+    static bool needsIdentityCheck(const USBDeviceFilter& filter);
+    static bool acceptDevice(const USBDeviceFilter& filter, bool identityCheck, const std::wstring& path);
+
+    // The text of a string descriptor: bLength / 2 - 1 UTF-16 units from byte 2, cut at the
+    // first NUL, invalid sequences skipped. `bytes` holds at least 258 bytes.
+    static std::string decodeStringDescriptor(const uint8_t* bytes);
+};
+
+}  // namespace Orv::Keel2

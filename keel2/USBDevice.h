@@ -1,0 +1,51 @@
+#pragma once
+
+#include "keel2/ControlSetup.h"
+#include "keel2/USBDeviceInfo.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Orv::Keel2 {
+
+// The system's handle on one opened USB device: it opens a device interface path, keeps the
+// device's identity and exchanges requests with the driver through its platform part.
+//
+// Several threads may make requests on an open device at once; opening and closing must not
+// race with requests on another thread.
+class USBDevice {
+public:
+    class OSImpl;
+
+    USBDevice();
+    virtual ~USBDevice();
+    USBDevice(const USBDevice&) = delete;
+    USBDevice& operator=(const USBDevice&) = delete;
+
+    virtual void close();
+    // Returns a device-request result (0 = success); `transferred` tells what a device-to-host
+    // request received.
+    virtual uint32_t controlTransfer(ControlSetup& setup);
+    // Runs after every successful open.
+    virtual void onOpened();
+
+    // Closes a handle that is open first. Reads the identity of the opened device into info().
+    bool open(const std::wstring& path);
+
+    bool isOpen() const { return m_isOpen; }
+    // The path of the last successful open; empty after close.
+    const std::wstring& devicePath() const { return m_devicePath; }
+    // Read at open and kept after close.
+    const USBDeviceInfo& info() const { return m_info; }
+
+    OSImpl& osImpl() { return *m_osImpl; }
+
+private:
+    std::unique_ptr<OSImpl> m_osImpl;
+    bool m_isOpen = false;
+    std::wstring m_devicePath;
+    USBDeviceInfo m_info;
+};
+
+}  // namespace Orv::Keel2

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Orv::Keel2 {
+
+// Conversions between the library's texts: UTF-8 inside, wide strings for device paths, and
+// UTF-16 as USB string descriptors carry it. Invalid sequences are skipped, never replaced.
+class WideText {
+public:
+    static std::string toUtf8(std::wstring_view text);
+    static std::wstring toWide(std::string_view text);
+
+    // `units` little-endian UTF-16 code units from a descriptor.
+    static std::string utf16LeToUtf8(const uint8_t* bytes, size_t units);
+
+    // Lower case character by character with the process's current locale.
+    static std::wstring lowerCase(std::wstring_view text);
+};
+
+}  // namespace Orv::Keel2

@@ -1,0 +1,291 @@
+#include "keel2/drivers/DriverHandle.h"
+
+#include "gp/time/Clock.h"
+#include "keel2/ControlCodes.h"
+#include "keel2/ErrorCodes.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace Orv::Keel2 {
+
+namespace {
+
+constexpr uint32_t kDfuBlockDataSize = 8192;
+
+// This driver's version as GetDriverVersion reports it: a format word, major, minor and a
+// 32-bit build number.
+constexpr std::array<uint8_t, kDriverVersionSize> kDriverVersion = {0x01, 0x00, 1, 0, 3, 0, 0, 0, 0, 0, 0, 0};
+
+uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t le32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+void putLe16(uint8_t* p, uint16_t value) {
+    p[0] = static_cast<uint8_t>(value);
+    p[1] = static_cast<uint8_t>(value >> 8);
+}
+
+}  // namespace
+
+DriverHandle::DriverHandle(UsbDeviceSummary summary, eInterfaceKind kind, UsbInterfaceSummary interface,
+                           std::unique_ptr<UsbTransportDevice> device)
+    : m_summary(std::move(summary)), m_kind(kind), m_interface(interface), m_device(std::move(device)) {}
+
+uint32_t DriverHandle::deviceIoControl(uint32_t code, const void* input, uint32_t inputSize, void* output,
+                                       uint32_t outputSize, uint32_t* bytesReturned, Overlapped* overlapped) {
+    const auto* in = static_cast<const uint8_t*>(input);
+    auto* out = static_cast<uint8_t*>(output);
+    if (bytesReturned != nullptr) *bytesReturned = 0;
+    if (in == nullptr) inputSize = 0;
+    if (out == nullptr) outputSize = 0;
+
+    // The HID class driver serves HID interfaces; the vendor driver serves devices and their DFU
+    // interfaces, and the DFU requests only on a DFU interface.
+    bool hidCode = code == ControlCode::HidGetAttributes || code == ControlCode::HidGetManufacturerString ||
+                   code == ControlCode::HidGetProductString || code == ControlCode::HidGetSerialNumberString;
+    bool dfuCode = (code >> 16) == 0x8086;
+    if (hidCode != (m_kind == eInterfaceKind::Hid) || (dfuCode && m_kind != eInterfaceKind::Dfu)) {
+        return ErrorCode::kInvalidFunction;
+    }
+
+    switch (code) {
+    case ControlCode::GetDescriptor: return getDescriptor(in, inputSize, out, outputSize, bytesReturned, overlapped);
+    case ControlCode::ControlTransfer:
+        return controlTransfer(in, inputSize, out, outputSize, bytesReturned, overlapped);
+    case ControlCode::GetDriverVersion: return getDriverVersion(out, outputSize, bytesReturned, overlapped);
+    case ControlCode::DfuGetInfo: return dfuGetInfo(out, outputSize, bytesReturned, overlapped);
+    case ControlCode::DfuDetach: return dfuDetach(bytesReturned, overlapped);
+    case ControlCode::DfuDownload: return dfuDownload(in, inputSize, bytesReturned, overlapped);
+    case ControlCode::DfuGetStatus: return dfuGetStatus(out, outputSize, bytesReturned, overlapped);
+    case ControlCode::DfuGetState: return dfuGetState(out, outputSize, bytesReturned, overlapped);
+    case ControlCode::DfuAbort: return dfuAbort(bytesReturned, overlapped);
+    case ControlCode::DfuReset: return dfuReset(bytesReturned, overlapped);
+    case ControlCode::HidGetAttributes: return hidGetAttributes(out, outputSize, bytesReturned, overlapped);
+    case ControlCode::HidGetManufacturerString:
+        return hidGetString(m_summary.device.iManufacturer, out, outputSize, bytesReturned, overlapped);
+    case ControlCode::HidGetProductString:
+        return hidGetString(m_summary.device.iProduct, out, outputSize, bytesReturned, overlapped);
+    case ControlCode::HidGetSerialNumberString:
+        return hidGetString(m_summary.device.iSerialNumber, out, outputSize, bytesReturned, overlapped);
+    default: return ErrorCode::kInvalidFunction;
+    }
+}
+
+uint32_t DriverHandle::overlappedResult(const Overlapped& overlapped, uint32_t* bytesReturned) const {
+    if (overlapped.isPending()) return ErrorCode::kIoPending;
+    if (bytesReturned != nullptr) *bytesReturned = overlapped.bytes();
+    return overlapped.result();
+}
+
+bool DriverHandle::cancelIo(Overlapped& overlapped) {
+    if (overlapped.isPending()) m_device->cancel(overlapped.transferId());
+    return true;
+}
+
+// ---- Requests of the vendor USB driver
+
+uint32_t DriverHandle::getDescriptor(const uint8_t* input, uint32_t inputSize, uint8_t* output, uint32_t outputSize,
+                                     uint32_t* bytesReturned, Overlapped* overlapped) {
+    if (inputSize < kDescriptorRequestSize) return ErrorCode::kInvalidParameter;
+    if (outputSize == 0) return ErrorCode::kInsufficientBuffer;
+    UsbSetupPacket setup;
+    setup.bmRequestType = UsbRequestType::StandardDeviceIn;
+    setup.bRequest = UsbRequest::GetDescriptor;
+    setup.wValue = static_cast<uint16_t>((input[4] << 8) | input[5]);  // descriptor type, index
+    setup.wIndex = le16(&input[6]);                                     // language id
+    setup.wLength = static_cast<uint16_t>(std::min<uint32_t>(outputSize, 0xFFFF));
+    return submit(setup, output, bytesReturned, overlapped);
+}
+
+uint32_t DriverHandle::controlTransfer(const uint8_t* input, uint32_t inputSize, uint8_t* output, uint32_t outputSize,
+                                       uint32_t* bytesReturned, Overlapped* overlapped) {
+    if (inputSize < kControlTransferHeaderSize) return ErrorCode::kInvalidParameter;
+    UsbSetupPacket setup;
+    bool deviceToHost = input[0] != 0;
+    setup.bmRequestType = static_cast<uint8_t>((deviceToHost ? 0x80 : 0) | ((le32(&input[1]) & 0x3) << 5) |
+                                               (le32(&input[5]) & 0x1F));
+    setup.bRequest = input[9];
+    setup.wValue = le16(&input[10]);
+    setup.wIndex = le16(&input[12]);
+    setup.wLength = le16(&input[14]);
+    if (deviceToHost) {
+        if (setup.wLength > outputSize) return ErrorCode::kInsufficientBuffer;
+        return submit(setup, output, bytesReturned, overlapped);
+    }
+    if (inputSize < kControlTransferHeaderSize + setup.wLength) return ErrorCode::kInvalidParameter;
+    // A host-to-device transfer only reads its data, so the caller's constant input can carry it.
+    auto* data = const_cast<uint8_t*>(input + kControlTransferHeaderSize);
+    uint32_t ignored = 0;
+    return submit(setup, data, &ignored, overlapped);
+}
+
+uint32_t DriverHandle::getDriverVersion(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
+                                        Overlapped* overlapped) {
+    if (outputSize < kDriverVersion.size()) return ErrorCode::kInsufficientBuffer;
+    std::memcpy(output, kDriverVersion.data(), kDriverVersion.size());
+    return completeAtOnce(ErrorCode::kSuccess, kDriverVersion.size(), bytesReturned, overlapped);
+}
+
+// ---- Requests of the vendor DFU driver
+
+uint32_t DriverHandle::dfuGetInfo(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
+                                  Overlapped* overlapped) {
+    constexpr uint32_t kDfuInfoSize = 7;
+    if (outputSize < kDfuInfoSize) return ErrorCode::kInsufficientBuffer;
+    UsbDfuFunctional functional = m_interface.dfu.value_or(UsbDfuFunctional{});
+    // The DFU interface's protocol tells the mode: 1 run-time, 2 DFU mode.
+    output[0] = m_interface.interfaceProtocol == 1 || m_interface.interfaceProtocol == 2 ? m_interface.interfaceProtocol : 0;
+    output[1] = functional.bmAttributes;
+    putLe16(&output[2], functional.wDetachTimeOut);
+    putLe16(&output[4], functional.wTransferSize);
+    output[6] = 0;
+    return completeAtOnce(ErrorCode::kSuccess, kDfuInfoSize, bytesReturned, overlapped);
+}
+
+uint32_t DriverHandle::dfuDetach(uint32_t* bytesReturned, Overlapped* overlapped) {
+    UsbDfuFunctional functional = m_interface.dfu.value_or(UsbDfuFunctional{});
+    UsbSetupPacket setup;
+    setup.bmRequestType = UsbRequestType::ClassInterfaceOut;
+    setup.bRequest = UsbRequest::DfuDetach;
+    setup.wValue = functional.wDetachTimeOut;
+    setup.wIndex = m_interface.number;
+    uint32_t ignored = 0;
+    uint32_t result = transferSynchronously(setup, nullptr, &ignored);
+    // A device that does not detach by itself waits in appDETACH for a bus reset.
+    if (result == ErrorCode::kSuccess && (functional.bmAttributes & UsbDescriptors::kDfuWillDetach) == 0) {
+        UsbTransferStatus reset = m_device->resetDevice();
+        // The device leaves the bus during the reset, which is what a detach asks for.
+        if (reset != UsbTransferStatus::NoDevice) result = errorCodeFor(reset);
+    }
+    return completeAtOnce(result, 0, bytesReturned, overlapped);
+}
+
+uint32_t DriverHandle::dfuDownload(const uint8_t* input, uint32_t inputSize, uint32_t* bytesReturned,
+                                   Overlapped* overlapped) {
+    if (inputSize < 4) return ErrorCode::kInvalidParameter;
+    uint16_t blockLength = le16(&input[2]);
+    if (blockLength > kDfuBlockDataSize || inputSize < 4u + blockLength) return ErrorCode::kInvalidParameter;
+    UsbSetupPacket setup;
+    setup.bmRequestType = UsbRequestType::ClassInterfaceOut;
+    setup.bRequest = UsbRequest::DfuDnload;
+    setup.wValue = le16(&input[0]);  // wBlockNum
+    setup.wIndex = m_interface.number;
+    setup.wLength = blockLength;
+    // The block's data is only read, so the caller's constant block record carries it.
+    return submit(setup, const_cast<uint8_t*>(input + 4), bytesReturned, overlapped);
+}
+
+uint32_t DriverHandle::dfuGetStatus(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
+                                    Overlapped* overlapped) {
+    if (outputSize < 6) return ErrorCode::kInsufficientBuffer;
+    UsbSetupPacket setup;
+    setup.bmRequestType = UsbRequestType::ClassInterfaceIn;
+    setup.bRequest = UsbRequest::DfuGetStatus;
+    setup.wIndex = m_interface.number;
+    setup.wLength = 6;
+    return submit(setup, output, bytesReturned, overlapped);
+}
+
+uint32_t DriverHandle::dfuGetState(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
+                                   Overlapped* overlapped) {
+    if (outputSize < 1) return ErrorCode::kInsufficientBuffer;
+    UsbSetupPacket setup;
+    setup.bmRequestType = UsbRequestType::ClassInterfaceIn;
+    setup.bRequest = UsbRequest::DfuGetState;
+    setup.wIndex = m_interface.number;
+    setup.wLength = 1;
+    return submit(setup, output, bytesReturned, overlapped);
+}
+
+uint32_t DriverHandle::dfuAbort(uint32_t* bytesReturned, Overlapped* overlapped) {
+    UsbSetupPacket setup;
+    setup.bmRequestType = UsbRequestType::ClassInterfaceOut;
+    setup.bRequest = UsbRequest::DfuAbort;
+    setup.wIndex = m_interface.number;
+    return submit(setup, nullptr, bytesReturned, overlapped);
+}
+
+uint32_t DriverHandle::dfuReset(uint32_t* bytesReturned, Overlapped* overlapped) {
+    UsbTransferStatus reset = m_device->resetDevice();
+    // Leaving the bus is the point of the reset: a device that re-enumerates at once reports
+    // that it is gone, which is success here.
+    uint32_t result = reset == UsbTransferStatus::NoDevice ? ErrorCode::kSuccess : errorCodeFor(reset);
+    return completeAtOnce(result, 0, bytesReturned, overlapped);
+}
+
+// ---- Requests of the HID class driver
+
+uint32_t DriverHandle::hidGetAttributes(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
+                                        Overlapped* overlapped) {
+    if (outputSize < kHidAttributesSize) return ErrorCode::kInsufficientBuffer;
+    std::memset(output, 0, kHidAttributesSize);
+    output[0] = kHidAttributesSize;  // the record's size field
+    putLe16(&output[4], m_summary.device.idVendor);
+    putLe16(&output[6], m_summary.device.idProduct);
+    putLe16(&output[8], m_summary.device.bcdDevice);
+    return completeAtOnce(ErrorCode::kSuccess, kHidAttributesSize, bytesReturned, overlapped);
+}
+
+uint32_t DriverHandle::hidGetString(uint8_t stringIndex, uint8_t* output, uint32_t outputSize,
+                                    uint32_t* bytesReturned, Overlapped* overlapped) {
+    if (outputSize < 2) return ErrorCode::kInsufficientBuffer;
+    if (stringIndex == 0) return ErrorCode::kGenFailure;  // the device has no such string
+    std::array<uint8_t, 255> descriptor{};
+    UsbSetupPacket setup;
+    setup.bmRequestType = UsbRequestType::StandardDeviceIn;
+    setup.bRequest = UsbRequest::GetDescriptor;
+    setup.wValue = static_cast<uint16_t>((UsbDescriptorType::String << 8) | stringIndex);
+    setup.wIndex = kUsEnglishLanguageId;
+    setup.wLength = descriptor.size();
+    uint32_t received = 0;
+    uint32_t result = transferSynchronously(setup, descriptor.data(), &received);
+    if (result != ErrorCode::kSuccess) return completeAtOnce(result, 0, bytesReturned, overlapped);
+    if (received < 2) return completeAtOnce(ErrorCode::kGenFailure, 0, bytesReturned, overlapped);
+    // The HID class driver hands out the text as NUL-terminated UTF-16, cut to the buffer.
+    uint32_t units = (std::min<uint32_t>(descriptor[0], received) - 2) / 2;
+    units = std::min(units, outputSize / 2 - 1);
+    std::memcpy(output, &descriptor[2], units * 2);
+    output[units * 2] = 0;
+    output[units * 2 + 1] = 0;
+    return completeAtOnce(ErrorCode::kSuccess, (units + 1) * 2, bytesReturned, overlapped);
+}
+
+// ---- Submission
+
+uint32_t DriverHandle::submit(const UsbSetupPacket& setup, uint8_t* data, uint32_t* bytesReturned,
+                              Overlapped* overlapped) {
+    if (overlapped == nullptr) return transferSynchronously(setup, data, bytesReturned);
+    overlapped->prepare();
+    UsbSubmitResult submitted = m_device->submitControl(setup, data, overlapped);
+    if (!submitted.completed) {
+        overlapped->setTransferId(submitted.transferId);
+        return ErrorCode::kIoPending;
+    }
+    return completeAtOnce(errorCodeFor(submitted.status), submitted.actualLength, bytesReturned, overlapped);
+}
+
+uint32_t DriverHandle::transferSynchronously(const UsbSetupPacket& setup, uint8_t* data, uint32_t* bytesReturned) {
+    Overlapped local;
+    local.prepare();
+    UsbSubmitResult submitted = m_device->submitControl(setup, data, &local);
+    if (submitted.completed) return completeAtOnce(errorCodeFor(submitted.status), submitted.actualLength, bytesReturned, nullptr);
+    local.setTransferId(submitted.transferId);
+    auto bound = GP::Clock::toRealDuration(kSynchronousBound);
+    if (IoEvent::waitAny(local.event(), nullptr, bound) != IoEvent::eFirst) {
+        m_device->cancel(submitted.transferId);
+        return ErrorCode::kSemTimeout;
+    }
+    return overlappedResult(local, bytesReturned);
+}
+
+uint32_t DriverHandle::completeAtOnce(uint32_t result, uint32_t bytes, uint32_t* bytesReturned,
+                                      Overlapped* overlapped) {
+    if (overlapped != nullptr) overlapped->complete(result, bytes);
+    if (bytesReturned != nullptr) *bytesReturned = result == ErrorCode::kSuccess ? bytes : 0;
+    return result;
+}
+
+}  // namespace Orv::Keel2

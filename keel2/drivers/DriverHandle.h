@@ -1,0 +1,68 @@
+#pragma once
+
+#include "keel2/drivers/Overlapped.h"
+#include "keel2/drivers/UsbTransport.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+namespace Orv::Keel2 {
+
+// One opened device interface path of the USB and DFU driver: it takes device I/O control codes
+// and turns each into the standard USB or DFU 1.1 request on the device's transport.
+//
+// With an Overlapped record a request may stay running: the call answers ErrorCode::kIoPending
+// and sets the record's event when the request ends. Without one the call is synchronous and
+// gives up after kSynchronousBound of program time, so no request can hang its caller.
+class DriverHandle {
+public:
+    enum class eInterfaceKind { Device, Hid, Dfu };
+
+    static constexpr std::chrono::seconds kSynchronousBound{5};
+
+    DriverHandle(UsbDeviceSummary summary, eInterfaceKind kind, UsbInterfaceSummary interface,
+                 std::unique_ptr<UsbTransportDevice> device);
+
+    uint32_t deviceIoControl(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t outputSize,
+                             uint32_t* bytesReturned, Overlapped* overlapped);
+
+    // The result of a request that has ended, without waiting.
+    uint32_t overlappedResult(const Overlapped& overlapped, uint32_t* bytesReturned) const;
+
+    // Cancels the record's request when it still runs. When this returns the request no longer
+    // touches its buffers.
+    bool cancelIo(Overlapped& overlapped);
+
+    eInterfaceKind kind() const { return m_kind; }
+    const UsbDeviceSummary& summary() const { return m_summary; }
+
+private:
+    // One function per request, each naming the request's fields where it fills them.
+    uint32_t getDescriptor(const uint8_t* input, uint32_t inputSize, uint8_t* output, uint32_t outputSize,
+                           uint32_t* bytesReturned, Overlapped* overlapped);
+    uint32_t controlTransfer(const uint8_t* input, uint32_t inputSize, uint8_t* output, uint32_t outputSize,
+                             uint32_t* bytesReturned, Overlapped* overlapped);
+    uint32_t getDriverVersion(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned, Overlapped* overlapped);
+    uint32_t dfuGetInfo(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned, Overlapped* overlapped);
+    uint32_t dfuDetach(uint32_t* bytesReturned, Overlapped* overlapped);
+    uint32_t dfuDownload(const uint8_t* input, uint32_t inputSize, uint32_t* bytesReturned, Overlapped* overlapped);
+    uint32_t dfuGetStatus(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned, Overlapped* overlapped);
+    uint32_t dfuGetState(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned, Overlapped* overlapped);
+    uint32_t dfuAbort(uint32_t* bytesReturned, Overlapped* overlapped);
+    uint32_t dfuReset(uint32_t* bytesReturned, Overlapped* overlapped);
+    uint32_t hidGetAttributes(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned, Overlapped* overlapped);
+    uint32_t hidGetString(uint8_t stringIndex, uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
+                          Overlapped* overlapped);
+
+    uint32_t submit(const UsbSetupPacket& setup, uint8_t* data, uint32_t* bytesReturned, Overlapped* overlapped);
+    uint32_t transferSynchronously(const UsbSetupPacket& setup, uint8_t* data, uint32_t* bytesReturned);
+    uint32_t completeAtOnce(uint32_t result, uint32_t bytes, uint32_t* bytesReturned, Overlapped* overlapped);
+
+    UsbDeviceSummary m_summary;
+    eInterfaceKind m_kind;
+    UsbInterfaceSummary m_interface;
+    std::unique_ptr<UsbTransportDevice> m_device;
+};
+
+}  // namespace Orv::Keel2

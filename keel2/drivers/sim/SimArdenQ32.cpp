@@ -1,0 +1,418 @@
+#include "keel2/drivers/sim/SimArdenQ32.h"
+
+#include "keel2/ControlCodes.h"
+#include "keel2/DfuRecords.h"
+#include "keel2/ProductIds.h"
+#include "keel2/drivers/UsbDescriptors.h"
+
+#include <boost/locale/encoding_utf.hpp>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Orv::Keel2 {
+
+namespace {
+
+void putLe16(std::vector<uint8_t>& out, uint16_t value) {
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+// The control code whose request this setup packet is, for the request log.
+const char* requestName(const UsbSetupPacket& setup) {
+    if (setup.bmRequestType == UsbRequestType::StandardDeviceIn && setup.bRequest == UsbRequest::GetDescriptor) {
+        return ControlCode::name(ControlCode::GetDescriptor);
+    }
+    if (setup.bmRequestType == UsbRequestType::ClassInterfaceOut || setup.bmRequestType == UsbRequestType::ClassInterfaceIn) {
+        switch (setup.bRequest) {
+        case UsbRequest::DfuDetach: return ControlCode::name(ControlCode::DfuDetach);
+        case UsbRequest::DfuDnload: return ControlCode::name(ControlCode::DfuDownload);
+        case UsbRequest::DfuGetStatus: return ControlCode::name(ControlCode::DfuGetStatus);
+        case UsbRequest::DfuGetState: return ControlCode::name(ControlCode::DfuGetState);
+        case UsbRequest::DfuAbort: return ControlCode::name(ControlCode::DfuAbort);
+        default: break;
+        }
+    }
+    return ControlCode::name(ControlCode::ControlTransfer);
+}
+
+SimRequestLog::eResult logResult(const SimSetupReply& reply) {
+    switch (reply.status) {
+    case UsbTransferStatus::Completed: break;
+    case UsbTransferStatus::Stall: return SimRequestLog::eResult::Stall;
+    default: return SimRequestLog::eResult::Gone;
+    }
+    if (reply.timing.kind == SimAnswerTiming::Never) return SimRequestLog::eResult::NoAnswer;
+    if (reply.timing.kind == SimAnswerTiming::Late) return SimRequestLog::eResult::Late;
+    return SimRequestLog::eResult::Ok;
+}
+
+SimSetupReply answer(uint32_t length) { return {UsbTransferStatus::Completed, length, {}}; }
+SimSetupReply stall() { return {UsbTransferStatus::Stall, 0, {}}; }
+
+}  // namespace
+
+SimArdenQ32::SimArdenQ32(SimDeviceConfig config)
+    : m_config(std::move(config)),
+      m_current{m_config.dfuMode, m_config.revision, m_config.serial},
+      m_state(m_config.dfuMode ? DfuState::dfuIDLE : DfuState::appIDLE) {}
+
+// ---- Presence on the bus
+
+std::optional<uint64_t> SimArdenQ32::connection(GP::Clock::TimePoint now) {
+    std::lock_guard lock(m_mutex);
+    refresh(now);
+    if (!m_present) return std::nullopt;
+    return m_connection;
+}
+
+void SimArdenQ32::refresh(GP::Clock::TimePoint now) {
+    if (m_present || !m_returnAt || now < *m_returnAt) return;
+    m_present = true;
+    m_returnAt.reset();
+    m_current = m_returnAs;
+    ++m_connection;
+    m_state = m_current.dfuMode ? DfuState::dfuIDLE : DfuState::appIDLE;
+    m_status = DfuStatusCode::OK;
+    m_busyLeft = 0;
+    m_statusErrorPending = false;
+}
+
+void SimArdenQ32::leaveBus(GP::Clock::TimePoint now, Attachment comeBackAs, bool forGood) {
+    m_present = false;
+    m_returnAs = std::move(comeBackAs);
+    if (forGood) {
+        m_returnAt.reset();
+    } else {
+        m_returnAt = now + std::chrono::milliseconds(m_config.rebootMs);
+    }
+}
+
+void SimArdenQ32::leaveForDfuMode(GP::Clock::TimePoint now) {
+    Attachment dfu = m_current;
+    dfu.dfuMode = true;
+    if (m_config.hasFault(SimFault::DfuNewSerial)) dfu.serial += "-B";
+    m_firmwareManifested = false;
+    leaveBus(now, dfu, m_config.hasFault(SimFault::NoDfuReturn));
+}
+
+void SimArdenQ32::leaveForRuntimeMode(GP::Clock::TimePoint now) {
+    Attachment runtime = m_current;
+    runtime.dfuMode = false;
+    if (m_firmwareManifested && m_config.afterRevision) runtime.revision = *m_config.afterRevision;
+    if (m_config.hasFault(SimFault::RuntimeNewSerial)) runtime.serial += "-B";
+    leaveBus(now, runtime, m_config.hasFault(SimFault::NoRuntimeReturn));
+}
+
+void SimArdenQ32::unplug() {
+    std::lock_guard lock(m_mutex);
+    m_present = false;
+    m_returnAt.reset();
+}
+
+// ---- Descriptors
+
+uint8_t SimArdenQ32::dfuInterfaceNumber() const {
+    return m_current.dfuMode ? kDfuModeInterface : kRuntimeDfuInterface;
+}
+
+std::vector<uint8_t> SimArdenQ32::deviceDescriptor() const {
+    std::lock_guard lock(m_mutex);
+    return buildDeviceDescriptor();
+}
+
+std::vector<uint8_t> SimArdenQ32::configurationDescriptor() const {
+    std::lock_guard lock(m_mutex);
+    return buildConfigurationDescriptor();
+}
+
+std::vector<uint8_t> SimArdenQ32::buildDeviceDescriptor() const {
+    uint16_t productId = m_current.dfuMode ? dfuModeProductIdOf(kRuntimeProductId) : kRuntimeProductId;
+    std::vector<uint8_t> d = {18, UsbDescriptorType::Device};
+    putLe16(d, 0x0200);        // bcdUSB
+    d.insert(d.end(), {0, 0, 0, 64});  // class, subclass, protocol per interface; bMaxPacketSize0
+    putLe16(d, kVendorId);
+    putLe16(d, productId);
+    putLe16(d, m_current.revision);
+    d.insert(d.end(), {1, 2, 3, 1});  // iManufacturer, iProduct, iSerialNumber, bNumConfigurations
+    return d;
+}
+
+std::vector<uint8_t> SimArdenQ32::buildConfigurationDescriptor() const {
+    uint8_t attributes = UsbDescriptors::kDfuCanDownload | UsbDescriptors::kDfuWillDetach;
+    if (m_config.manifestationTolerant) attributes |= UsbDescriptors::kDfuManifestationTolerant;
+    std::vector<uint8_t> dfuFunctional = {9, UsbDescriptorType::DfuFunctional, attributes};
+    putLe16(dfuFunctional, m_config.detachTimeout);
+    putLe16(dfuFunctional, m_config.transferSize);
+    putLe16(dfuFunctional, 0x0110);  // bcdDFUVersion
+
+    std::vector<uint8_t> body;
+    uint8_t interfaces = 0;
+    if (!m_current.dfuMode) {
+        // The controller's HID interface with its HID descriptor and interrupt IN endpoint.
+        body.insert(body.end(), {9, UsbDescriptorType::Interface, 0, 0, 1, 3, 0, 0, 0});
+        body.insert(body.end(), {9, 0x21, 0x11, 0x01, 0, 1, 0x22, 64, 0});
+        body.insert(body.end(), {7, 5, 0x81, 3, 64, 0, 10});
+        ++interfaces;
+    }
+    uint8_t protocol = m_current.dfuMode ? 2 : 1;
+    body.insert(body.end(), {9, UsbDescriptorType::Interface, dfuInterfaceNumber(), 0, 0, 0xFE, 1, protocol, 0});
+    body.insert(body.end(), dfuFunctional.begin(), dfuFunctional.end());
+    ++interfaces;
+
+    std::vector<uint8_t> config = {9, UsbDescriptorType::Configuration};
+    putLe16(config, static_cast<uint16_t>(9 + body.size()));
+    config.insert(config.end(), {interfaces, 1, 0, 0x80, 50});  // value 1, bus powered, 100 mA
+    config.insert(config.end(), body.begin(), body.end());
+    return config;
+}
+
+std::vector<uint8_t> SimArdenQ32::stringDescriptor(uint8_t index) const {
+    if (auto raw = m_rawStrings.find(index); raw != m_rawStrings.end()) return raw->second;
+    if (index == 0) return {4, UsbDescriptorType::String, 0x09, 0x04};  // US English only
+    std::string text;
+    switch (index) {
+    case 1: text = kManufacturer; break;
+    case 2: text = kProduct; break;
+    case 3: text = m_current.serial; break;
+    default: return {};
+    }
+    std::u16string units = boost::locale::conv::utf_to_utf<char16_t>(text);
+    units.resize(std::min<size_t>(units.size(), 126));  // bLength is one byte
+    std::vector<uint8_t> d = {static_cast<uint8_t>(2 + 2 * units.size()), UsbDescriptorType::String};
+    for (char16_t unit : units) putLe16(d, unit);
+    return d;
+}
+
+void SimArdenQ32::setStringDescriptor(uint8_t index, std::vector<uint8_t> bytes) {
+    std::lock_guard lock(m_mutex);
+    m_rawStrings[index] = std::move(bytes);
+}
+
+// ---- Requests
+
+SimSetupReply SimArdenQ32::handleSetup(uint64_t connection, const UsbSetupPacket& setup, uint8_t* data,
+                                       GP::Clock::TimePoint now) {
+    std::lock_guard lock(m_mutex);
+    refresh(now);
+    SimSetupReply reply{UsbTransferStatus::NoDevice, 0, {}};
+    if (m_present && connection == m_connection) {
+        bool toDfuInterface = setup.wIndex == dfuInterfaceNumber();
+        bool dfuRequest = setup.bmRequestType == UsbRequestType::ClassInterfaceOut ||
+                          setup.bmRequestType == UsbRequestType::ClassInterfaceIn;
+        if (setup.bmRequestType == UsbRequestType::StandardDeviceIn && setup.bRequest == UsbRequest::GetDescriptor) {
+            reply = getDescriptor(setup, data);
+        } else if (setup.bmRequestType == UsbRequestType::VendorDeviceIn && setup.bRequest == UsbRequest::VendorVariantCode) {
+            reply = variantCode(setup, data);
+        } else if (dfuRequest && toDfuInterface && setup.bRequest == UsbRequest::DfuDetach) {
+            reply = dfuDetach(now);
+        } else if (dfuRequest && toDfuInterface && setup.bRequest == UsbRequest::DfuDnload) {
+            reply = dfuDownload(setup, data, now);
+        } else if (dfuRequest && toDfuInterface && setup.bRequest == UsbRequest::DfuGetStatus) {
+            reply = dfuGetStatus(setup, data, now);
+        } else if (dfuRequest && toDfuInterface && setup.bRequest == UsbRequest::DfuGetState) {
+            reply = dfuGetState(setup, data);
+        } else if (dfuRequest && toDfuInterface && setup.bRequest == UsbRequest::DfuAbort) {
+            reply = dfuAbort();
+        } else if (dfuRequest && toDfuInterface && setup.bRequest == UsbRequest::DfuClrStatus) {
+            reply = dfuClearStatus();
+        } else {
+            reply = stall();
+        }
+        if (reply.status != UsbTransferStatus::NoDevice && reply.timing.kind == SimAnswerTiming::AtOnce) {
+            reply.timing = m_timing;
+        }
+    }
+    bool download = setup.bmRequestType == UsbRequestType::ClassInterfaceOut && setup.bRequest == UsbRequest::DfuDnload;
+    m_log.append({requestName(setup), download ? static_cast<int>(setup.wValue) : -1, setup.wLength, logResult(reply)});
+    return reply;
+}
+
+SimSetupReply SimArdenQ32::getDescriptor(const UsbSetupPacket& setup, uint8_t* data) const {
+    auto type = static_cast<uint8_t>(setup.wValue >> 8);
+    auto index = static_cast<uint8_t>(setup.wValue & 0xFF);
+    std::vector<uint8_t> descriptor;
+    if (type == UsbDescriptorType::Device && index == 0) descriptor = buildDeviceDescriptor();
+    if (type == UsbDescriptorType::Configuration && index == 0) descriptor = buildConfigurationDescriptor();
+    if (type == UsbDescriptorType::String) descriptor = stringDescriptor(index);
+    if (descriptor.empty()) return stall();
+    auto length = static_cast<uint32_t>(std::min<size_t>(setup.wLength, descriptor.size()));
+    if (data != nullptr) std::memcpy(data, descriptor.data(), length);
+    return answer(length);
+}
+
+SimSetupReply SimArdenQ32::variantCode(const UsbSetupPacket& setup, uint8_t* data) const {
+    if (!m_config.variant) return stall();
+    uint32_t length = m_config.hasFault(SimFault::VariantShort) ? 3 : 4;
+    length = std::min<uint32_t>(length, setup.wLength);
+    if (data != nullptr) std::memcpy(data, m_config.variant->data(), length);
+    return answer(length);
+}
+
+SimSetupReply SimArdenQ32::dfuDetach(GP::Clock::TimePoint now) {
+    if (m_current.dfuMode || m_config.hasFault(SimFault::DetachFails)) return stall();
+    // bitWillDetach is set: the controller leaves the bus by itself and reboots into DFU mode.
+    m_state = DfuState::appDETACH;
+    leaveForDfuMode(now);
+    return answer(0);
+}
+
+SimSetupReply SimArdenQ32::dfuDownload(const UsbSetupPacket& setup, const uint8_t* data, GP::Clock::TimePoint now) {
+    if (!m_current.dfuMode) return stall();
+    uint16_t block = setup.wValue;
+    if (m_state != DfuState::dfuIDLE && m_state != DfuState::dfuDNLOAD_IDLE) return fail(DfuStatusCode::errSTALLEDPKT);
+    if (setup.wLength == 0) {
+        // The empty block ends the download; without any data before it there is nothing to do.
+        if (m_state == DfuState::dfuIDLE) return fail(DfuStatusCode::errNOTDONE);
+        m_state = DfuState::dfuMANIFEST_SYNC;
+        return answer(0);
+    }
+    if (setup.wLength > m_config.transferSize) return fail(DfuStatusCode::errSTALLEDPKT);
+    if (m_config.hasFaultAtBlock(SimFault::Vanish, block)) {
+        leaveBus(now, m_current, true);
+        return {UsbTransferStatus::NoDevice, 0, {}};
+    }
+    if (m_config.hasFaultAtBlock(SimFault::DnloadTimeout, block)) return {UsbTransferStatus::Completed, 0, SimAnswerTiming::never()};
+
+    if (m_state == DfuState::dfuIDLE) m_image.clear();  // a new download begins
+    size_t offset = static_cast<size_t>(block) * m_config.transferSize;
+    if (m_image.size() < offset + setup.wLength) m_image.resize(offset + setup.wLength);
+    std::memcpy(m_image.data() + offset, data, setup.wLength);
+    m_statusErrorPending = m_config.hasFaultAtBlock(SimFault::StatusError, block);
+    m_busyLeft = m_config.busyPolls;
+    m_state = DfuState::dfuDNLOAD_SYNC;
+    return answer(setup.wLength);
+}
+
+SimSetupReply SimArdenQ32::dfuGetStatus(const UsbSetupPacket& setup, uint8_t* data, GP::Clock::TimePoint now) {
+    DfuStatus status;
+    bool rebootAfterAnswer = false;
+    switch (m_state) {
+    case DfuState::dfuDNLOAD_SYNC:
+    case DfuState::dfuDNBUSY:
+        if (m_statusErrorPending) {
+            m_statusErrorPending = false;
+            m_status = DfuStatusCode::errWRITE;
+            m_state = DfuState::dfuERROR;
+        } else if (m_busyLeft > 0) {
+            --m_busyLeft;
+            m_state = DfuState::dfuDNBUSY;
+            status.bwPollTimeout = m_config.pollTimeoutMs;
+        } else {
+            m_state = DfuState::dfuDNLOAD_IDLE;
+        }
+        break;
+    case DfuState::dfuMANIFEST_SYNC:
+        if (m_config.hasFault(SimFault::ManifestError)) {
+            m_status = DfuStatusCode::errFIRMWARE;
+            m_state = DfuState::dfuERROR;
+            break;
+        }
+        // Manifestation starts; a device that is not manifestation tolerant reboots into the new
+        // firmware once it has answered.
+        m_state = DfuState::dfuMANIFEST;
+        m_firmwareManifested = true;
+        status.bwPollTimeout = m_config.pollTimeoutMs;
+        rebootAfterAnswer = !m_config.manifestationTolerant;
+        break;
+    case DfuState::dfuMANIFEST:
+        // A tolerant device has finished manifesting and waits for more in dfuIDLE.
+        m_state = DfuState::dfuIDLE;
+        break;
+    default: break;
+    }
+    status.bStatus = m_status;
+    status.bState = m_state;
+    auto bytes = status.toBytes();
+    auto length = static_cast<uint32_t>(std::min<size_t>(setup.wLength, bytes.size()));
+    if (data != nullptr) std::memcpy(data, bytes.data(), length);
+    if (rebootAfterAnswer) leaveForRuntimeMode(now);
+    return answer(length);
+}
+
+SimSetupReply SimArdenQ32::dfuGetState(const UsbSetupPacket& setup, uint8_t* data) const {
+    if (setup.wLength < 1) return stall();
+    if (data != nullptr) data[0] = m_state;
+    return answer(1);
+}
+
+SimSetupReply SimArdenQ32::dfuAbort() {
+    if (!m_current.dfuMode || m_state == DfuState::dfuERROR) return stall();
+    m_state = DfuState::dfuIDLE;
+    m_status = DfuStatusCode::OK;
+    m_busyLeft = 0;
+    return answer(0);
+}
+
+SimSetupReply SimArdenQ32::dfuClearStatus() {
+    if (m_state != DfuState::dfuERROR) return stall();
+    m_state = DfuState::dfuIDLE;
+    m_status = DfuStatusCode::OK;
+    return answer(0);
+}
+
+SimSetupReply SimArdenQ32::fail(uint8_t status) {
+    m_status = status;
+    m_state = DfuState::dfuERROR;
+    return stall();
+}
+
+UsbTransferStatus SimArdenQ32::busReset(uint64_t connection, GP::Clock::TimePoint now) {
+    std::lock_guard lock(m_mutex);
+    refresh(now);
+    bool reached = m_present && connection == m_connection;
+    m_log.append({ControlCode::name(ControlCode::DfuReset), -1, 0,
+                  reached ? SimRequestLog::eResult::Ok : SimRequestLog::eResult::Gone});
+    if (!reached) return UsbTransferStatus::NoDevice;
+    // A reset that makes the controller re-enumerate ends with the device gone from the bus, as
+    // a real host sees it.
+    if (m_current.dfuMode) {
+        leaveForRuntimeMode(now);
+        return UsbTransferStatus::NoDevice;
+    }
+    if (m_state == DfuState::appDETACH) {
+        leaveForDfuMode(now);
+        return UsbTransferStatus::NoDevice;
+    }
+    return UsbTransferStatus::Completed;
+}
+
+// ---- The test side
+
+std::vector<uint8_t> SimArdenQ32::receivedImage() const {
+    std::lock_guard lock(m_mutex);
+    return m_image;
+}
+
+bool SimArdenQ32::isDfuMode() const {
+    std::lock_guard lock(m_mutex);
+    return m_current.dfuMode;
+}
+
+uint16_t SimArdenQ32::productId() const {
+    std::lock_guard lock(m_mutex);
+    return m_current.dfuMode ? dfuModeProductIdOf(kRuntimeProductId) : kRuntimeProductId;
+}
+
+uint16_t SimArdenQ32::revision() const {
+    std::lock_guard lock(m_mutex);
+    return m_current.revision;
+}
+
+std::string SimArdenQ32::serialNumber() const {
+    std::lock_guard lock(m_mutex);
+    return m_current.serial;
+}
+
+uint8_t SimArdenQ32::dfuState() const {
+    std::lock_guard lock(m_mutex);
+    return m_state;
+}
+
+void SimArdenQ32::setAnswerTiming(SimAnswerTiming timing) {
+    std::lock_guard lock(m_mutex);
+    m_timing = timing;
+}
+
+}  // namespace Orv::Keel2

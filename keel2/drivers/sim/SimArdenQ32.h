@@ -1,0 +1,133 @@
+#pragma once
+
+#include "gp/time/Clock.h"
+#include "keel2/drivers/UsbSetupPacket.h"
+#include "keel2/drivers/UsbTransferStatus.h"
+#include "keel2/drivers/sim/SimAnswerTiming.h"
+#include "keel2/drivers/sim/SimDeviceConfig.h"
+#include "keel2/drivers/sim/SimRequestLog.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Orv::Keel2 {
+
+// How the simulated controller answered one setup packet.
+struct SimSetupReply {
+    UsbTransferStatus status = UsbTransferStatus::Completed;
+    uint32_t length = 0;  // bytes of the data stage written (device to host) or taken
+    SimAnswerTiming timing;
+};
+
+// The simulated Arden Q32: a USB device model that answers setup packets.
+//
+// It has the controller's descriptors (device, configuration with a HID interface and a DFU
+// run-time interface, or a single DFU-mode interface, the DFU functional descriptor, strings),
+// answers the standard descriptor request, the DFU 1.1 class requests with the device side of
+// the DFU state machine, and the vendor request 0xB3 with its variant code. A detach makes it
+// leave the bus and come back in DFU mode (product id with the low four bits 2); manifestation
+// or a reset in DFU mode makes it come back in run-time mode. It keeps the image it received,
+// logs every request and injects the faults of its configuration.
+//
+// The model knows nothing of the bus that carries its packets: an in-process bus today, an
+// emulated kernel device tomorrow. Time is program time (GP::Clock) handed in by the caller, so
+// the controller's reboots follow the clock's speed-up. Every operation is thread-safe.
+class SimArdenQ32 {
+public:
+    static constexpr uint8_t kRuntimeDfuInterface = 1;
+    static constexpr uint8_t kDfuModeInterface = 0;
+    static constexpr const char* kManufacturer = "Orv";
+    static constexpr const char* kProduct = "Arden Q32";
+
+    explicit SimArdenQ32(SimDeviceConfig config);
+    SimArdenQ32(const SimArdenQ32&) = delete;
+    SimArdenQ32& operator=(const SimArdenQ32&) = delete;
+
+    // ---- The bus side
+
+    // The number of the controller's current attachment to the bus, or nothing while it is away.
+    // It changes every time the controller re-enumerates, so handles of an earlier attachment
+    // fail as on a real bus.
+    std::optional<uint64_t> connection(GP::Clock::TimePoint now);
+
+    std::vector<uint8_t> deviceDescriptor() const;
+    std::vector<uint8_t> configurationDescriptor() const;
+
+    // Answers one setup packet of the given attachment. `data` holds setup.wLength bytes.
+    SimSetupReply handleSetup(uint64_t connection, const UsbSetupPacket& setup, uint8_t* data, GP::Clock::TimePoint now);
+
+    // A USB bus reset: ends appDETACH by moving to DFU mode, and leaves DFU mode for run-time mode.
+    UsbTransferStatus busReset(uint64_t connection, GP::Clock::TimePoint now);
+
+    // ---- The test side
+
+    SimRequestLog& requestLog() { return m_log; }
+    const SimDeviceConfig& config() const { return m_config; }
+
+    // The image as the downloaded blocks placed it, block k at k * wTransferSize.
+    std::vector<uint8_t> receivedImage() const;
+    bool isDfuMode() const;
+    uint16_t productId() const;
+    uint16_t revision() const;
+    std::string serialNumber() const;
+    uint8_t dfuState() const;
+
+    // Applies to every later answer that the faults do not decide.
+    void setAnswerTiming(SimAnswerTiming timing);
+    // Replaces a string descriptor by raw bytes, to feed the host malformed strings.
+    void setStringDescriptor(uint8_t index, std::vector<uint8_t> bytes);
+    // Pulls the plug: the controller leaves the bus for good.
+    void unplug();
+
+private:
+    struct Attachment {
+        bool dfuMode = false;
+        uint16_t revision = 0;
+        std::string serial;
+    };
+
+    void refresh(GP::Clock::TimePoint now);
+    void leaveBus(GP::Clock::TimePoint now, Attachment comeBackAs, bool forGood);
+    void leaveForDfuMode(GP::Clock::TimePoint now);
+    void leaveForRuntimeMode(GP::Clock::TimePoint now);
+    uint8_t dfuInterfaceNumber() const;
+    std::vector<uint8_t> buildDeviceDescriptor() const;
+    std::vector<uint8_t> buildConfigurationDescriptor() const;
+    std::vector<uint8_t> stringDescriptor(uint8_t index) const;
+
+    SimSetupReply getDescriptor(const UsbSetupPacket& setup, uint8_t* data) const;
+    SimSetupReply variantCode(const UsbSetupPacket& setup, uint8_t* data) const;
+    SimSetupReply dfuDetach(GP::Clock::TimePoint now);
+    SimSetupReply dfuDownload(const UsbSetupPacket& setup, const uint8_t* data, GP::Clock::TimePoint now);
+    SimSetupReply dfuGetStatus(const UsbSetupPacket& setup, uint8_t* data, GP::Clock::TimePoint now);
+    SimSetupReply dfuGetState(const UsbSetupPacket& setup, uint8_t* data) const;
+    SimSetupReply dfuAbort();
+    SimSetupReply dfuClearStatus();
+    SimSetupReply fail(uint8_t status);
+
+    const SimDeviceConfig m_config;
+    SimRequestLog m_log;
+
+    mutable std::mutex m_mutex;
+    Attachment m_current;
+    bool m_present = true;
+    uint64_t m_connection = 1;
+    std::optional<GP::Clock::TimePoint> m_returnAt;  // nothing while present or gone for good
+    Attachment m_returnAs;
+
+    uint8_t m_state;
+    uint8_t m_status = 0;
+    uint32_t m_busyLeft = 0;
+    bool m_statusErrorPending = false;
+    bool m_firmwareManifested = false;
+    std::vector<uint8_t> m_image;
+
+    SimAnswerTiming m_timing;
+    std::map<uint8_t, std::vector<uint8_t>> m_rawStrings;
+};
+
+}  // namespace Orv::Keel2

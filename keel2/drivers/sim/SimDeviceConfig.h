@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Orv::Keel2 {
+
+// Faults the simulated Arden Q32 injects on demand. The block faults name the DFU block number
+// at which they strike.
+enum class SimFault {
+    DetachFails,        // DFU_DETACH is refused
+    NoDfuReturn,        // after a detach the controller never comes back
+    DfuNewSerial,       // it comes back in DFU mode with another serial number
+    StatusError,        // @block: the status after that block reports errWRITE in dfuERROR
+    DnloadTimeout,      // @block: the download request of that block is never answered
+    Vanish,             // @block: the controller leaves the bus for good at that block
+    ManifestError,      // manifestation ends in dfuERROR
+    NoRuntimeReturn,    // after manifestation or reset it never comes back
+    RuntimeNewSerial,   // it comes back in run-time mode with another serial number
+    VariantShort,       // the variant request is answered with 3 bytes
+};
+
+struct SimFaultAt {
+    SimFault fault;
+    uint16_t block = 0;  // for the block faults only
+};
+
+// Everything that makes one simulated controller, as `--simulate` spells it:
+//   serial=TEXT,revision=N,variant=TEXT|-,mode=runtime|dfu,transfer=N,poll=MS,busy=N,tolerant=0|1,
+//   detach-timeout=N,reboot-ms=N,after-revision=N,fault=NAME[@BLOCK]
+struct SimDeviceConfig {
+    std::string serial = "AQ32-0001";
+    uint16_t revision = 0x0044;
+    std::optional<std::string> variant = "none";  // four characters; nothing: the request stalls
+    bool dfuMode = false;                          // plugged in already in DFU mode
+    uint16_t transferSize = 64;                    // wTransferSize
+    uint32_t pollTimeoutMs = 1;                    // bwPollTimeout while busy
+    uint32_t busyPolls = 0;                        // dfuDNBUSY answers per block
+    bool manifestationTolerant = false;
+    uint16_t detachTimeout = 10;                   // wDetachTimeOut
+    uint32_t rebootMs = 1500;                      // how long the controller is away when it re-enumerates
+    std::optional<uint16_t> afterRevision;         // revision after a flash; unset: unchanged
+    std::vector<SimFaultAt> faults;
+
+    bool hasFault(SimFault fault) const;
+    bool hasFaultAtBlock(SimFault fault, uint16_t block) const;
+
+    // Applies a specification on top of the defaults. On failure `error` says which key, value
+    // or fault was not understood.
+    static std::optional<SimDeviceConfig> parse(std::string_view specification, std::string& error);
+
+    // The fault names as the specification spells them.
+    static const char* faultName(SimFault fault);
+};
+
+}  // namespace Orv::Keel2

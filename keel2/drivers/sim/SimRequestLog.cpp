@@ -1,0 +1,60 @@
+#include "keel2/drivers/sim/SimRequestLog.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace Orv::Keel2 {
+
+void SimRequestLog::append(const tEntry& entry) {
+    std::lock_guard lock(m_mutex);
+    m_entries.push_back(entry);
+}
+
+std::vector<SimRequestLog::tEntry> SimRequestLog::entries() const {
+    std::lock_guard lock(m_mutex);
+    return m_entries;
+}
+
+size_t SimRequestLog::size() const {
+    std::lock_guard lock(m_mutex);
+    return m_entries.size();
+}
+
+void SimRequestLog::clear() {
+    std::lock_guard lock(m_mutex);
+    m_entries.clear();
+}
+
+size_t SimRequestLog::count(std::string_view request) const {
+    std::lock_guard lock(m_mutex);
+    return static_cast<size_t>(
+        std::count_if(m_entries.begin(), m_entries.end(), [&](const tEntry& e) { return request == e.request; }));
+}
+
+void SimRequestLog::write(std::ostream& out) const {
+    for (const tEntry& entry : entries()) out << line(entry) << '\n';
+}
+
+std::string SimRequestLog::line(const tEntry& entry) {
+    std::string text = entry.request;
+    text += " block=";
+    text += entry.block >= 0 ? std::to_string(entry.block) : "-";
+    text += " length=" + std::to_string(entry.length);
+    text += " result=";
+    text += resultName(entry.result);
+    return text;
+}
+
+const char* SimRequestLog::resultName(eResult result) {
+    switch (result) {
+    case eResult::Ok: return "ok";
+    case eResult::Stall: return "stall";
+    case eResult::Gone: return "gone";
+    case eResult::NoAnswer: return "no-answer";
+    case eResult::Late: return "late";
+    }
+    return "?";
+}
+
+}  // namespace Orv::Keel2

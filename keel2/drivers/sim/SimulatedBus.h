@@ -1,0 +1,69 @@
+#pragma once
+
+#include "keel2/drivers/UsbTransport.h"
+#include "keel2/drivers/sim/SimArdenQ32.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace Orv::Keel2 {
+
+// An in-process USB bus with simulated controllers plugged into its ports ("sim-port1", ...).
+//
+// It carries setup packets to the device models and back. A model that answers at once
+// completes the transfer inside the submission; a late answer is delivered by the bus's timer
+// thread after its delay of program time; a request that is never answered stays with the bus
+// until the host cancels it.
+class SimulatedBus : public UsbTransport, public std::enable_shared_from_this<SimulatedBus> {
+public:
+    static std::shared_ptr<SimulatedBus> create();
+    ~SimulatedBus() override;
+    SimulatedBus(const SimulatedBus&) = delete;
+    SimulatedBus& operator=(const SimulatedBus&) = delete;
+
+    // Plugs a controller into the next free port.
+    std::shared_ptr<SimArdenQ32> plugIn(const SimDeviceConfig& config);
+    std::vector<std::shared_ptr<SimArdenQ32>> controllers() const;
+
+    std::vector<UsbDeviceSummary> devices() override;
+    uint32_t open(const std::string& location, int claimInterface, std::unique_ptr<UsbTransportDevice>& device) override;
+
+    // ---- Used by the bus's device handles
+
+    UsbSubmitResult submit(const void* owner, SimArdenQ32& controller, uint64_t connection, const UsbSetupPacket& setup,
+                           uint8_t* data, UsbTransferListener* listener);
+    void cancel(uint64_t transferId);
+    void cancelAllOf(const void* owner);
+
+    // How many transfers wait for an answer or for their delay.
+    size_t pendingTransfers() const;
+
+private:
+    struct Pending {
+        const void* owner;
+        UsbTransferListener* listener;
+        UsbTransferStatus status;
+        uint32_t length;
+        std::optional<std::chrono::steady_clock::time_point> due;  // nothing: never answered
+    };
+
+    SimulatedBus();
+    void deliverLateAnswers();
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::shared_ptr<SimArdenQ32>> m_ports;
+    std::map<uint64_t, Pending> m_pending;
+    uint64_t m_nextId = 1;
+    uint64_t m_delivering = 0;  // the late answer being delivered outside the lock
+    bool m_stopping = false;
+    std::thread m_timer;
+};
+
+}  // namespace Orv::Keel2

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "gp/time/Clock.h"
+#include "keel2/drivers/UsbDfuDriver.h"
+#include "keel2/drivers/sim/SimulatedBus.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Orv::Keel2 {
+
+// Puts a fresh simulated bus under the driver for one test, with program time running fast so
+// that time-outs and reboots take milliseconds.
+class SimulatedBusFixture : public testing::Test {
+protected:
+    static constexpr double kSpeedUp = 200.0;
+
+    void SetUp() override {
+        GP::Clock::setSpeedUp(kSpeedUp);
+        m_bus = SimulatedBus::create();
+        UsbDfuDriver::useTransport(m_bus);
+    }
+
+    void TearDown() override {
+        UsbDfuDriver::useTransport(nullptr);
+        m_bus.reset();
+        GP::Clock::setSpeedUp(1.0);
+    }
+
+    // Plugs in a controller made from a `--simulate` specification.
+    std::shared_ptr<SimArdenQ32> plugIn(std::string_view specification = "") {
+        std::string error;
+        auto config = SimDeviceConfig::parse(specification, error);
+        if (!config) ADD_FAILURE() << error;
+        return m_bus->plugIn(config.value_or(SimDeviceConfig{}));
+    }
+
+    // The paths the driver lists for an interface class, in its order.
+    static std::vector<std::wstring> pathsOf(const GP::Guid& interfaceClass) {
+        std::vector<std::wstring> paths;
+        UsbDfuDriver::listInterfaces(interfaceClass, [&](const std::wstring& path) { paths.push_back(path); });
+        return paths;
+    }
+
+    static std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+    std::shared_ptr<SimulatedBus> m_bus;
+};
+
+}  // namespace Orv::Keel2
