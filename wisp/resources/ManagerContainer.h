@@ -7,6 +7,8 @@
 #include "uia/picture/Picture.h"
 #include "uia/picture/PictureProperties.h"
 #include "wisp/resources/SkinFolder.h"
+#include "wisp/style/ManagerStyleResources.h"
+#include "wisp/style/StyleManager.h"
 
 #include <filesystem>
 #include <map>
@@ -20,7 +22,8 @@ namespace Orv::Wisp {
 
 // The widget library's resource manager. It finds the bytes of pictures, stylesheets and fonts
 // either in a "skin" folder on disk or among the resources built into the program, and keeps one
-// decoded picture per file name and one font per font description for the program's life.
+// decoded picture per file name and one font per font description for the program's life. It
+// owns the StyleManager, which gets its stylesheets, fonts and pictures from here.
 //
 // Whether a skin folder is used is decided once, at the first stream request. Failures answer
 // null; missing files and resources are reported to the StyleErrorListeners.
@@ -67,6 +70,8 @@ public:
     std::shared_ptr<const UIA::Picture> loadPicture(const std::string& fileName,
                                                     const UIA::PictureProperties& properties, float scale);
 
+    StyleManager& styleManager() { return m_styleManager; }
+
     eResourceMode resourceMode() const { return m_resourceMode; }
     // The skin folder in use (mode 2), else empty.
     const std::filesystem::path& skinFolderPath() const { return m_skinFolder; }
@@ -83,6 +88,9 @@ private:
     bool m_skinFolderSearched = false;
     std::map<UIA::FontDescription, std::shared_ptr<UIA::Font>> m_fonts;
     std::map<std::string, std::pair<UIA::PictureProperties, std::shared_ptr<const UIA::Picture>>> m_pictures;
+    // Last, so that the style manager is made when everything it may ask for is ready.
+    ManagerStyleResources m_styleResources{*this};
+    StyleManager m_styleManager{m_styleResources};
 };
 
 }  // namespace Orv::Wisp

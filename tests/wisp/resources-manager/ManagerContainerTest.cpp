@@ -230,6 +230,18 @@ TEST(BuiltInResources, FontsAreSharedPerDescription) {
     EXPECT_FALSE(manager.getFont(family)) << "no system font is looked up by family";
 }
 
+TEST(BuiltInResources, StyleManagerLoadsStylesheetsThroughTheManager) {
+    ManagerContainer manager(kModule, {});
+    Reports reports;
+    manager.styleManager().loadStyleSheet("Styles.txt");
+    EXPECT_EQ(manager.styleManager().name(), "Styles.txt");
+    EXPECT_TRUE(reports.lines().empty());
+    manager.styleManager().loadStyleSheet("Missing.txt");
+    ASSERT_EQ(reports.lines().size(), 1u);
+    EXPECT_EQ(reports.lines()[0],
+              "Wisp::ManagerContainer::getStreamFromGPResources - can't load linked resource Missing.txt");
+}
+
 TEST(BuiltInResources, DefaultFontDescription) {
     ManagerContainer manager(kModule, {});
     const UIA::FontDescription description = manager.defaultFontDescription();
