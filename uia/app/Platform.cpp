@@ -1,6 +1,8 @@
 #include "uia/app/Platform.h"
 
+#include "uia/app/ApplicationEntry.h"
 #include "uia/app/AsyncEventTargetRegistry.h"
+#include "uia/window/WindowSystem.h"
 
 #include <memory>
 
@@ -16,6 +18,10 @@ std::unique_ptr<AsyncEventTargetRegistry> g_asyncTargets;
 bool initPlatform() {
     if (g_initialised)
         return true;
+    // Windows go to X11 when a display can be opened, else they stay off-screen; "--headless"
+    // keeps them off-screen in any case.
+    if (!WindowSystem::start(WindowSystem::kindFromArguments(commandLineArguments())))
+        return false;
     g_asyncTargets = std::make_unique<AsyncEventTargetRegistry>();
     g_initialised = true;
     return true;
@@ -23,6 +29,7 @@ bool initPlatform() {
 
 void shutdownPlatform() {
     g_asyncTargets.reset();
+    WindowSystem::stop();
     g_initialised = false;
 }
 

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "uia/picture/Picture.h"
+#include "uia/window/WindowImplCommon.h"
+
+#include <string>
+
+namespace Orv::UIA::DETAIL {
+
+class HeadlessWindowSystem;
+
+// A window of the headless window system: its client area is a picture in memory. Input is
+// injected with X's numbering (keycodes = evdev code + 8, buttons 1 left, 2 middle, 3 right, 4 and
+// 5 the wheel) and reaches the window as the X11 window system would deliver it.
+class HeadlessWindowImpl : public WindowImplCommon {
+public:
+    HeadlessWindowImpl(WindowBase& owner, HeadlessWindowSystem& system);
+
+    // The implementation of a window, when it is a headless one.
+    static HeadlessWindowImpl* of(const WindowBase& window);
+
+    // What the screen shows in the client area.
+    const Picture& screen() const { return m_screen; }
+    bool saveAsPng(const std::string& path) const;
+    CursorHandle shownCursor() const { return m_shownCursor; }
+    const std::string& shownTitle() const { return m_shownTitle; }
+    const Picture& icon() const { return m_icon; }
+    bool isPointerGrabbed() const { return m_pointerGrabbed; }
+    GP::Point warpedPointer() const { return m_warpedPointer; }
+
+    // ---- injected input ------------------------------------------------------------------------
+    void injectKey(uint32_t xKeycode, bool press);
+    // Moves the pointer to (x, y) in client pixels; entering the window is reported with it.
+    void injectPointerMove(int32_t x, int32_t y);
+    // The pointer moves off the window.
+    void injectPointerLeave();
+    void injectButton(uint32_t xButton, bool press);
+    void injectRawMotion(double dx, double dy);
+    // The window manager's close button.
+    void injectCloseButton();
+    void injectFocus(bool gained);
+    // Another program takes the pointer.
+    void injectPointerTaken();
+
+    // ---- WindowImpl ----------------------------------------------------------------------------
+    bool isVisible() const override { return m_visible && m_state != tState::eMinimized; }
+    void show(bool visible) override { setVisible(visible); }
+    void raise() override {}
+    void maximize() override;
+    void minimize() override;
+    void restore() override;
+    bool isMaximized() const override { return m_state == tState::eMaximized; }
+    bool isMinimized() const override { return m_state == tState::eMinimized; }
+    bool enterFullScreen() override;
+    bool isFullScreen() const override { return m_fullScreen; }
+    void exitFullScreen() override;
+    void focus() override { injectFocus(true); }
+    uintptr_t nativeHandle() const override { return m_handle; }
+
+    // ---- BlitTarget ----------------------------------------------------------------------------
+    void blitPixels(const Picture& picture, const GP::Rect& source, int32_t x, int32_t y) override;
+
+protected:
+    bool nativeCreate(const tNativeWindowPlan& plan) override;
+    void nativeDestroy() override { m_handle = 0; }
+    void nativeSetTitle(const std::string& title) override { m_shownTitle = title; }
+    void nativeSetIcon(const Picture& icon) override;
+    void nativeApplyCursor(CursorHandle cursor) override { m_shownCursor = cursor; }
+    void nativeGrabPointer(bool grab) override { m_pointerGrabbed = grab; }
+    void nativeSelectRawMotion(bool) override {}
+    void nativeWarpPointer(GP::Point screenPixels) override;
+    void nativePutLayered(const Picture& premultiplied) override;
+    GP::Rect nativeFrameRect() const override { return nativeClientRect(); }
+    GP::Rect nativeClientRect() const override;
+    void nativeMoveResize(std::optional<GP::Point> framePosition, std::optional<GP::Size> clientSize) override;
+    void nativeUpdateSizeLimits(const tNativeWindowPlan&) override {}
+
+private:
+    enum class tState { eNormal, eMaximized, eMinimized };
+
+    tPointerInput pointerInput();
+    void setVisible(bool visible);
+    void resizeScreen(GP::Size size);
+    void changeState(tState state);
+
+    HeadlessWindowSystem& m_system;
+    uintptr_t m_handle = 0;
+    Picture m_screen;
+    uint32_t m_background = 0;
+    GP::Point m_position;
+    bool m_visible = false;
+    tState m_state = tState::eNormal;
+    GP::Rect m_normalRect;
+    bool m_fullScreen = false;
+    std::string m_shownTitle;
+    Picture m_icon;
+    CursorHandle m_shownCursor = 0;
+    bool m_pointerGrabbed = false;
+    GP::Point m_warpedPointer;
+    GP::Point m_pointer;
+    bool m_pointerInside = false;
+    uint32_t m_buttonsDown = 0;
+};
+
+}  // namespace Orv::UIA::DETAIL

@@ -1,0 +1,92 @@
+#include "uia/window/StandaloneWindow.h"
+
+#include "uia/app/AppModule.h"
+#include "uia/app/Application.h"
+#include "uia/app/EventCodes.h"
+#include "uia/window/WindowImpl.h"
+#include "uia/window/WindowSystem.h"
+
+namespace Orv::UIA {
+
+namespace {
+
+// Holds a dispatch open on the implementation, so that a handler that destroys the window cannot
+// delete it (and this owner) while the handler still runs.
+class DispatchGuard {
+public:
+    explicit DispatchGuard(DETAIL::WindowImpl* impl) : m_impl(impl) {
+        if (m_impl)
+            m_impl->beginDispatch();
+    }
+    ~DispatchGuard() {
+        if (m_impl)
+            m_impl->endDispatch();
+    }
+    DispatchGuard(const DispatchGuard&) = delete;
+    DispatchGuard& operator=(const DispatchGuard&) = delete;
+
+private:
+    DETAIL::WindowImpl* m_impl;
+};
+
+}  // namespace
+
+StandaloneWindow::~StandaloneWindow() { leaveApplication(); }
+
+bool StandaloneWindow::create(const WindowCreationParams& params) {
+    if (!createAs(eWindowRole::eStandaloneWindow, params))
+        return false;
+    Application* application = currentApplication();
+    if (application != nullptr && application->mainWindow() == nullptr)
+        application->setMainWindow(this);
+    return true;
+}
+
+void StandaloneWindow::leaveApplication() {
+    Application* application = currentApplication();
+    if (application != nullptr && application->mainWindow() == this)
+        application->setMainWindow(nullptr);
+}
+
+bool StandaloneWindow::handleEvent(uint32_t type, void* data, void*) {
+    Application* application = currentApplication();
+    if (application == nullptr)
+        return false;
+    // The guard is destroyed last, after every use of this object: its end may delete it.
+    DispatchGuard guard(impl());
+    if (type == eWindowDestroyed) {
+        leaveApplication();
+        if (application->isQuitting())
+            return false;
+        application->requestQuit();
+        return true;
+    }
+    if (type == eCloseRequest) {
+        static_cast<tAllowEventData*>(data)->allow = application->queryQuit() ? 1 : 0;
+        return true;
+    }
+    if (type >= eDragDropFirst && type <= eDragDropLast)
+        return application->deliverEvent(type, data, this);
+    return false;
+}
+
+void StandaloneWindow::deliverCommand(int32_t commandId) {
+    tCommandEventData command{commandId};
+    if (impl() != nullptr) {
+        impl()->sendEvent(eCommand, &command, true);
+    } else if (Application* application = currentApplication()) {
+        application->sendEvent(eCommand, &command, nullptr);
+    }
+}
+
+void StandaloneWindow::bringToFront() {
+    if (impl() == nullptr)
+        return;
+    if (!impl()->isNormal())
+        impl()->restore();
+    show(true);
+    impl()->raise();
+    impl()->focus();
+}
+
+}  // namespace Orv::UIA

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "gp/geometry/Rect.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Orv::UIA {
+
+class WindowBase;
+
+// What a window is made with; the caller fills it and the window implementation turns it into a
+// native window.
+struct WindowCreationParams {
+    enum eFlag : uint32_t {
+        eSizeGiven = 0x001,
+        ePositionGiven = 0x002,
+        eSizeIsClientSize = 0x004,
+        eTitleGiven = 0x010,
+        eBackgroundGiven = 0x020,
+        eParentGiven = 0x040,
+        ePositionInPixels = 0x080,  // the position is not scaled by the DPI
+        eSizeInPixels = 0x100,      // the size is not scaled by the DPI
+    };
+    enum eStyle : uint32_t {
+        eFixedSize = 0x00001,  // not resizable, no maximise
+        eFrameless = 0x00080,
+        eAcceptDrops = 0x00400,
+        eLayered = 0x01000,  // per-pixel alpha, painted through updateLayered
+        eDeferErase = 0x04000,
+        eZoomMenuItem = 0x20000,
+        eToolbarMenuItem = 0x40000,
+    };
+
+    uint32_t flags = 0;
+    uint32_t styleFlags = 0;
+    bool dpiAware = false;
+    bool mixedDpiHosting = true;
+    bool inheritDpiContext = false;
+    bool highResolutionRendering = false;
+    // Position from left and top, size from the width and height.
+    GP::Rect rect;
+    // UTF-8.
+    std::string title;
+    // 0x00RRGGBB; 0 means the system's window colour.
+    uint32_t backgroundColour = 0;
+    WindowBase* parent = nullptr;
+};
+
+}  // namespace Orv::UIA

@@ -1,0 +1,84 @@
+#include "uia/window/WindowSystem.h"
+
+#include "uia/window/WindowBase.h"
+#include "uia/window/WindowImplCommon.h"
+
+#include <algorithm>
+
+namespace Orv::UIA {
+
+namespace {
+
+std::unique_ptr<WindowSystem> g_current;
+
+}  // namespace
+
+WindowSystem::~WindowSystem() = default;
+
+bool WindowSystem::start(eWindowSystemKind kind) {
+    if (g_current)
+        return kind == eWindowSystemKind::eAutomatic || g_current->kind() == kind;
+    std::unique_ptr<WindowSystem> system = make(kind);
+    if (!system || !system->open())
+        return false;
+    g_current = std::move(system);
+    g_current->rebuildScreens();
+    return true;
+}
+
+void WindowSystem::stop() {
+    if (!g_current)
+        return;
+    // Windows still open go first, silently, while the system can still destroy them.
+    std::vector<DETAIL::WindowImplCommon*> windows = g_current->m_windows;
+    for (DETAIL::WindowImplCommon* window : windows) {
+        if (WindowBase* owner = window->owner())
+            owner->attachImpl(nullptr);
+        window->ownerDeleted();
+    }
+    g_current->close();
+    g_current.reset();
+}
+
+WindowSystem* WindowSystem::current() { return g_current.get(); }
+
+eWindowSystemKind WindowSystem::kindFromArguments(std::span<const std::string> arguments) {
+    bool headless = std::find(arguments.begin(), arguments.end(), "--headless") != arguments.end();
+    return headless ? eWindowSystemKind::eHeadless : eWindowSystemKind::eAutomatic;
+}
+
+void WindowSystem::rebuildScreens() { m_screens = ScreenList(queryScreens()); }
+
+DETAIL::WindowImplCommon* WindowSystem::createWindow(WindowBase& owner, eWindowRole role,
+                                                     const WindowCreationParams& params) {
+    DETAIL::WindowImplCommon* impl = makeImpl(owner, role);
+    if (impl == nullptr)
+        return nullptr;
+    owner.attachImpl(impl);
+    impl->create(params);
+    return impl;
+}
+
+void WindowSystem::addWindow(DETAIL::WindowImplCommon* window) {
+    if (std::find(m_windows.begin(), m_windows.end(), window) == m_windows.end())
+        m_windows.push_back(window);
+}
+
+void WindowSystem::removeWindow(DETAIL::WindowImplCommon* window) { std::erase(m_windows, window); }
+
+bool WindowSystem::hasInvalidWindows() const {
+    return std::any_of(m_windows.begin(), m_windows.end(),
+                       [](const DETAIL::WindowImplCommon* window) { return window->needsPaint(); });
+}
+
+void WindowSystem::paintInvalidWindows() {
+    // Painting may destroy windows or make new ones, so the walk goes over a copy and skips those
+    // that have gone meanwhile.
+    std::vector<DETAIL::WindowImplCommon*> windows = m_windows;
+    for (DETAIL::WindowImplCommon* window : windows) {
+        if (std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end() && window->needsPaint())
+            window->paint();
+    }
+}
+
+}  // namespace Orv::UIA

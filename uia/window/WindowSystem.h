@@ -1,0 +1,87 @@
+#pragma once
+
+#include "uia/window/ScreenList.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Orv::UIA {
+
+class WindowBase;
+struct WindowCreationParams;
+
+namespace DETAIL {
+class WindowImplCommon;
+}
+
+// Which window system the platform runs on.
+enum class eWindowSystemKind {
+    eAutomatic,  // X11 when a display can be opened, else headless
+    eX11,
+    eHeadless,
+};
+
+// What kind of window an owner asks for; window systems may give each its own implementation.
+enum class eWindowRole { eWindow, eMainWindow, eStandaloneWindow };
+
+// The process's window system: it makes native windows, knows the screens, the DPI and the
+// double-click time, and plugs its events into the message loop. Started and stopped with the
+// platform, on the UI thread.
+class WindowSystem {
+public:
+    // Starts the window system of the kind asked for; eAutomatic falls back to headless without a
+    // display. False when an explicitly asked X11 display cannot be opened. Starting again while
+    // one runs changes nothing and reports whether it is of the kind asked for (any, for
+    // eAutomatic).
+    static bool start(eWindowSystemKind kind);
+    static void stop();
+    // Null while none runs.
+    static WindowSystem* current();
+    // "--headless" on the command line asks for the headless window system.
+    static eWindowSystemKind kindFromArguments(std::span<const std::string> arguments);
+
+    virtual ~WindowSystem();
+
+    virtual eWindowSystemKind kind() const = 0;
+    // The DPI of the screens (96 when the session does not say).
+    virtual int32_t dpi() const = 0;
+    virtual uint32_t doubleClickTimeMs() const { return 500; }
+    const ScreenList& screens() const { return m_screens; }
+    // Asks the system for its displays again.
+    void rebuildScreens();
+
+    // Makes an implementation for `owner`, links the two and creates the native window. Returns
+    // the implementation, which lives until its native window is gone (it may lack a native window
+    // when creation failed).
+    DETAIL::WindowImplCommon* createWindow(WindowBase& owner, eWindowRole role, const WindowCreationParams& params);
+
+    // The windows that have a native window, oldest first.
+    const std::vector<DETAIL::WindowImplCommon*>& windows() const { return m_windows; }
+    void addWindow(DETAIL::WindowImplCommon* window);
+    void removeWindow(DETAIL::WindowImplCommon* window);
+    // Paints every window with an invalid part; the event sources call it when their queue is
+    // empty, as paint messages come after input.
+    void paintInvalidWindows();
+    bool hasInvalidWindows() const;
+
+protected:
+    WindowSystem() = default;
+
+    virtual DETAIL::WindowImplCommon* makeImpl(WindowBase& owner, eWindowRole role) = 0;
+    virtual std::vector<ScreenInfo> queryScreens() = 0;
+    // Fills the standard cursor table and anything else that needs the system running.
+    virtual bool open() = 0;
+    virtual void close() = 0;
+
+private:
+    // Defined by the platform: the window system of a kind, or null when it cannot run.
+    static std::unique_ptr<WindowSystem> make(eWindowSystemKind kind);
+
+    ScreenList m_screens;
+    std::vector<DETAIL::WindowImplCommon*> m_windows;
+};
+
+}  // namespace Orv::UIA
