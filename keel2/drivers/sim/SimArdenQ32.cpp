@@ -225,7 +225,8 @@ SimSetupReply SimArdenQ32::handleSetup(uint64_t connection, const UsbSetupPacket
         }
     }
     bool download = setup.bmRequestType == UsbRequestType::ClassInterfaceOut && setup.bRequest == UsbRequest::DfuDnload;
-    m_log.append({requestName(setup), download ? static_cast<int>(setup.wValue) : -1, setup.wLength, logResult(reply)});
+    m_log.append({requestName(setup), download ? static_cast<int>(setup.wValue) : -1, setup.wLength, logResult(reply)},
+                 now);
     return reply;
 }
 
@@ -363,7 +364,8 @@ UsbTransferStatus SimArdenQ32::busReset(uint64_t connection, GP::Clock::TimePoin
     refresh(now);
     bool reached = m_present && connection == m_connection;
     m_log.append({ControlCode::name(ControlCode::DfuReset), -1, 0,
-                  reached ? SimRequestLog::eResult::Ok : SimRequestLog::eResult::Gone});
+                  reached ? SimRequestLog::eResult::Ok : SimRequestLog::eResult::Gone},
+                 now);
     if (!reached) return UsbTransferStatus::NoDevice;
     // A reset that makes the controller re-enumerate ends with the device gone from the bus, as
     // a real host sees it.

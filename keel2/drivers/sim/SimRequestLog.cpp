@@ -6,9 +6,10 @@
 
 namespace Orv::Keel2 {
 
-void SimRequestLog::append(const tEntry& entry) {
+void SimRequestLog::append(const tEntry& entry, GP::Clock::TimePoint at) {
     std::lock_guard lock(m_mutex);
     m_entries.push_back(entry);
+    m_times.push_back(at);
 }
 
 std::vector<SimRequestLog::tEntry> SimRequestLog::entries() const {
@@ -24,12 +25,21 @@ size_t SimRequestLog::size() const {
 void SimRequestLog::clear() {
     std::lock_guard lock(m_mutex);
     m_entries.clear();
+    m_times.clear();
 }
 
 size_t SimRequestLog::count(std::string_view request) const {
     std::lock_guard lock(m_mutex);
     return static_cast<size_t>(
         std::count_if(m_entries.begin(), m_entries.end(), [&](const tEntry& e) { return request == e.request; }));
+}
+
+std::optional<GP::Clock::TimePoint> SimRequestLog::lastTimeOf(std::string_view request) const {
+    std::lock_guard lock(m_mutex);
+    for (size_t i = m_entries.size(); i-- > 0;) {
+        if (request == m_entries[i].request) return m_times[i];
+    }
+    return std::nullopt;
 }
 
 void SimRequestLog::write(std::ostream& out) const {

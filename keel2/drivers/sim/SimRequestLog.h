@@ -1,7 +1,10 @@
 #pragma once
 
+#include "gp/time/Clock.h"
+
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -28,13 +31,16 @@ public:
         }
     };
 
-    void append(const tEntry& entry);
+    // `at` is the program time of the request.
+    void append(const tEntry& entry, GP::Clock::TimePoint at);
     std::vector<tEntry> entries() const;
     size_t size() const;
     void clear();
 
     // How often a request of that name was made.
     size_t count(std::string_view request) const;
+    // The program time of the last request of that name; nothing when there was none.
+    std::optional<GP::Clock::TimePoint> lastTimeOf(std::string_view request) const;
 
     // One line per request: "DfuDownload block=12 length=64 result=ok".
     void write(std::ostream& out) const;
@@ -44,6 +50,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<tEntry> m_entries;
+    std::vector<GP::Clock::TimePoint> m_times;
 };
 
 }  // namespace Orv::Keel2

@@ -127,8 +127,10 @@ void SimulatedBus::deliverLateAnswers() {
             m_changed.wait(lock);
             continue;
         }
-        if (std::chrono::steady_clock::now() < *next->second.due) {
-            m_changed.wait_until(lock, *next->second.due);
+        // A copy: the entry may be cancelled while this thread waits.
+        const auto due = *next->second.due;
+        if (std::chrono::steady_clock::now() < due) {
+            m_changed.wait_until(lock, due);
             continue;
         }
         // Delivered outside the lock, so the listener may submit again. A cancel that comes now

@@ -1,0 +1,124 @@
+#include "app/console/CommandLine.h"
+
+#include <charconv>
+
+namespace Orv {
+
+namespace {
+
+bool isOption(const std::string& argument) { return argument.rfind("--", 0) == 0; }
+
+}  // namespace
+
+std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& arguments, std::string& error) {
+    CommandLine line;
+    bool timeScaleGiven = false;
+    auto setAction = [&](eAction action, const std::string& option) {
+        if (line.action != eAction::Usage && line.action != action) {
+            error = option + " cannot be combined with the other action given";
+            return false;
+        }
+        line.action = action;
+        return true;
+    };
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        std::string option = argument.substr(0, argument.find('='));
+        std::optional<std::string> inlineValue;
+        if (option.size() < argument.size()) inlineValue = argument.substr(option.size() + 1);
+        // The value of an option that needs one: after "=", or the next argument.
+        auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue) return inlineValue;
+            if (i + 1 < arguments.size() && !isOption(arguments[i + 1])) return arguments[++i];
+            error = option + " needs a value";
+            return std::nullopt;
+        };
+
+        if (option == "--help" || option == "--version" || option == "--list-devices" || option == "--console") {
+            if (inlineValue) {
+                error = option + " takes no value";
+                return std::nullopt;
+            }
+            eAction action = option == "--help"       ? eAction::Help
+                             : option == "--version"  ? eAction::Version
+                             : option == "--console"  ? eAction::Console
+                                                      : eAction::ListDevices;
+            if (!setAction(action, option)) return std::nullopt;
+        } else if (option == "--simulate") {
+            // A bare --simulate plugs in one controller with the defaults.
+            std::string specification;
+            if (inlineValue) {
+                specification = *inlineValue;
+            } else if (i + 1 < arguments.size() && !isOption(arguments[i + 1])) {
+                specification = arguments[++i];
+            }
+            std::string specError;
+            auto config = Keel2::SimDeviceConfig::parse(specification, specError);
+            if (!config) {
+                error = "--simulate " + specification + ": " + specError;
+                return std::nullopt;
+            }
+            line.simulated.push_back(*config);
+        } else if (option == "--time-scale") {
+            auto text = value();
+            if (!text) return std::nullopt;
+            double factor = 0;
+            auto result = std::from_chars(text->data(), text->data() + text->size(), factor);
+            if (result.ec != std::errc() || result.ptr != text->data() + text->size() || factor < 1 || factor > 1e6) {
+                error = "--time-scale needs a number from 1 to 1000000, got '" + *text + "'";
+                return std::nullopt;
+            }
+            line.timeScale = factor;
+            timeScaleGiven = true;
+        } else if (option == "--sim-log") {
+            line.simLog = value();
+            if (!line.simLog) return std::nullopt;
+        } else if (option == "--serial") {
+            line.serial = value();
+            if (!line.serial) return std::nullopt;
+        } else if (option == "--json" || option == "--yes") {
+            if (inlineValue) {
+                error = option + " takes no value";
+                return std::nullopt;
+            }
+            (option == "--json" ? line.json : line.yes) = true;
+        } else {
+            error = "unknown option " + argument;
+            return std::nullopt;
+        }
+    }
+    // Speeding up time or logging the simulator's requests makes sense only with simulated
+    // controllers: real hardware must get its full pauses.
+    if ((timeScaleGiven || line.simLog) && line.simulated.empty()) {
+        error = std::string(timeScaleGiven ? "--time-scale" : "--sim-log") + " needs --simulate";
+        return std::nullopt;
+    }
+    return line;
+}
+
+std::string CommandLine::usage() {
+    return "Usage: lumo-updater --console [--yes] [--json] [--serial TEXT] [--simulate [SPEC]]...\n"
+           "                    [--time-scale N] [--sim-log FILE]\n"
+           "       lumo-updater --list-devices [--simulate [SPEC]]...\n"
+           "       lumo-updater --version | --help\n"
+           "Brings the firmware of an Arden Q32 controller up to the revision this program carries.\n"
+           "\n"
+           "  --console        update from the terminal, without a window\n"
+           "  --yes            update without asking\n"
+           "  --json           one JSON object per line instead of text\n"
+           "  --serial TEXT    the controller to update when several are plugged in\n"
+           "  --list-devices   list the USB, HID and DFU interfaces seen, with their identity\n"
+           "  --simulate SPEC  plug in a simulated controller (repeatable); SPEC is a comma-separated\n"
+           "                   list of serial=TEXT revision=N variant=TEXT|- mode=runtime|dfu transfer=N\n"
+           "                   poll=MS busy=N tolerant=0|1 detach-timeout=N reboot-ms=N after-revision=N\n"
+           "                   fault=NAME[@BLOCK] with NAME one of detach-fails no-dfu-return\n"
+           "                   dfu-new-serial status-error@BLOCK dnload-timeout@BLOCK vanish@BLOCK\n"
+           "                   manifest-error no-runtime-return runtime-new-serial variant-short\n"
+           "  --time-scale N   run every pause and time-out N times faster (with --simulate)\n"
+           "  --sim-log FILE   write the simulator's request log to FILE (with --simulate)\n"
+           "\n"
+           "Exit codes: 0 updated, 1 update failed, 2 nothing to do (up to date, or declined),\n"
+           "3 no controller found, 64 bad command line.\n";
+}
+
+}  // namespace Orv

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "keel2/drivers/sim/SimDeviceConfig.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Orv {
+
+// The program's command line.
+//
+//   lumo-updater --list-devices [--simulate [SPEC]]...
+//   lumo-updater --console [--yes] [--json] [--serial TEXT] [--simulate [SPEC]]... [--time-scale N] [--sim-log FILE]
+//   lumo-updater --version | --help
+class CommandLine {
+public:
+    enum class eAction { Usage, Help, Version, ListDevices, Console };
+
+    static constexpr int kExitUsage = 64;
+
+    eAction action = eAction::Usage;
+    // One simulated controller per --simulate; empty: real hardware.
+    std::vector<Keel2::SimDeviceConfig> simulated;
+    double timeScale = 1.0;
+    std::optional<std::string> simLog;
+    std::optional<std::string> serial;
+    bool json = false;
+    bool yes = false;
+
+    // Nothing when the command line is not understood; `error` then says why.
+    static std::optional<CommandLine> parse(const std::vector<std::string>& arguments, std::string& error);
+
+    static std::string usage();
+};
+
+}  // namespace Orv

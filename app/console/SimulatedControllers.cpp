@@ -1,0 +1,41 @@
+#include "app/console/SimulatedControllers.h"
+
+#include "app/firmware/FirmwareImages.h"
+#include "gp/time/Clock.h"
+#include "keel2/drivers/UsbDfuDriver.h"
+
+namespace Orv {
+
+SimulatedControllers::SimulatedControllers(const std::vector<Keel2::SimDeviceConfig>& configs, double timeScale)
+    : m_bus(Keel2::SimulatedBus::create()) {
+    for (const Keel2::SimDeviceConfig& config : configs) m_bus->plugIn(withDefaults(config));
+    GP::Clock::setSpeedUp(timeScale);
+    Keel2::UsbDfuDriver::useTransport(m_bus);
+}
+
+SimulatedControllers::~SimulatedControllers() {
+    Keel2::UsbDfuDriver::useTransport(nullptr);
+    GP::Clock::setSpeedUp(1.0);
+}
+
+Keel2::SimDeviceConfig SimulatedControllers::withDefaults(Keel2::SimDeviceConfig config) {
+    if (!config.afterRevision) {
+        uint32_t code = 0;
+        if (config.variant) {
+            for (char c : *config.variant) code = (code << 8) | static_cast<uint8_t>(c);
+        }
+        config.afterRevision = newestRevisionFor(code);
+    }
+    return config;
+}
+
+void SimulatedControllers::writeRequestLog(std::ostream& out) const {
+    auto controllers = m_bus->controllers();
+    for (size_t i = 0; i < controllers.size(); ++i) {
+        for (const auto& entry : controllers[i]->requestLog().entries()) {
+            out << "sim-port" << (i + 1) << ' ' << Keel2::SimRequestLog::line(entry) << '\n';
+        }
+    }
+}
+
+}  // namespace Orv
