@@ -3,6 +3,7 @@
 #include "app/instance/HandOverClient.h"
 #include "app/instance/InstanceMarker.h"
 #include "app/instance/UriPattern.h"
+#include "gp/common/Trace.h"
 #include "uia/app/AppModule.h"
 #include "uia/app/ApplicationEntry.h"
 
@@ -26,7 +27,9 @@ tInstanceRecord& instanceRecord(std::string_view appId) {
     static tInstanceRecord record = [appId] {
         tInstanceRecord made;
         made.location = InstanceLocation::find(appId);
-        if (made.location)
+        if (!made.location)
+            GP::trace("+Instance", "no private folder for the instance socket; this start does not look for another");
+        else
             made.otherInstance = InstanceMarker::claim(*made.location, made.marker) == InstanceMarker::eClaim::HeldByOther;
         return made;
     }();

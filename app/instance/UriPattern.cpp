@@ -2,15 +2,18 @@
 
 #include "app/instance/HandOverMessage.h"
 
-#include <regex>
-
 namespace Orv {
 
+// Every part of the pattern is optional and only the fragment's "." stops at anything: until the
+// first "#", the path and query classes take every character, and the fragment, which starts at
+// that first "#" (no earlier class takes a "#"), takes everything but a line break (ECMAScript's
+// "." does not match "\n" or "\r"). So the pattern fails exactly when a line break follows the
+// first "#", which is what this checks without running a regular-expression engine.
 bool matchesGenericUriPattern(std::string_view text) {
     if (text.size() > HandOverMessage::kMaxTextSize)
         return false;
-    static const std::regex kPattern(R"(^(([^:/?#]+):)?(//([^/?#]*))?([^?#]*)(\?([^#]*))?(#(.*))?)");
-    return std::regex_match(text.begin(), text.end(), kPattern);
+    size_t fragment = text.find('#');
+    return fragment == std::string_view::npos || text.find_first_of("\r\n", fragment) == std::string_view::npos;
 }
 
 }  // namespace Orv

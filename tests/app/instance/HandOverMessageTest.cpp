@@ -74,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, GenericUriPattern,
                          testing::Values(UriCase{"https://ardenaudio.example/kb?q=q32#top", true},
                                          UriCase{"mailto:support@example.com", true}, UriCase{"plain words", true},
                                          UriCase{"a#fragment\nwith a line break", false},
+                                         UriCase{"a#fragment\rwith a return", false},
+                                         UriCase{"line\nbreaks?before#the-fragment", true},
                                          UriCase{std::string(4096, 'p'), true},
                                          UriCase{std::string(4097, 'p'), false}));
 
