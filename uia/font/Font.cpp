@@ -204,10 +204,10 @@ void Font::drawGlyph(Picture& picture, int32_t x, int32_t baseline, const Render
     const Rect reach = area.intersected(picture.drawableRect());
     for (int32_t y = reach.top; y < reach.bottom; ++y) {
         const uint8_t* coverage =
-            glyph.coverage.data() + static_cast<size_t>(y - area.top) * static_cast<size_t>(glyph.pitch) - area.left;
+            glyph.coverage.data() + static_cast<size_t>(y - area.top) * static_cast<size_t>(glyph.pitch);
         uint32_t* pixels = picture.row(y + picture.originY()) + picture.originX();
         for (int32_t column = reach.left; column < reach.right; ++column) {
-            const uint32_t weight = coverage[column] * alpha / 255;
+            const uint32_t weight = coverage[column - area.left] * alpha / 255;
             if (weight == 0)
                 continue;
             const uint32_t target = pixels[column];

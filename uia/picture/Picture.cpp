@@ -102,7 +102,7 @@ int32_t Picture::frameHeight() const {
 }
 
 Rect Picture::frameRect(uint32_t frame) const {
-    const int32_t index = static_cast<int32_t>(std::min(frame, frames() - 1));
+    const auto index = static_cast<int32_t>(std::min<uint32_t>(std::min(frame, frames() - 1), INT32_MAX));
     const int32_t width = frameWidth();
     const int32_t height = frameHeight();
     if (framesStacked())
@@ -312,6 +312,8 @@ void Picture::drawNinePatch(const Picture& source, uint32_t frame, const Rect& d
         return;
     const Rect target = destination.normalized();
     const Rect frameArea = source.frameRect(frame);
+    if (frameArea.isEmpty())
+        return;
     SavedClip savedClip(*this);
     setClip((visible ? visible->normalized() : target).intersected(drawableRect()));
 
@@ -326,8 +328,13 @@ void Picture::drawNinePatch(const Picture& source, uint32_t frame, const Rect& d
     const int32_t right = source.hasHorizontalMargins() ? std::max(source.rightMargin(), 0) : 0;
     const int32_t top = source.hasVerticalMargins() ? std::max(source.topMargin(), 0) : 0;
     const int32_t bottom = source.hasVerticalMargins() ? std::max(source.bottomMargin(), 0) : 0;
-    const int32_t sourceColumns[4] = {frameArea.left, frameArea.left + left, frameArea.right - right, frameArea.right};
-    const int32_t sourceRows[4] = {frameArea.top, frameArea.top + top, frameArea.bottom - bottom, frameArea.bottom};
+    // Margins wider than the frame leave no centre; the parts never reach outside the frame.
+    const int32_t leftEnd = std::min(frameArea.left + left, frameArea.right);
+    const int32_t topEnd = std::min(frameArea.top + top, frameArea.bottom);
+    const int32_t sourceColumns[4] = {frameArea.left, leftEnd, std::max(frameArea.right - right, leftEnd),
+                                      frameArea.right};
+    const int32_t sourceRows[4] = {frameArea.top, topEnd, std::max(frameArea.bottom - bottom, topEnd),
+                                   frameArea.bottom};
     const int32_t targetColumns[4] = {target.left, target.left + left, target.right - right, target.right};
     const int32_t targetRows[4] = {target.top, target.top + top, target.bottom - bottom, target.bottom};
     if (targetColumns[2] <= targetColumns[1] || targetRows[2] <= targetRows[1])
@@ -400,7 +407,10 @@ void Picture::computeEmptyParts() {
     const int32_t right = hasHorizontalMargins() ? std::max(rightMargin(), 0) : 0;
     const int32_t top = hasVerticalMargins() ? std::max(topMargin(), 0) : 0;
     const int32_t bottom = hasVerticalMargins() ? std::max(bottomMargin(), 0) : 0;
-    for (uint32_t frame = 0; frame < frames(); ++frame) {
+    // Frames beyond the picture's extent have no pixels; a huge frame count from a stylesheet must
+    // not make a huge list.
+    const uint32_t extent = static_cast<uint32_t>(framesStacked() ? m_height : m_width);
+    for (uint32_t frame = 0; frame < std::min(frames(), extent); ++frame) {
         const Rect area = frameRect(frame);
         const int32_t columns[4] = {area.left, area.left + left, area.right - right, area.right};
         const int32_t rows[4] = {area.top, area.top + top, area.bottom - bottom, area.bottom};
@@ -422,11 +432,11 @@ void Picture::computeEmptyParts() {
 // ---- Scaling and names -----------------------------------------------------------------------
 
 std::shared_ptr<Picture> Picture::scaled(float scale, bool nearest) const {
-    if (isEmpty() || !(scale > 0.0f))
+    if (isEmpty() || !(scale > 0.0f) || static_cast<double>(std::max(m_width, m_height)) * scale > INT32_MAX)
         return nullptr;
     const long width = std::lroundf(static_cast<float>(m_width) * scale);
     const long height = std::lroundf(static_cast<float>(m_height) * scale);
-    if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX)
+    if (width <= 0 || height <= 0)
         return nullptr;
     auto result = std::make_shared<Picture>();
     if (!result->allocate(static_cast<int32_t>(width), static_cast<int32_t>(height), true))

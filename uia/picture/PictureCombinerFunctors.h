@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uia/picture/OverComposition.h"
 #include "uia/picture/PixelArithmetic.h"
 
 #include <cstdint>
@@ -29,14 +30,7 @@ struct CopySource {
                     target[i] = blendWithSourceAlpha(target[i], pixel, alpha);
             }
         } else {
-            for (int32_t i = 0; i < count; ++i) {
-                const uint32_t pixel = source[i];
-                const uint32_t alpha = PixelArithmetic::alphaOf(pixel);
-                if (alpha == 255)
-                    target[i] = pixel;
-                else if (alpha != 0 || target[i] < 0xFF000000u)
-                    target[i] = PixelArithmetic::over(pixel, target[i]);
-            }
+            OverComposition::row(target, source, count);
         }
     }
 

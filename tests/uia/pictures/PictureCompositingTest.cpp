@@ -1,3 +1,4 @@
+#include "uia/picture/OverComposition.h"
 #include "uia/picture/Picture.h"
 #include "uia/picture/PixelArithmetic.h"
 
@@ -5,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace Orv::UIA {
 namespace {
@@ -93,6 +95,41 @@ TEST(OverComposition, MatchesTheReferenceWithinOneStepAndTheAlphaExactly) {
                                                          static_cast<int>((want >> shift) & 0xFF)));
                 }
     EXPECT_LE(worst, 1);
+}
+
+// The vector loops (four and eight pixels at a time) give exactly what the one-pixel formula gives,
+// for every row length and alignment and every mix of opaque, clear and translucent pixels.
+TEST(OverComposition, RowsMatchThePixelFormulaBitForBit) {
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    auto pick = [&](uint32_t colour) {
+        switch (next() % 4) {
+        case 0: return colour | 0xFF000000u;
+        case 1: return colour & 0x00FFFFFFu;
+        default: return colour;
+        }
+    };
+    for (int32_t length = 0; length < 80; ++length)
+        for (int32_t offset = 0; offset < 3; ++offset) {
+            std::vector<uint32_t> source(static_cast<size_t>(length + offset)), target(source.size());
+            // Long runs of one kind now and then, as in real pictures.
+            const bool runs = length % 3 == 0;
+            for (size_t i = 0; i < source.size(); ++i) {
+                source[i] = runs && i > 2 ? source[i - 1] : pick(next() | (next() << 16));
+                target[i] = pick(next() | (next() << 16));
+            }
+            std::vector<uint32_t> expected = target;
+            for (size_t i = static_cast<size_t>(offset); i < source.size(); ++i)
+                if (source[i] >> 24 == 255)
+                    expected[i] = source[i];
+                else if (source[i] >> 24 != 0 || expected[i] < 0xFF000000u)
+                    expected[i] = PixelArithmetic::over(source[i], expected[i]);
+            OverComposition::row(target.data() + offset, source.data() + offset, length);
+            ASSERT_EQ(target, expected) << "length " << length << " offset " << offset;
+        }
 }
 
 // The single-pixel rule against its formula, for both kinds of target.

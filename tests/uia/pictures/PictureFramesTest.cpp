@@ -93,6 +93,32 @@ TEST(NinePatch, EmptyPartsAreFoundPerFrameAndSkipped) {
               (std::vector<std::string>{"abcbcd", "e....h", "i....l", "e....h", "mnonop"}));
 }
 
+TEST(NinePatch, HugeFrameCountFromAStylesheetStaysCheap) {
+    Picture source;
+    makeNinePatch(source);
+    source.setHasAlpha(true);
+    source.setFrameCount(0xFFFFFFFFu);
+    source.computeEmptyParts();
+    EXPECT_LE(source.emptyPartMasks().size(), 4u) << "at most one mask per row of pixels";
+    Picture target;
+    target.allocate(8, 7);
+    target.fill(0xFFFFFFFF);
+    target.drawNinePatch(source, 0xFFFFFFFFu, {1, 1, 7, 6}, nullptr, Picture::eCopySource);
+    EXPECT_EQ(PictureGrid::read(target, letters()), std::vector<std::string>(7, "........"));
+}
+
+TEST(NinePatch, MarginsWiderThanTheFrameStayInsideIt) {
+    Picture source;
+    makeNinePatch(source);
+    for (auto setter : {&Picture::setTopMargin, &Picture::setBottomMargin, &Picture::setLeftMargin,
+                        &Picture::setRightMargin})
+        (source.*setter)(3);
+    const auto drawn = drawNinePatchOnPaper(source, {0, 0, 8, 7}, nullptr);
+    for (const std::string& line : drawn)
+        EXPECT_EQ(line.find('?'), std::string::npos) << line;
+    EXPECT_EQ(drawn.front().substr(0, 3), "abc");
+}
+
 TEST(NinePatch, DyeFillsTheMaskWithTheColour) {
     Picture mask, target;
     PictureGrid::paint(mask, {"    ", " aa ", " aa ", "    "}, letters());
