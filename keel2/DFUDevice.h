@@ -1,0 +1,79 @@
+#pragma once
+
+#include "keel2/DfuRecords.h"
+#include "keel2/USBDevice.h"
+#include "keel2/USBDeviceFilter.h"
+#include "keel2/USBDeviceOSHandle.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Orv::Keel2 {
+
+// The controller as the update talks to it: a USBDevice served by the vendor DFU driver in both
+// of its modes, with the requests of DFU 1.1 and the vendor request for the variant code.
+//
+// download() runs on the update's worker thread. Its pauses cannot be interrupted, but it checks
+// for a stop request of that thread (Boost.Thread interruption) at every block boundary and
+// every status poll, and then ends with bStatus errUNKNOWN, so a worker that is told to stop is
+// never stuck in a long download.
+class DFUDevice : public USBDevice {
+public:
+    static constexpr uint8_t kModeNotRead = 0;
+    static constexpr uint8_t kModeRuntime = 1;
+    static constexpr uint8_t kModeDfu = 2;
+    static constexpr uint32_t kLargestTransferSize = 8191;
+
+    DFUDevice();
+    ~DFUDevice() override;
+
+    void onOpened() override;
+
+    // Opens the path; true when the device is open and answered the DFU info request. A device
+    // that opens without answering stays open.
+    bool openIfDfuCapable(const std::wstring& path);
+    bool detach();
+    // After a detach: closes the device, waits 5 s, then scans once a second, at most 15 times,
+    // for the DFU-mode product id with the same serial number, and opens what it finds.
+    bool reconnectInDfuMode();
+    // The four-character hardware variant code, big-endian; 0 when it cannot be read.
+    uint32_t readVariantCode();
+    // Downloads an image block by block and follows manifestation until the device is back.
+    // `status` holds the cause of a failure.
+    bool download(const uint8_t* image, uint32_t size, DfuStatus& status);
+    bool getStatus(DfuStatus& status);
+    bool abort();
+    // True at once in run-time mode; otherwise makes the device leave DFU mode.
+    bool reset();
+
+    uint8_t mode() const { return m_mode; }
+    uint8_t bmAttributes() const { return m_bmAttributes; }
+    uint16_t wDetachTimeOut() const { return m_wDetachTimeOut; }
+    uint16_t wTransferSize() const { return m_wTransferSize; }
+    // Image bytes that the current or last download has handed to the device; readable from
+    // any thread while the download runs.
+    uint32_t bytesDownloaded() const { return m_bytesDownloaded.load(std::memory_order_relaxed); }
+
+private:
+    bool sendBlock(uint16_t blockNumber, uint16_t length, DfuStatus& status);
+    bool pollUntilBlockDone(DfuStatus& status);
+    bool sendFinalBlock(uint16_t blockNumber, DfuStatus& status);
+    bool manifest(DfuStatus& status);
+    void openIfSameSerialInDfuMode(const USBDeviceOSHandle& found, const USBDeviceFilter& filter,
+                                   const std::string& keptSerial);
+    bool reopenIfBackInRuntimeMode(const USBDeviceOSHandle& found);
+    uint32_t sendDownload(uint16_t blockNumber, uint16_t length);
+    static bool stopRequested();
+
+    uint8_t m_mode = 0;
+    uint8_t m_bmAttributes = 0;
+    uint16_t m_wDetachTimeOut = 0;
+    uint16_t m_wTransferSize = 0;
+    // One block record, reused for every block of every download.
+    std::unique_ptr<DfuBlock> m_block;
+    std::atomic<uint32_t> m_bytesDownloaded{0};
+};
+
+}  // namespace Orv::Keel2

@@ -1,0 +1,248 @@
+#include "gp/notify/DeviceInterfaceClasses.h"
+#include "keel2/DFUDevice.h"
+#include "keel2/ProductIds.h"
+#include "keel2/Trace.h"
+#include "tests/keel2/SimulatedBusFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/thread/thread.hpp>
+
+#include <numeric>
+#include <sstream>
+
+namespace Orv::Keel2 {
+namespace {
+
+using namespace std::chrono_literals;
+using eResult = SimRequestLog::eResult;
+
+class DFUDeviceTest : public SimulatedBusFixture {
+protected:
+    // Plugs in a controller and opens the device on its DFU interface.
+    std::shared_ptr<SimArdenQ32> openController(std::string_view specification) {
+        auto controller = plugIn(specification);
+        auto paths = pathsOf(GP::kVendorDfuInterfaceClass);
+        EXPECT_TRUE(m_device.openIfDfuCapable(paths.back()));
+        controller->requestLog().clear();
+        return controller;
+    }
+
+    static std::vector<uint8_t> imageOf(size_t size) {
+        std::vector<uint8_t> image(size);
+        std::iota(image.begin(), image.end(), uint8_t{7});
+        return image;
+    }
+
+    // (block, length) of every DfuDownload in the log.
+    static std::vector<std::pair<int, uint32_t>> downloads(const SimArdenQ32& controller) {
+        std::vector<std::pair<int, uint32_t>> blocks;
+        for (const auto& entry : const_cast<SimArdenQ32&>(controller).requestLog().entries()) {
+            if (std::string_view(entry.request) == "DfuDownload") blocks.emplace_back(entry.block, entry.length);
+        }
+        return blocks;
+    }
+
+    DFUDevice m_device;
+};
+
+TEST_F(DFUDeviceTest, OpeningReadsTheDfuInfo) {
+    openController("transfer=256,detach-timeout=12,tolerant=1");
+    EXPECT_EQ(m_device.mode(), DFUDevice::kModeRuntime);
+    EXPECT_EQ(m_device.wTransferSize(), 256);
+    EXPECT_EQ(m_device.wDetachTimeOut(), 12);
+    EXPECT_EQ(m_device.bmAttributes(), 0x01 | 0x04 | 0x08);
+}
+
+TEST_F(DFUDeviceTest, BlockNumbering) {
+    // k * T bytes: k blocks 0..k-1 and the empty block k; one byte more: a block k of one byte,
+    // and the empty block has the same number k.
+    constexpr uint32_t kTransfer = 64;
+    constexpr int k = 3;
+    struct Case {
+        size_t size;
+        std::vector<std::pair<int, uint32_t>> expected;
+    };
+    const Case cases[] = {
+        {k * kTransfer, {{0, 64}, {1, 64}, {2, 64}, {3, 0}}},
+        {k * kTransfer + 1, {{0, 64}, {1, 64}, {2, 64}, {3, 1}, {3, 0}}},
+        {1, {{0, 1}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        auto controller = openController("mode=dfu,transfer=64,tolerant=1");
+        auto image = imageOf(c.size);
+        DfuStatus status;
+        ASSERT_TRUE(m_device.download(image.data(), static_cast<uint32_t>(image.size()), status));
+        EXPECT_EQ(downloads(*controller), c.expected);
+        EXPECT_EQ(controller->receivedImage(), image);
+        EXPECT_EQ(m_device.bytesDownloaded(), c.size);
+    }
+}
+
+TEST_F(DFUDeviceTest, TransferSizeLimits) {
+    struct Case {
+        uint32_t transferSize;
+        bool accepted;
+    };
+    const Case cases[] = {{8191, true}, {8192, false}, {0, false}, {1, true}};
+    std::ostringstream trace;
+    Trace::attachStream(Trace::kDefaultLevel, &trace);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.transferSize);
+        auto controller = openController("mode=dfu,tolerant=1,transfer=" + std::to_string(c.transferSize));
+        auto image = imageOf(9000);
+        DfuStatus status;
+        EXPECT_EQ(m_device.download(image.data(), static_cast<uint32_t>(image.size()), status), c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(status.bStatus, 14);
+            EXPECT_TRUE(downloads(*controller).empty());
+            EXPECT_NE(trace.str().find("DFUDevice: Unsupported wTransferSize (" + std::to_string(c.transferSize) + ")\n"),
+                      std::string::npos);
+        }
+    }
+    Trace::attachStream(Trace::kDefaultLevel, nullptr);
+}
+
+TEST_F(DFUDeviceTest, PollTimeoutIsCappedAtOneSecond) {
+    struct Case {
+        uint32_t pollMs;
+        GP::Clock::Duration atLeast;
+        GP::Clock::Duration below;
+    };
+    // One block with one dfuDNBUSY answer: the host waits the poll time-out, at most a second.
+    const Case cases[] = {{5000, 1000ms, 2000ms}, {300, 300ms, 900ms}, {0, 0ms, 400ms}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pollMs);
+        openController("mode=dfu,transfer=64,tolerant=1,busy=1,poll=" + std::to_string(c.pollMs));
+        auto image = imageOf(64);
+        DfuStatus status;
+        auto start = GP::Clock::now();
+        ASSERT_TRUE(m_device.download(image.data(), 64, status));
+        // Manifestation of a tolerant device adds one poll period of a second.
+        auto spent = GP::Clock::now() - start - 1s;
+        EXPECT_GE(spent, c.atLeast);
+        EXPECT_LT(spent, c.below);
+    }
+}
+
+TEST_F(DFUDeviceTest, StatusErrorFailsWithTheDevicesStatus) {
+    auto controller = openController("mode=dfu,transfer=64,fault=status-error@2");
+    auto image = imageOf(640);
+    DfuStatus status;
+    EXPECT_FALSE(m_device.download(image.data(), 640, status));
+    EXPECT_EQ(status.bStatus, 3) << "errWRITE as the device reported it";
+    EXPECT_EQ(status.bState, 10);
+    EXPECT_EQ(downloads(*controller).size(), 3u) << "no block after the failing one";
+}
+
+TEST_F(DFUDeviceTest, DownloadRefusals) {
+    auto image = imageOf(64);
+    DfuStatus status;
+    openController("mode=runtime");
+    EXPECT_FALSE(m_device.download(image.data(), 64, status));
+    EXPECT_EQ(status.bStatus, 3) << "not in DFU mode";
+    EXPECT_EQ(m_bus->controllers()[0]->requestLog().size(), 0u) << "nothing is sent";
+    EXPECT_FALSE(m_device.download(nullptr, 64, status));
+    EXPECT_EQ(status.bStatus, 1);
+    EXPECT_FALSE(m_device.download(image.data(), 0, status));
+    EXPECT_EQ(status.bStatus, 1);
+}
+
+TEST_F(DFUDeviceTest, ResetInRuntimeModeSendsNothing) {
+    auto controller = openController("mode=runtime");
+    EXPECT_TRUE(m_device.reset());
+    EXPECT_EQ(controller->requestLog().size(), 0u);
+}
+
+TEST_F(DFUDeviceTest, VariantCode) {
+    struct Case {
+        const char* specification;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"variant=none", 0x6E6F6E65},
+        {"variant=non3", 0x6E6F6E33},
+        {"variant=enon", 0x656E6F6E},  // the byte order matters
+        {"variant=none,fault=variant-short", 0},
+        {"variant=-", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.specification);
+        openController(c.specification);
+        EXPECT_EQ(m_device.readVariantCode(), c.expected);
+    }
+}
+
+TEST_F(DFUDeviceTest, DetachAndReconnectInDfuMode) {
+    auto controller = openController("serial=AQ32-0005,revision=0x0044,reboot-ms=1500");
+    ASSERT_TRUE(m_device.detach());
+    auto start = GP::Clock::now();
+    ASSERT_TRUE(m_device.reconnectInDfuMode());
+    EXPECT_GE(GP::Clock::now() - start, 6s) << "5 s pause, then scans once a second";
+    EXPECT_EQ(m_device.mode(), DFUDevice::kModeDfu);
+    EXPECT_EQ(m_device.info().productId, dfuModeProductIdOf(kRuntimeProductId));
+    EXPECT_EQ(m_device.info().serialNumber, "AQ32-0005");
+    EXPECT_TRUE(m_device.reconnectInDfuMode()) << "already there";
+}
+
+TEST_F(DFUDeviceTest, ReconnectGivesUpAfterFifteenScans) {
+    for (const char* specification : {"fault=no-dfu-return", "fault=dfu-new-serial"}) {
+        SCOPED_TRACE(specification);
+        openController(specification);
+        ASSERT_TRUE(m_device.detach());
+        auto start = GP::Clock::now();
+        EXPECT_FALSE(m_device.reconnectInDfuMode());
+        EXPECT_GE(GP::Clock::now() - start, 20s);
+        EXPECT_FALSE(m_device.isOpen());
+    }
+}
+
+TEST_F(DFUDeviceTest, ManifestationReconnectsInRuntimeMode) {
+    struct Case {
+        const char* specification;
+        bool succeeds;
+        uint8_t bState;
+        bool openInRuntimeMode;
+    };
+    const Case cases[] = {
+        {"serial=M1,mode=dfu,tolerant=0,after-revision=0x0045", true, DfuState::dfuMANIFEST_WAIT_RESET, true},
+        {"serial=M2,mode=dfu,tolerant=1,after-revision=0x0045", true, DfuState::dfuIDLE, false},
+        // A controller that comes back with another serial number is not taken for this one.
+        {"serial=M3,mode=dfu,tolerant=0,fault=runtime-new-serial", false, 0, false},
+        {"serial=M4,mode=dfu,tolerant=0,fault=manifest-error", false, 0, false},
+        {"serial=M5,mode=dfu,tolerant=1,fault=manifest-error", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.specification);
+        auto controller = openController(c.specification);
+        auto image = imageOf(200);
+        DfuStatus status;
+        EXPECT_EQ(m_device.download(image.data(), 200, status), c.succeeds);
+        if (c.succeeds) {
+            EXPECT_EQ(status.bState, c.bState);
+        }
+        EXPECT_EQ(m_device.isOpen() && m_device.mode() == DFUDevice::kModeRuntime, c.openInRuntimeMode);
+        if (c.openInRuntimeMode) {
+            EXPECT_EQ(m_device.info().revision, 0x0045);
+        }
+        m_device.close();
+    }
+}
+
+TEST_F(DFUDeviceTest, AStopRequestEndsTheDownloadAtABlockBoundary) {
+    auto controller = openController("mode=dfu,transfer=64,busy=1,poll=100");
+    auto image = imageOf(64 * 500);
+    bool result = true;
+    DfuStatus status;
+    boost::thread worker([&] { result = m_device.download(image.data(), static_cast<uint32_t>(image.size()), status); });
+    while (m_device.bytesDownloaded() < 64 * 5) boost::this_thread::yield();
+    worker.interrupt();
+    worker.join();
+    EXPECT_FALSE(result);
+    EXPECT_EQ(status.bStatus, 14);
+    EXPECT_LT(downloads(*controller).size(), 100u);
+}
+
+}  // namespace
+}  // namespace Orv::Keel2
