@@ -24,9 +24,12 @@ function(lumo_add_library target)
 endfunction()
 
 # One GoogleTest program made of the .cpp files of the calling folder, registered with CTest.
-#   lumo_add_test_suite(name LINK libs... LABELS labels... [ENVIRONMENT k=v...] [SOURCES files...])
+#   lumo_add_test_suite(name LINK libs... LABELS labels... [ENVIRONMENT k=v...] [SOURCES files...]
+#                       [PROPERTIES prop value...])
+# PROPERTIES are further CTest properties of every test, such as RESOURCE_LOCK for tests that share
+# the X server's keyboard and pointer.
 function(lumo_add_test_suite name)
-  cmake_parse_arguments(ARG "" "" "LINK;LABELS;ENVIRONMENT;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINK;LABELS;ENVIRONMENT;SOURCES;PROPERTIES" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -39,6 +42,7 @@ function(lumo_add_test_suite name)
   if(ARG_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
+  list(APPEND properties ${ARG_PROPERTIES})
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"

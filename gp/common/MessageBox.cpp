@@ -51,7 +51,9 @@ std::string validUtf8(std::string_view text) {
     return valid;
 }
 
-eMessageBoxResult answerOnStderr(const tMessageBoxRequest& request) {
+}  // namespace
+
+eMessageBoxResult answerWithoutDisplay(const tMessageBoxRequest& request) {
     eMessageBoxResult answer = request.buttons[request.defaultButton];
     std::string choices;
     for (size_t i = 0; i < request.buttons.size(); ++i) {
@@ -65,8 +67,6 @@ eMessageBoxResult answerOnStderr(const tMessageBoxRequest& request) {
     std::fflush(stderr);
     return answer;
 }
-
-}  // namespace
 
 std::vector<eMessageBoxResult> messageBoxButtons(eMessageBoxButtons buttons) {
     using R = eMessageBoxResult;
@@ -130,7 +130,7 @@ eMessageBoxResult showMessageBox(std::string_view text, eMessageBoxButtons butto
     request.buttons = messageBoxButtons(buttons);
     request.defaultButton = defaultButtonIndex(buttons, defaultResult);
     request.icon = icon;
-    return presenter ? presenter(request) : answerOnStderr(request);
+    return presenter ? presenter(request) : answerWithoutDisplay(request);
 }
 
 }  // namespace Orv::GP

@@ -36,6 +36,10 @@ using MessageBoxPresenter = std::function<eMessageBoxResult(const tMessageBoxReq
 eMessageBoxResult showMessageBox(std::string_view text, eMessageBoxButtons buttons, eMessageBoxResult defaultResult,
                                  eMessageBoxIcon icon, const char* caption = nullptr);
 
+// What a box answers where none can be shown: the question goes to stderr and the default button
+// answers. Presenters use it when they cannot show their window (another thread than the UI's).
+eMessageBoxResult answerWithoutDisplay(const tMessageBoxRequest& request);
+
 // An empty function removes the handler or presenter. Both may be set from any thread.
 void setMessageBoxHandler(MessageBoxHandler handler);
 void setMessageBoxPresenter(MessageBoxPresenter presenter);

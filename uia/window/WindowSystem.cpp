@@ -1,5 +1,7 @@
 #include "uia/window/WindowSystem.h"
 
+#include "gp/common/MessageBox.h"
+#include "uia/window/MessageBoxWindow.h"
 #include "uia/window/WindowBase.h"
 #include "uia/window/WindowImplCommon.h"
 
@@ -23,6 +25,10 @@ bool WindowSystem::start(eWindowSystemKind kind) {
         return false;
     g_current = std::move(system);
     g_current->rebuildScreens();
+    // With a display, questions are asked in a window of the program's own; without one, the
+    // foundation's answer without a display stays.
+    if (g_current->kind() == eWindowSystemKind::eX11)
+        GP::setMessageBoxPresenter(&MessageBoxWindow::present);
     return true;
 }
 
@@ -36,6 +42,8 @@ void WindowSystem::stop() {
             owner->attachImpl(nullptr);
         window->ownerDeleted();
     }
+    if (g_current->kind() == eWindowSystemKind::eX11)
+        GP::setMessageBoxPresenter({});
     g_current->close();
     g_current.reset();
 }

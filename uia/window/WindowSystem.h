@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Orv::UIA {
@@ -46,6 +47,8 @@ public:
     virtual ~WindowSystem();
 
     virtual eWindowSystemKind kind() const = 0;
+    // True on the thread that started the window system, the only one that may use windows.
+    bool isUiThread() const { return std::this_thread::get_id() == m_uiThread; }
     // The DPI of the screens (96 when the session does not say).
     virtual int32_t dpi() const = 0;
     virtual uint32_t doubleClickTimeMs() const { return 500; }
@@ -81,6 +84,7 @@ private:
     static std::unique_ptr<WindowSystem> make(eWindowSystemKind kind);
 
     ScreenList m_screens;
+    std::thread::id m_uiThread = std::this_thread::get_id();
     std::vector<DETAIL::WindowImplCommon*> m_windows;
 };
 

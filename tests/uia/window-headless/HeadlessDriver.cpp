@@ -22,6 +22,12 @@ public:
     }
 
     void key(uint32_t xKeycode, bool press) override { m_window->injectKey(xKeycode, press); }
+    // A repeat is one more press of a key that is down, as a keyboard sends it.
+    void holdKey(uint32_t xKeycode, int repeats) override {
+        for (int press = 0; press <= repeats; ++press)
+            m_window->injectKey(xKeycode, true);
+        m_window->injectKey(xKeycode, false);
+    }
     void moveTo(int32_t x, int32_t y) override { m_window->injectPointerMove(x, y); }
     void button(uint32_t xButton, bool press) override { m_window->injectButton(xButton, press); }
     void relativeMotion(int32_t dx, int32_t dy) override { m_window->injectRawMotion(dx, dy); }

@@ -136,14 +136,15 @@ TEST_F(WindowEventTest, ModifierKeysReportTheirChangeAroundTheirKeyEvents) {
 }
 
 TEST_F(WindowEventTest, HeldKeyRepeatsWithFirstPressZero) {
-    driver->key(kKeyA, true);
-    driver->key(kKeyA, true);
-    driver->key(kKeyA, true);
-    driver->key(kKeyA, false);
+    driver->holdKey(kKeyA, 2);
     driver->settle();
-    EXPECT_EQ(window->eventsNamed("KeyDown"),
-              (std::vector<std::string>{"KeyDown 0x41 phys 0x41 first 1", "KeyDown 0x41 phys 0x41 first 0",
-                                        "KeyDown 0x41 phys 0x41 first 0"}));
+    std::vector<std::string> keyDowns = window->eventsNamed("KeyDown");
+    ASSERT_GE(keyDowns.size(), 3u);
+    EXPECT_EQ(keyDowns[0], "KeyDown 0x41 phys 0x41 first 1");
+    for (size_t i = 1; i < keyDowns.size(); ++i)
+        EXPECT_EQ(keyDowns[i], "KeyDown 0x41 phys 0x41 first 0");
+    // Every repeat types the character again; one release ends it.
+    EXPECT_EQ(window->eventsNamed("TextInput").size(), keyDowns.size());
     EXPECT_EQ(window->eventsNamed("KeyUp"), std::vector<std::string>{"KeyUp 0x41 phys 0x41"});
 }
 

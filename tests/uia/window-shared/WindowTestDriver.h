@@ -42,6 +42,8 @@ public:
     virtual void attach(WindowBase& window) = 0;
 
     virtual void key(uint32_t xKeycode, bool press) = 0;
+    // Holds a key down long enough for at least `repeats` auto-repeats, then lets it go.
+    virtual void holdKey(uint32_t xKeycode, int repeats) = 0;
     // Client pixels of the attached window.
     virtual void moveTo(int32_t x, int32_t y) = 0;
     virtual void button(uint32_t xButton, bool press) = 0;

@@ -154,12 +154,16 @@ tPointerInput HeadlessWindowImpl::pointerInput() {
     return input;
 }
 
+// Each injection is one dispatch, as one X event is: a window destroyed by it goes only when the
+// injection is over, so the calls after the first may still look at it.
 void HeadlessWindowImpl::injectKey(uint32_t xKeycode, bool press) {
     HeadlessKeyboard::tKeyResult result = m_system.keyboard().key(xKeycode, press);
     m_system.nextEventTime();
+    beginDispatch();
     handleKey(result.input);
     if (!result.text.empty() && hasNativeWindow())
         handleText(result.text, result.modifiersForText);
+    endDispatch();
 }
 
 void HeadlessWindowImpl::injectPointerMove(int32_t x, int32_t y) {
@@ -191,12 +195,14 @@ void HeadlessWindowImpl::injectButton(uint32_t xButton, bool press) {
         return;
     uint32_t bit = 1u << xButton;
     m_buttonsDown = press ? (m_buttonsDown | bit) : (m_buttonsDown & ~bit);
+    beginDispatch();
     handleButton(button, press, pointerInput());
     // Let go outside the window, the pointer is found to have left it.
     if (!press && m_buttonsDown == 0 && !clientBounds().contains(m_pointer.x, m_pointer.y) && hasNativeWindow()) {
         m_pointerInside = false;
         handlePointerLeft(pointerInput());
     }
+    endDispatch();
 }
 
 void HeadlessWindowImpl::injectRawMotion(double dx, double dy) {

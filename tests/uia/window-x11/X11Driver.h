@@ -1,0 +1,19 @@
+#pragma once
+
+#include "../window-shared/WindowTestDriver.h"
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+namespace Orv::UIA::Testing {
+
+// What the X server shows: the root window taken with xwd and read back, as a user would take a
+// screenshot. Null when xwd fails.
+std::unique_ptr<Picture> screenshotWithXwd();
+
+// Runs the program's X event handling until the server has answered everything asked so far and
+// every window is painted.
+void settleX11();
+
+}  // namespace Orv::UIA::Testing

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "uia/platform/x11/MainWindowImplX11.h"
+
+namespace Orv::UIA::DETAIL {
+
+// The application's standalone window, which can also cover the whole screen.
+class StandaloneWindowImplX11 : public MainWindowImplX11 {
+public:
+    using MainWindowImplX11::MainWindowImplX11;
+
+    bool enterFullScreen() override;
+    bool isFullScreen() const override { return m_fullScreen; }
+    void exitFullScreen() override;
+
+private:
+    bool m_fullScreen = false;
+};
+
+}  // namespace Orv::UIA::DETAIL
