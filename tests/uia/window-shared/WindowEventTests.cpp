@@ -257,10 +257,14 @@ TEST_F(WindowEventTest, WindowDestroyedInItsOwnHandlerIsDeletedAfterTheDispatch)
         deletedDuringHandler = deleted;
         // The object is still whole here: it records this very event after the call.
     };
-    driver->tap(kKeyEscape);
+    driver->key(kKeyEscape, true);
     driver->settle();
     EXPECT_FALSE(deletedDuringHandler);
     EXPECT_TRUE(deleted);
+    // The key comes up over the window that is left.
+    driver->attach(*window);
+    driver->key(kKeyEscape, false);
+    driver->settle();
 }
 
 TEST_F(WindowEventTest, PaintShowsTheBackBuffer) {
