@@ -1,0 +1,288 @@
+// What the headless window system shows beyond the shared event tests: the DPI rules with the
+// stretch of the back buffer, layered pixels, the cursor warp, the key tables and the screens.
+#include "../window-shared/EventRecorder.h"
+
+#include "gp/common/MessageBox.h"
+#include "uia/app/AppModule.h"
+#include "uia/app/EventCodes.h"
+#include "uia/input/CursorTable.h"
+#include "uia/input/KeyCodes.h"
+#include "uia/input/ScanCodeTable.h"
+#include "uia/platform/headless/HeadlessWindowImpl.h"
+#include "uia/platform/headless/HeadlessWindowSystem.h"
+#include "uia/window/DeviceContext.h"
+#include "uia/window/DeviceContextImpl.h"
+#include "uia/window/LayeredPixels.h"
+#include "uia/window/ScreenList.h"
+#include "uia/window/WindowImpl.h"
+
+#include <gtest/gtest.h>
+
+namespace Orv::UIA::Testing {
+namespace {
+
+const GP::ResourceModule kNoResources{std::span<const GP::ResourceEntry>{}};
+
+class TestModule : public AppModule {
+public:
+    TestModule() : AppModule(kNoResources) {}
+    bool init() override { return attachApplication(std::make_unique<RecordingApplication>()); }
+    void exit(bool) override { releaseApplication(); }
+};
+
+class HeadlessWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(WindowSystem::start(eWindowSystemKind::eHeadless));
+        system = DETAIL::HeadlessWindowSystem::current();
+        ASSERT_TRUE(module.init());
+    }
+    void TearDown() override {
+        window.reset();
+        module.exit(true);
+        WindowSystem::stop();
+    }
+
+    DETAIL::HeadlessWindowImpl& createWindow(WindowCreationParams params) {
+        window = std::make_unique<RecordingWindow>();
+        EXPECT_TRUE(window->create(params));
+        window->show();
+        return *DETAIL::HeadlessWindowImpl::of(*window);
+    }
+
+    static WindowCreationParams clientSize(int32_t width, int32_t height) {
+        WindowCreationParams params;
+        params.flags = WindowCreationParams::eSizeGiven | WindowCreationParams::eSizeIsClientSize;
+        params.rect = GP::Rect::fromSize(0, 0, width, height);
+        return params;
+    }
+
+    DETAIL::HeadlessWindowSystem* system = nullptr;
+    TestModule module;
+    std::unique_ptr<RecordingWindow> window;
+};
+
+// At 144 DPI a DPI-aware window with high-resolution rendering has scale 1.5 and render scale 2:
+// its back buffer is twice the client size and is stretched to 1.5 times it.
+TEST_F(HeadlessWindowTest, HighResolutionBackBufferIsStretchedToTheDpiScale) {
+    system->setDpi(144);
+    WindowCreationParams params = clientSize(100, 50);
+    params.dpiAware = true;
+    params.highResolutionRendering = true;
+    DETAIL::HeadlessWindowImpl& impl = createWindow(params);
+    EXPECT_FLOAT_EQ(impl.dpiScale(), 1.5f);
+    EXPECT_FLOAT_EQ(impl.renderScale(), 2.0f);
+    EXPECT_EQ(impl.size(DETAIL::WindowImpl::eClient | DETAIL::WindowImpl::ePixels), (GP::Size{150, 75}));
+    EXPECT_EQ(impl.size(DETAIL::WindowImpl::eClient), (GP::Size{100, 50}));
+
+    Picture backBuffer;
+    ASSERT_TRUE(backBuffer.allocate(200, 100));
+    backBuffer.fill(0xFF336699);
+    window->handled.push_back(ePaint);
+    window->onEvent = [&](uint32_t type, void* data) {
+        if (type == ePaint) {
+            EXPECT_FLOAT_EQ(static_cast<DeviceContext*>(data)->renderScale(), 2.0f);
+            static_cast<DeviceContext*>(data)->blitPicture(backBuffer);
+        }
+    };
+    system->paintInvalidWindows();
+    ASSERT_EQ(impl.screen().width(), 150);
+    for (GP::Point point : {GP::Point{0, 0}, GP::Point{149, 74}, GP::Point{75, 30}})
+        EXPECT_EQ(impl.screen().pixelAt(point.x, point.y), 0xFF336699u) << point.x << "," << point.y;
+}
+
+TEST_F(HeadlessWindowTest, ScalesFollowTheDpiRules) {
+    struct tCase {
+        int32_t dpi;
+        bool aware;
+        bool highResolution;
+        float dpiScale;
+        float renderScale;
+    };
+    const tCase cases[] = {
+        {96, true, true, 1.0f, 1.0f},     {120, true, true, 1.25f, 2.0f}, {192, true, true, 2.0f, 2.0f},
+        {144, true, false, 1.5f, 1.0f},  {144, false, true, 1.0f, 1.0f},
+    };
+    for (const tCase& scaleCase : cases) {
+        SCOPED_TRACE(scaleCase.dpi);
+        system->setDpi(scaleCase.dpi);
+        WindowCreationParams params = clientSize(10, 10);
+        params.dpiAware = scaleCase.aware;
+        params.highResolutionRendering = scaleCase.highResolution;
+        DETAIL::HeadlessWindowImpl& impl = createWindow(params);
+        EXPECT_FLOAT_EQ(impl.dpiScale(), scaleCase.dpiScale);
+        EXPECT_FLOAT_EQ(impl.renderScale(), scaleCase.renderScale);
+    }
+}
+
+TEST_F(HeadlessWindowTest, PaintWithAnEmptyPaintRectangleBlitsTheWholePicture) {
+    struct Target : DETAIL::BlitTarget {
+        void blitPixels(const Picture&, const GP::Rect& source, int32_t, int32_t) override { blits.push_back(source); }
+        std::vector<GP::Rect> blits;
+    } target;
+    DeviceContextImpl context(target);
+    Picture picture;
+    ASSERT_TRUE(picture.allocate(40, 30));
+    context.blitPicture(picture);  // outside a paint: nothing
+    context.beginPaint({}, 1.0f, 1.0f);
+    context.blitPicture(picture);
+    context.endPaint();
+    context.beginPaint({5, 6, 10, 12}, 1.0f, 1.0f);
+    context.blitPicture(picture);
+    context.endPaint();
+    EXPECT_EQ(target.blits, (std::vector<GP::Rect>{{0, 0, 40, 30}, {5, 6, 10, 12}}));
+}
+
+TEST_F(HeadlessWindowTest, InvalidatedRegionIsPaintedOnce) {
+    DETAIL::HeadlessWindowImpl& impl = createWindow(clientSize(200, 100));
+    system->paintInvalidWindows();
+    window->events.clear();
+    GP::Region dirty(GP::Rect{10, 10, 20, 20});
+    dirty.add(GP::Rect{50, 60, 70, 80});
+    window->invalidateRegion(dirty);
+    window->invalidateRect({500, 500, 600, 600});  // outside: nothing to paint there
+    EXPECT_EQ(impl.invalidPixels().rectangles().size(), 2u);
+    EXPECT_TRUE(system->hasPendingEvents());
+    system->dispatch(false, {});
+    EXPECT_EQ(window->eventsNamed("Paint").size(), 1u);
+    EXPECT_FALSE(system->hasPendingEvents());
+}
+
+TEST_F(HeadlessWindowTest, LayeredWindowShowsPremultipliedPixels) {
+    static_assert(LayeredPixels::premultiplied(0x803264C8u) == 0x80193264u);
+    EXPECT_EQ(LayeredPixels::premultiplied(0xFF325064u), 0xFF325064u);
+    EXPECT_EQ(LayeredPixels::premultiplied(0x00FFFFFFu), 0x00000000u);
+
+    WindowCreationParams params = clientSize(10, 10);
+    params.styleFlags = WindowCreationParams::eLayered;
+    DETAIL::HeadlessWindowImpl& impl = createWindow(params);
+    EXPECT_TRUE(window->isLayered());
+    Picture picture;
+    ASSERT_TRUE(picture.allocate(3, 2));
+    picture.fill(0xFF000000u);
+    picture.row(0)[0] = 0x803264C8u;  // (B, G, R, A) = (200, 100, 50, 128)
+    EXPECT_TRUE(window->updateLayered(picture));
+    ASSERT_EQ(impl.screen().width(), 3);
+    EXPECT_EQ(impl.screen().pixelAt(0, 0), 0x80193264u);  // (100, 50, 25, 128)
+    // A layered window is never asked to paint.
+    window->invalidate();
+    system->paintInvalidWindows();
+    EXPECT_TRUE(window->eventsNamed("Paint").empty());
+}
+
+TEST_F(HeadlessWindowTest, HiddenCursorDragWarpsToTheCentreAndPositionsContinue) {
+    DETAIL::HeadlessWindowImpl& impl = createWindow(clientSize(1280, 1024));
+    window->setCursor(CursorTable::standardCursor(eCursorHidden));
+    EXPECT_EQ(impl.shownCursor(), CursorTable::standardCursor(eCursorHidden));
+    impl.injectPointerMove(1270, 500);
+    impl.injectButton(1, true);
+    impl.injectPointerMove(1279, 500);  // at the screen's right edge: warped to (640, 512)
+    EXPECT_EQ(impl.warpedPointer(), (GP::Point{640, 512}));
+    window->events.clear();
+    impl.injectPointerMove(650, 512);
+    EXPECT_EQ(window->events, std::vector<std::string>{"MouseDrag 1289,500 mods 0x0"});
+    impl.injectButton(1, false);
+
+    window->restoreCursor();
+    EXPECT_EQ(impl.shownCursor(), CursorTable::standardCursor(eCursorArrow));
+}
+
+TEST_F(HeadlessWindowTest, AboutToShowComesBeforeTheWindowIsFirstShown) {
+    window = std::make_unique<RecordingWindow>();
+    ASSERT_TRUE(window->create(clientSize(20, 20)));
+    window->show();
+    window->show();
+    window->show(false);
+    EXPECT_EQ(window->eventsNamed("AboutToShow").size(), 1u);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(HeadlessWindowTest, StandaloneWindowBecomesTheMainWindowAndQuitsWhenDestroyed) {
+    createWindow(clientSize(20, 20));
+    Application* application = currentApplication();
+    EXPECT_EQ(application->mainWindow(), window.get());
+    // The quit command closes the main window.
+    application->requestQuit();
+    EXPECT_TRUE(application->isQuitting());
+    static_cast<IMainWindow*>(window.get())->deliverCommand(eQuitCommand);
+    EXPECT_EQ(window->impl(), nullptr);
+    EXPECT_EQ(application->mainWindow(), nullptr);
+}
+
+TEST_F(HeadlessWindowTest, CreationKeepsTheWindowOnAWorkArea) {
+    WindowCreationParams params = clientSize(400, 300);
+    params.flags |= WindowCreationParams::ePositionGiven;
+    params.rect = GP::Rect::fromSize(5000, -80, 400, 300);
+    createWindow(params);
+    EXPECT_EQ(window->impl()->position(DETAIL::WindowImpl::ePixels), (GP::Point{1280 - 250, 0}));
+}
+
+TEST(ScreenListTest, KeepOnScreenMovesTheLeastWayOntoAWorkArea) {
+    const std::vector<ScreenInfo> screens = {
+        {{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, ScreenInfo::ePrimary},
+        {{1920, 0, 3200, 1024}, {1920, 0, 3200, 1024}, 0},
+    };
+    struct tCase {
+        GP::Point position;
+        int32_t width;
+        GP::Point expected;
+    };
+    const tCase cases[] = {
+        {{100, 100}, 600, {100, 100}},       // on the first screen
+        {{2500, 100}, 600, {2500, 100}},     // on the second
+        {{4000, 100}, 600, {2950, 100}},     // beyond every right edge: 250 pixels stay visible
+        {{-1000, 100}, 600, {-350, 100}},    // beyond the left edge
+        {{100, -40}, 600, {100, 0}},         // above the top
+        {{100, 1030}, 600, {100, 990}},      // too low on the first screen's work area
+    };
+    for (const tCase& placement : cases) {
+        GP::Point moved = ScreenList::keepOnScreen(placement.position, placement.width, screens);
+        EXPECT_EQ(moved, placement.expected) << placement.position.x << "," << placement.position.y;
+    }
+}
+
+TEST(ScreenListTest, StackedDisplaysAreOrderedByTheirTops) {
+    ScreenList stacked({{{0, 1080, 1920, 2160}, {}, 0}, {{0, 0, 1920, 1080}, {}, ScreenInfo::ePrimary}});
+    EXPECT_EQ(stacked.screens()[0].monitor.top, 0);
+    EXPECT_EQ(stacked.virtualDesktop(), (GP::Rect{0, 0, 1920, 2160}));
+    ScreenList sideBySide({{{1920, 0, 3840, 1080}, {}, 0}, {{0, 0, 1920, 1080}, {}, ScreenInfo::ePrimary}});
+    EXPECT_EQ(sideBySide.screens()[0].monitor.left, 0);
+    EXPECT_EQ(ScreenList(std::vector<ScreenInfo>{}).screens().size(), 1u);
+}
+
+TEST(ScanCodeTableTest, PhysicalKeysFollowTheUsLayout) {
+    struct tCase {
+        uint32_t evdev;
+        int32_t physical;
+    };
+    const tCase cases[] = {
+        {1, eKeyEscape},    {16, 'Q'},           {30, 'A'},        {40, '"'},
+        {41, '~'},          {57, ' '},           {59, eKeyF1},     {88, eKeyF12},
+        {102, eKeyHome},    {103, eKeyArrowUp},  {111, eKeyDelete}, {71, eKeypadFlag | '7'},
+        {72, eKeypadFlag | '8'}, {83, eKeypadDecimal}, {96, eKeypadEnter}, {98, eKeypadDivide},
+        {55, eKeypadMultiply},   {69, eKeyNumLock},    {42, -1},          {125, -1},
+    };
+    for (const tCase& key : cases)
+        EXPECT_EQ(ScanCodeTable::physicalKeyForEvdev(key.evdev), key.physical) << "evdev " << key.evdev;
+}
+
+TEST(WindowSystemTest, HeadlessSwitchOnTheCommandLine) {
+    std::vector<std::string> headless{"lumo-updater", "--headless"};
+    std::vector<std::string> plain{"lumo-updater"};
+    EXPECT_EQ(WindowSystem::kindFromArguments(headless), eWindowSystemKind::eHeadless);
+    EXPECT_EQ(WindowSystem::kindFromArguments(plain), eWindowSystemKind::eAutomatic);
+}
+
+TEST(WindowSystemTest, WithoutADisplayTheMessageBoxAnswersWithItsDefault) {
+    ASSERT_TRUE(WindowSystem::start(eWindowSystemKind::eHeadless));
+    testing::internal::CaptureStderr();
+    GP::eMessageBoxResult answer = GP::showMessageBox("Continue?", GP::eMessageBoxButtons::YesNo,
+                                                      GP::eMessageBoxResult::No, GP::eMessageBoxIcon::Question, "Q");
+    std::string printed = testing::internal::GetCapturedStderr();
+    WindowSystem::stop();
+    EXPECT_EQ(answer, GP::eMessageBoxResult::No);
+    EXPECT_NE(printed.find("Continue?"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Orv::UIA::Testing

@@ -1,0 +1,135 @@
+#include "gp/common/MessageBox.h"
+#include "resources/ProgramResources.h"
+#include "uia/app/AppModule.h"
+#include "uia/app/Application.h"
+#include "uia/platform/headless/HeadlessWindowImpl.h"
+#include "uia/window/MainWindow.h"
+#include "uia/window/MessageBoxWindow.h"
+#include "uia/window/WindowSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace Orv::UIA::Testing {
+namespace {
+
+// The program's resources carry the font the box is written in.
+class ResourceModule : public AppModule {
+public:
+    ResourceModule() : AppModule(programResources()) {}
+    bool init() override { return attachApplication(std::make_unique<Application>()); }
+    void exit(bool) override { releaseApplication(); }
+};
+
+enum : uint32_t { kEnter = 36, kEscape = 9, kRight = 114, kLeft = 113, kTab = 23 };
+
+GP::tMessageBoxRequest request(GP::eMessageBoxButtons buttons, GP::eMessageBoxResult defaultResult) {
+    GP::tMessageBoxRequest box;
+    box.text = "The controller was not found.\nConnect it and click RESCAN to look for it again, or quit now.";
+    box.caption = "Lumo Updater";
+    box.buttons = GP::messageBoxButtons(buttons);
+    box.defaultButton = GP::defaultButtonIndex(buttons, defaultResult);
+    box.icon = GP::eMessageBoxIcon::Question;
+    return box;
+}
+
+class MessageBoxTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(WindowSystem::start(eWindowSystemKind::eHeadless));
+        ASSERT_TRUE(module.init());
+    }
+    void TearDown() override {
+        module.exit(true);
+        WindowSystem::stop();
+    }
+
+    ResourceModule module;
+};
+
+TEST_F(MessageBoxTest, KeysAnswerWithTheMarkedButtonOrTheEscapeAnswer) {
+    using B = GP::eMessageBoxButtons;
+    using R = GP::eMessageBoxResult;
+    struct tCase {
+        const char* name;
+        B buttons;
+        R defaultResult;
+        std::vector<uint32_t> keys;
+        std::optional<R> expected;
+    };
+    const tCase cases[] = {
+        {"EnterTakesTheDefault", B::YesNo, R::No, {kEnter}, R::No},
+        {"EscapeCancels", B::OkCancel, R::Ok, {kEscape}, R::Cancel},
+        {"EscapeWithOkAlone", B::Ok, R::Ok, {kEscape}, R::Ok},
+        {"EscapeWithoutCancelDoesNothing", B::YesNo, R::Yes, {kEscape}, std::nullopt},
+        {"ArrowMovesTheMark", B::YesNoCancel, R::Yes, {kRight, kEnter}, R::No},
+        {"ArrowWrapsAround", B::AbortRetryIgnore, R::Abort, {kLeft, kEnter}, R::Ignore},
+        {"TabMovesTheMark", B::RetryCancel, R::Retry, {kTab, kEnter}, R::Cancel},
+    };
+    for (const tCase& boxCase : cases) {
+        SCOPED_TRACE(boxCase.name);
+        MessageBoxWindow box(request(boxCase.buttons, boxCase.defaultResult));
+        ASSERT_TRUE(box.open());
+        DETAIL::HeadlessWindowImpl* impl = DETAIL::HeadlessWindowImpl::of(box);
+        for (uint32_t key : boxCase.keys) {
+            impl->injectKey(key, true);
+            impl->injectKey(key, false);
+        }
+        EXPECT_EQ(box.answer(), boxCase.expected);
+        if (boxCase.expected) {
+            EXPECT_EQ(box.run(), *boxCase.expected);
+        }
+    }
+}
+
+TEST_F(MessageBoxTest, ClickOnAButtonAnswersWithIt) {
+    MessageBoxWindow box(request(GP::eMessageBoxButtons::YesNo, GP::eMessageBoxResult::Yes));
+    ASSERT_TRUE(box.open());
+    DETAIL::HeadlessWindowImpl* impl = DETAIL::HeadlessWindowImpl::of(box);
+    const GP::Rect& no = box.buttonRects().at(1);
+    impl->injectPointerMove(no.left + 5, no.top + 5);
+    impl->injectButton(1, true);
+    impl->injectButton(1, false);
+    EXPECT_EQ(box.run(), GP::eMessageBoxResult::No);
+}
+
+TEST_F(MessageBoxTest, DrawsTheTextAndMarksTheDefaultButton) {
+    MessageBoxWindow box(request(GP::eMessageBoxButtons::YesNo, GP::eMessageBoxResult::No));
+    ASSERT_TRUE(box.open());
+    WindowSystem::current()->paintInvalidWindows();
+    const Picture& screen = DETAIL::HeadlessWindowImpl::of(box)->screen();
+    ASSERT_EQ(screen.width(), box.backBuffer().width());
+    const GP::Rect& yes = box.buttonRects().at(0);
+    const GP::Rect& no = box.buttonRects().at(1);
+    // The default button's border is the marked colour, twice as thick as the other's.
+    EXPECT_EQ(screen.pixelAt(no.left + 1, no.top + 1), 0xFF0078D7u);
+    EXPECT_NE(screen.pixelAt(yes.left + 1, yes.top + 1), 0xFF0078D7u);
+    // Some dark text was drawn above the buttons.
+    int darkPixels = 0;
+    for (int32_t y = 0; y < yes.top; ++y)
+        for (int32_t x = 0; x < screen.width(); ++x)
+            darkPixels += (screen.pixelAt(x, y) & 0xFF) < 0x60 ? 1 : 0;
+    EXPECT_GT(darkPixels, 100);
+    // The two lines of the text are wrapped to the box's width.
+    EXPECT_LE(screen.width(), MessageBoxWindow::kMaxTextWidth + MessageBoxWindow::kIconSize + 4 * MessageBoxWindow::kPadding);
+}
+
+TEST_F(MessageBoxTest, OtherWindowsGetNoInputWhileTheBoxRuns) {
+    MainWindow other;
+    WindowCreationParams params;
+    params.flags = WindowCreationParams::eSizeGiven | WindowCreationParams::eSizeIsClientSize;
+    params.rect = {0, 0, 50, 50};
+    ASSERT_TRUE(other.create(params));
+    MessageBoxWindow box(request(GP::eMessageBoxButtons::OkCancel, GP::eMessageBoxResult::Ok));
+    ASSERT_TRUE(box.open());
+    DETAIL::HeadlessWindowImpl* boxImpl = DETAIL::HeadlessWindowImpl::of(box);
+    DETAIL::HeadlessWindowImpl* otherImpl = DETAIL::HeadlessWindowImpl::of(other);
+    DETAIL::WindowImplCommon::setModalWindow(boxImpl);
+    otherImpl->injectCloseButton();
+    EXPECT_NE(other.impl(), nullptr);
+    DETAIL::WindowImplCommon::setModalWindow(nullptr);
+    otherImpl->injectCloseButton();
+    EXPECT_EQ(other.impl(), nullptr);
+}
+
+}  // namespace
+}  // namespace Orv::UIA::Testing
