@@ -2,9 +2,7 @@
 
 #include "../window-shared/WindowTestDriver.h"
 
-#include <X11/Xlib.h>
 
-#include <string>
 
 namespace Orv::UIA::Testing {
 

@@ -46,7 +46,7 @@ public:
     bool isOpen() const { return m_display != nullptr; }
     Display* display() const { return m_display; }
     int screen() const { return m_screen; }
-    Window root() const { return m_root; }
+    ::Window root() const { return m_root; }
     const tAtoms& atoms() const { return m_atoms; }
 
     bool hasSharedMemory() const { return m_hasSharedMemory; }
@@ -72,7 +72,7 @@ private:
 
     Display* m_display = nullptr;
     int m_screen = 0;
-    Window m_root = 0;
+    ::Window m_root = 0;
     tAtoms m_atoms{};
     bool m_hasSharedMemory = false;
     int m_xinputOpcode = -1;

@@ -31,7 +31,7 @@ constexpr std::array<tCursorShape, 12> kShapes = {{
     {"watch", XC_watch},
 }};
 
-Cursor blankCursor(Display* display, Window root) {
+Cursor blankCursor(Display* display, ::Window root) {
     char bits[1] = {0};
     Pixmap pixmap = XCreateBitmapFromData(display, root, bits, 1, 1);
     XColor black{};
@@ -42,7 +42,7 @@ Cursor blankCursor(Display* display, Window root) {
 
 }  // namespace
 
-CursorTable::Handles X11Cursors::load(Display* display, Window root) {
+CursorTable::Handles X11Cursors::load(Display* display, ::Window root) {
     std::array<Cursor, 13> made{};
     for (size_t i = 0; i < kShapes.size(); ++i) {
         made[i] = XcursorLibraryLoadCursor(display, kShapes[i].themeName);

@@ -10,7 +10,7 @@ namespace Orv::UIA::DETAIL {
 // falling back to the X cursor font, and frees them again.
 class X11Cursors {
 public:
-    static CursorTable::Handles load(Display* display, Window root);
+    static CursorTable::Handles load(Display* display, ::Window root);
     static void release(Display* display, const CursorTable::Handles& handles);
 };
 

@@ -1,0 +1,241 @@
+// What only a real X server shows: the hints a window manager reads, the pixels on the screen
+// with and without MIT-SHM, layered windows on the ARGB visual, and the message box answered by
+// keys typed through XTEST.
+// The message box and GoogleTest come before Xlib, which defines macros such as None.
+#include "gp/common/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include "../window-shared/EventRecorder.h"
+#include "X11Driver.h"
+
+#include "gp/storage/FileStorage.h"
+#include "gp/storage/Stream.h"
+#include "resources/ProgramResources.h"
+#include "uia/app/AppModule.h"
+#include "uia/app/EventCodes.h"
+#include "uia/platform/headless/PngWriter.h"
+#include "uia/platform/x11/WindowImplBaseX11.h"
+#include "uia/platform/x11/X11WindowSystem.h"
+#include "uia/window/DeviceContext.h"
+#include "uia/window/WindowImpl.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <filesystem>
+
+namespace Orv::UIA::Testing {
+namespace {
+
+class TestModule : public AppModule {
+public:
+    TestModule() : AppModule(programResources()) {}
+    bool init() override { return attachApplication(std::make_unique<RecordingApplication>()); }
+    void exit(bool) override { releaseApplication(); }
+};
+
+class X11WindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* name = std::getenv("DISPLAY");
+        if (name == nullptr || *name == '\0' || !WindowSystem::start(eWindowSystemKind::eX11))
+            GTEST_SKIP() << "no X server";
+        started = true;
+        system = DETAIL::X11WindowSystem::current();
+        ASSERT_TRUE(module.init());
+    }
+    void TearDown() override {
+        window.reset();
+        module.exit(true);
+        if (started)
+            WindowSystem::stop();
+    }
+
+    // Shows a window and waits until the server has it on the screen.
+    ::Window showWindow(const WindowCreationParams& params) {
+        window = std::make_unique<RecordingWindow>();
+        EXPECT_TRUE(window->create(params));
+        window->show();
+        ::Window id = static_cast<::Window>(window->nativeHandle());
+        for (int round = 0; round < 200; ++round) {
+            settleX11();
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(system->display(), id, &attributes) && attributes.map_state == IsViewable)
+                break;
+        }
+        settleX11();
+        return id;
+    }
+
+    static WindowCreationParams fixedWindow() {
+        WindowCreationParams params;
+        params.flags = WindowCreationParams::eSizeGiven | WindowCreationParams::eSizeIsClientSize |
+                       WindowCreationParams::ePositionGiven | WindowCreationParams::eTitleGiven;
+        params.styleFlags = WindowCreationParams::eFixedSize;
+        params.rect = GP::Rect::fromSize(30, 40, 627, 335);
+        params.title = "Lumo Updater ✓";
+        return params;
+    }
+
+    bool started = false;
+    DETAIL::X11WindowSystem* system = nullptr;
+    TestModule module;
+    std::unique_ptr<RecordingWindow> window;
+};
+
+TEST_F(X11WindowTest, FixedWindowTellsTheWindowManagerItCannotBeResized) {
+    ::Window id = showWindow(fixedWindow());
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(system->display(), id, &attributes));
+    EXPECT_EQ(attributes.width, 627);
+    EXPECT_EQ(attributes.height, 335);
+
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(system->display(), id, &hints, &supplied));
+    EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+    EXPECT_EQ(hints.min_width, 627);
+    EXPECT_EQ(hints.max_width, 627);
+    EXPECT_EQ(hints.min_height, 335);
+    EXPECT_EQ(hints.max_height, 335);
+
+    // The Motif hints offer neither resizing nor maximising.
+    Atom motif = system->connection().atoms().motifWmHints, type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(system->display(), id, motif, 0, 5, False, motif, &type, &format, &count, &remaining,
+                                 &data),
+              Success);
+    ASSERT_EQ(count, 5u);
+    unsigned long functions = reinterpret_cast<unsigned long*>(data)[1];
+    XFree(data);
+    EXPECT_EQ(functions & (2 | 16), 0u);  // resize, maximise
+
+    // The title is UTF-8.
+    ASSERT_EQ(XGetWindowProperty(system->display(), id, system->connection().atoms().netWmName, 0, 64, False,
+                                 system->connection().atoms().utf8String, &type, &format, &count, &remaining, &data),
+              Success);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), count), "Lumo Updater ✓");
+    XFree(data);
+}
+
+// The screenshot goes through a PNG file, as one would look at it, and shows the painted picture
+// with MIT-SHM and without.
+TEST_F(X11WindowTest, PaintedPictureIsWhatTheScreenShowsWithAndWithoutSharedMemory) {
+    showWindow(fixedWindow());
+    auto* impl = dynamic_cast<DETAIL::WindowImplBaseX11*>(window->impl());
+    ASSERT_NE(impl, nullptr);
+    for (bool sharedMemory : {true, false}) {
+        SCOPED_TRACE(sharedMemory ? "MIT-SHM" : "XPutImage");
+        Picture backBuffer;
+        ASSERT_TRUE(backBuffer.allocate(627, 335));
+        uint32_t seed = sharedMemory ? 17 : 91;
+        for (int32_t y = 0; y < 335; ++y)
+            for (int32_t x = 0; x < 627; ++x)
+                backBuffer.row(y)[x] = 0xFF000000u | ((static_cast<uint32_t>(x * 7 + y * 13) * seed) & 0xFFFFFF);
+        system->setSharedMemoryEnabled(sharedMemory);
+        window->handled = {ePaint};
+        window->onEvent = [&](uint32_t type, void* data) {
+            if (type == ePaint)
+                static_cast<DeviceContext*>(data)->blitPicture(backBuffer);
+        };
+        window->invalidate();
+        settleX11();
+        if (system->connection().hasSharedMemory()) {
+            EXPECT_EQ(impl->lastBlitUsedSharedMemory(), sharedMemory);
+        }
+
+        std::unique_ptr<Picture> screen = screenshotWithXwd();
+        ASSERT_TRUE(screen);
+        GP::Rect client = window->impl()->rect(DETAIL::WindowImpl::eClient | DETAIL::WindowImpl::ePixels);
+        Picture shot;
+        ASSERT_TRUE(shot.allocate(client.width(), client.height()));
+        shot.drawFrame(*screen, -client.left, -client.top, 0, nullptr, Picture::eCopySource);
+        std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("lumo-window-screenshot-" + std::to_string(getpid()) + ".png");
+        ASSERT_TRUE(PngWriter::save(shot, file.string()));
+        GP::FileStorage storage;
+        ASSERT_TRUE(storage.open(file, 1));
+        GP::Stream stream(&storage);
+        Picture fromPng;
+        ASSERT_TRUE(fromPng.load(stream));
+        std::filesystem::remove(file);
+
+        ASSERT_EQ(fromPng.width(), 627);
+        ASSERT_EQ(fromPng.height(), 335);
+        int mismatches = 0;
+        for (int32_t y = 0; y < 335; ++y)
+            for (int32_t x = 0; x < 627; ++x)
+                mismatches += (fromPng.pixelAt(x, y) & 0xFFFFFF) !=
+                              (backBuffer.pixelAt(x, y) & 0xFFFFFF);
+        EXPECT_EQ(mismatches, 0);
+    }
+    system->setSharedMemoryEnabled(true);
+}
+
+TEST_F(X11WindowTest, LayeredWindowHoldsPremultipliedPixels) {
+    WindowCreationParams params;
+    params.flags = WindowCreationParams::eSizeGiven | WindowCreationParams::eSizeIsClientSize;
+    params.styleFlags = WindowCreationParams::eLayered;
+    params.rect = {0, 0, 4, 4};
+    ::Window id = showWindow(params);
+    Picture picture;
+    ASSERT_TRUE(picture.allocate(8, 6));
+    picture.fill(0x803264C8u);  // (B, G, R, A) = (200, 100, 50, 128)
+    EXPECT_TRUE(window->updateLayered(picture));
+    settleX11();
+    XImage* image = XGetImage(system->display(), id, 0, 0, 8, 6, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->depth, 32);
+    EXPECT_EQ(static_cast<uint32_t>(XGetPixel(image, 3, 2)), 0x80193264u);  // (100, 50, 25, 128)
+    XDestroyImage(image);
+}
+
+TEST_F(X11WindowTest, MessageBoxIsAnsweredWithTheKeyboard) {
+    struct tCase {
+        const char* name;
+        GP::eMessageBoxButtons buttons;
+        GP::eMessageBoxResult defaultResult;
+        unsigned keycode;
+        GP::eMessageBoxResult expected;
+    };
+    const tCase cases[] = {
+        {"Enter", GP::eMessageBoxButtons::YesNo, GP::eMessageBoxResult::No, 36, GP::eMessageBoxResult::No},
+        {"Escape", GP::eMessageBoxButtons::OkCancel, GP::eMessageBoxResult::Ok, 9, GP::eMessageBoxResult::Cancel},
+    };
+    for (const tCase& boxCase : cases) {
+        SCOPED_TRACE(boxCase.name);
+        // Typed once the box is up and has the focus; the box's own loop delivers it.
+        bool typed = false;
+        Display* display = system->display();
+        std::function<void()> typeWhenReady;
+        typeWhenReady = [&] {
+            ::Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(display, &focus, &revert);
+            bool boxHasFocus = false;
+            for (DETAIL::WindowImplCommon* shown : system->windows())
+                boxHasFocus = boxHasFocus || (focus != 0 && shown->nativeHandle() == focus);
+            if (!boxHasFocus) {
+                currentApplication()->callLater(5000, typeWhenReady);
+                return;
+            }
+            XTestFakeKeyEvent(display, boxCase.keycode, True, CurrentTime);
+            XTestFakeKeyEvent(display, boxCase.keycode, False, CurrentTime);
+            XFlush(display);
+            typed = true;
+        };
+        currentApplication()->callLater(5000, typeWhenReady);
+        GP::eMessageBoxResult answer =
+            GP::showMessageBox("Update the firmware now?", boxCase.buttons, boxCase.defaultResult,
+                               GP::eMessageBoxIcon::Question, "Lumo Updater");
+        EXPECT_TRUE(typed);
+        EXPECT_EQ(answer, boxCase.expected);
+    }
+}
+
+}  // namespace
+}  // namespace Orv::UIA::Testing
