@@ -5,8 +5,6 @@
 
 namespace Orv::GP {
 
-constinit const std::string InternedName::kEmptyText{};
-
 namespace {
 
 struct TextHash {
@@ -16,8 +14,8 @@ struct TextHash {
     }
 };
 
-// The table holds every text but the empty one, which lives in kEmptyText so that a
-// default-constructed name needs no lookup. Node-based storage keeps each text at a fixed address
+// The table holds every text but the empty one, which a default-constructed name reaches without
+// a lookup. Node-based storage keeps each text at a fixed address
 // for the life of the process, which is what makes the address usable as the handle.
 struct NameTable {
     std::mutex mutex;
@@ -32,7 +30,7 @@ NameTable& table() {
 
 }  // namespace
 
-InternedName::InternedName(std::string_view text) : m_text(&kEmptyText) {
+InternedName::InternedName(std::string_view text) : m_text(&emptyText()) {
     if (text.empty()) {
         return;
     }

@@ -17,14 +17,14 @@ namespace Orv::GP {
 // but unrelated to the alphabetical order of the texts.
 class InternedName {
 public:
-    constexpr InternedName() noexcept : m_text(&kEmptyText) {}
+    InternedName() noexcept : m_text(&emptyText()) {}
     explicit InternedName(std::string_view text);
     explicit InternedName(const char* text) : InternedName(std::string_view(text)) {}
 
     const std::string& str() const noexcept { return *m_text; }
     std::string_view view() const noexcept { return *m_text; }
     const char* c_str() const noexcept { return m_text->c_str(); }
-    bool empty() const noexcept { return m_text == &kEmptyText; }
+    bool empty() const noexcept { return m_text->empty(); }
     size_t size() const noexcept { return m_text->size(); }
 
     friend bool operator==(InternedName a, InternedName b) noexcept { return a.m_text == b.m_text; }
@@ -38,7 +38,12 @@ public:
     static size_t tableSize();
 
 private:
-    static constinit const std::string kEmptyText;
+    // The empty text lives outside the table, made on first use, so that names made during
+    // static initialisation of any file are safe.
+    static const std::string& emptyText() noexcept {
+        static const std::string* const empty = new std::string;
+        return *empty;
+    }
 
     const std::string* m_text;
 };

@@ -2,19 +2,37 @@
 
 #include "wisp/style/StyleParser2.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace Orv::Wisp {
 
 namespace {
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isIdentStart(char c) { return c == '_' || isLetter(c); }
-bool isIdentRest(char c) { return isIdentStart(c) || isDigit(c) || c == '-'; }
+enum eCharClass : uint8_t { eLetter = 1, eDigit = 2, eUnderscore = 4, eHyphen = 8 };
+
+// Character classes by byte, so the tight loops over names and numbers test one table entry.
+constexpr std::array<uint8_t, 256> kCharClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (int c = 'a'; c <= 'z'; ++c) {
+        classes[c] = eLetter;
+        classes[c - 'a' + 'A'] = eLetter;
+    }
+    for (int c = '0'; c <= '9'; ++c) {
+        classes[c] = eDigit;
+    }
+    classes['_'] = eUnderscore;
+    classes['-'] = eHyphen;
+    return classes;
+}();
+
+uint8_t charClass(char c) { return kCharClasses[static_cast<unsigned char>(c)]; }
+bool isDigit(char c) { return charClass(c) == eDigit; }
+bool isIdentStart(char c) { return (charClass(c) & (eLetter | eUnderscore)) != 0; }
+bool isIdentRest(char c) { return charClass(c) != 0; }
 char lowerCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int digitValue(char c, int base) {
@@ -78,31 +96,6 @@ bool StyleGrammar::parse(std::string_view text) {
 
 // ---------------------------------------------------------------------------------------------
 // Input primitives
-
-char StyleGrammar::peekByte(size_t offset) const {
-    return static_cast<size_t>(m_end - m_here.position) > offset ? m_here.position[offset] : '\0';
-}
-
-bool StyleGrammar::startsWith(std::string_view text) const {
-    return static_cast<size_t>(m_end - m_here.position) >= text.size() &&
-           std::memcmp(m_here.position, text.data(), text.size()) == 0;
-}
-
-bool StyleGrammar::literal(char c) {
-    if (!atEnd() && *m_here.position == c) {
-        ++m_here.position;
-        return true;
-    }
-    return false;
-}
-
-bool StyleGrammar::literal(std::string_view text) {
-    if (startsWith(text)) {
-        m_here.position += text.size();
-        return true;
-    }
-    return false;
-}
 
 bool StyleGrammar::literalAnyCase(std::string_view text) {
     if (static_cast<size_t>(m_end - m_here.position) < text.size()) {
@@ -174,15 +167,18 @@ bool StyleGrammar::blockComment() {
 
 bool StyleGrammar::ws() {
     bool matched = false;
-    for (;;) {
-        char c = peekByte();
-        if (!atEnd() && (c == ' ' || c == '\t')) {
+    while (!atEnd()) {
+        char c = *m_here.position;
+        if (c == ' ' || c == '\t') {
             ++m_here.position;
-        } else if (!(lineComment() || blockComment() || eol())) {
+        } else if (c == '\n' || c == '\r') {
+            eol();
+        } else if (c != '/' || !(lineComment() || blockComment())) {
             return matched;
         }
         matched = true;
     }
+    return matched;
 }
 
 // Look-ahead: white space followed by one of the given bytes. Nothing is consumed and no line is
@@ -282,7 +278,12 @@ bool StyleGrammar::styleBody() {
     optionalWs();
     expectLiteral('}', "}");
     if (!m_entries.empty() && !m_records.empty()) {
-        m_parser.addStatement(std::move(m_entries), std::move(m_records));
+        // The pending lists keep their capacity for the next rule; the rule gets lists of its
+        // exact size.
+        m_parser.addStatement(std::vector<SelectorEntry>(std::make_move_iterator(m_entries.begin()),
+                                                         std::make_move_iterator(m_entries.end())),
+                              std::vector<PropertyRecord>(std::make_move_iterator(m_records.begin()),
+                                                          std::make_move_iterator(m_records.end())));
     }
     clearPending();
     return true;
@@ -381,7 +382,7 @@ bool StyleGrammar::declaration() {
     if (!identifier(name)) {
         return false;
     }
-    GP::InternedName propertyName(name);
+    GP::InternedName propertyName = intern(name);
     tPropertyValue value;
     try {
         optionalWs();
@@ -473,10 +474,10 @@ bool StyleGrammar::simpleSelector(bool directChild) {
         return false;
     }
     if (literal('.')) {
-        selector.styleName = GP::InternedName(identRest());
+        selector.styleName = intern(identRest());
     }
     if (literal('#')) {
-        selector.elementName = GP::InternedName(identRest());
+        selector.elementName = intern(identRest());
     }
     while (attributeSelector(selector)) {
     }
@@ -491,7 +492,6 @@ bool StyleGrammar::typeSelector(SimpleSelector& selector) {
     if (!literal('*') && !identifier(name)) {
         return false;
     }
-    selector.typeText.assign(name);
     if (literal('<')) {
         optionalWs();
         std::string_view argument;
@@ -500,7 +500,9 @@ bool StyleGrammar::typeSelector(SimpleSelector& selector) {
         }
         optionalWs();
         expectLiteral('>', ">");
-        selector.typeText.append("<").append(argument).append(">");
+        selector.typeName = intern(std::string(name).append("<").append(argument).append(">"));
+    } else {
+        selector.typeName = intern(name);
     }
     return true;
 }
@@ -526,7 +528,7 @@ bool StyleGrammar::attributeSelector(SimpleSelector& selector) {
         }
         optionalWs();
         expectLiteral(']', "]");
-        condition = tAttrSelector{GP::InternedName(name), rule, std::string(value)};
+        condition = tAttrSelector{intern(name), rule, std::string(value)};
     } catch (const ExpectationFailure& failure) {
         recover(failure, ']', eResync::eConsume);
         // A condition that could not be read stays in the selector with no attribute name, so
@@ -561,7 +563,7 @@ bool StyleGrammar::stateSelector(SimpleSelector& selector) {
     if (!identifier(name)) {
         fail("Identifier");
     }
-    selector.states.push_back(tStateSelector{negated, GP::InternedName(name)});
+    selector.states.push_back(tStateSelector{negated, intern(name)});
     return true;
 }
 
@@ -582,7 +584,7 @@ void StyleGrammar::finishSelector() {
     entry.line = m_here.statementLine;
 
     const SimpleSelector& subject = m_chain.back();
-    entry.typeName = GP::InternedName(subject.typeText);
+    entry.typeName = subject.typeName;
     entry.styleName = subject.styleName;
     entry.elementName = subject.elementName;
     entry.attributes = toConditions(subject.attributes);
@@ -594,7 +596,7 @@ void StyleGrammar::finishSelector() {
     for (size_t i = m_chain.size() - 1; i-- > 0;) {
         const SimpleSelector& element = m_chain[i];
         AncestorCondition ancestor;
-        ancestor.typeName = GP::InternedName(element.typeText);
+        ancestor.typeName = element.typeName;
         ancestor.styleName = element.styleName;
         ancestor.elementName = element.elementName;
         ancestor.attributes = toConditions(element.attributes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gp/text/InternedName.h"
+#include "wisp/style/InternCache.h"
 #include "wisp/style/StyleBlock.h"
 
 #include <cstdint>
@@ -49,7 +50,7 @@ private:
     // One simple selector while it is read: type, style, element, conditions, and how it was
     // joined to the simple selector before it.
     struct SimpleSelector {
-        std::string typeText;
+        GP::InternedName typeName;
         GP::InternedName styleName;
         GP::InternedName elementName;
         std::vector<tStateSelector> states;
@@ -59,13 +60,38 @@ private:
 
     enum class eResync { eConsume, eKeep };
 
-    // Input primitives.
+    // Input primitives, defined here so the rules inline them.
     bool atEnd() const { return m_here.position == m_end; }
-    char peekByte(size_t offset = 0) const;
-    bool literal(char c);
-    bool literal(std::string_view text);
+    char peekByte(size_t offset = 0) const {
+        return static_cast<size_t>(m_end - m_here.position) > offset ? m_here.position[offset] : '\0';
+    }
+    bool literal(char c) {
+        if (!atEnd() && *m_here.position == c) {
+            ++m_here.position;
+            return true;
+        }
+        return false;
+    }
+    // The literals of the language are a few bytes long: a plain loop beats a library call.
+    bool startsWith(std::string_view text) const {
+        if (static_cast<size_t>(m_end - m_here.position) < text.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (m_here.position[i] != text[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool literal(std::string_view text) {
+        if (startsWith(text)) {
+            m_here.position += text.size();
+            return true;
+        }
+        return false;
+    }
     bool literalAnyCase(std::string_view text);
-    bool startsWith(std::string_view text) const;
     void expectLiteral(char c, std::string_view name);
     [[noreturn]] void fail(std::string_view expected) const;
     void restore(const Mark& mark) { m_here = mark; }
@@ -119,6 +145,8 @@ private:
     bool constantProperty(tPropertyValue& value);
     Property::eUnit unit();
 
+    GP::InternedName intern(std::string_view text) { return m_names.intern(text); }
+
     // Recovery and results.
     void recover(const ExpectationFailure& failure, char resync, eResync mode);
     void reportError(const std::string& message);
@@ -132,6 +160,7 @@ private:
     const char* m_end = nullptr;
     Mark m_here;
 
+    InternCache m_names;
     std::vector<SimpleSelector> m_chain;
     std::vector<SelectorEntry> m_entries;
     std::vector<PropertyRecord> m_records;
