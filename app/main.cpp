@@ -1,14 +1,20 @@
 // Entry point of the Lumo Updater program.
 
 #include "app/console/CommandLine.h"
+#include "app/console/ConsoleUpdater.h"
 #include "app/console/DeviceListing.h"
+#include "app/console/JsonConsoleOutput.h"
 #include "app/console/SimulatedControllers.h"
+#include "app/console/TextConsoleOutput.h"
+#include "app/console/platform/posix/PosixConsoleInput.h"
+#include "app/logic/LumoUpdaterUpgradeLogic.h"
 #include "resources/ProgramResources.h"
 
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -32,14 +38,23 @@ int main(int argc, char** argv) {
         break;
     }
 
-    if (line->action == CommandLine::eAction::Console) {
-        std::cerr << "lumo-updater: --console is not available in this build\n";
-        return CommandLine::kExitUsage;
-    }
-
+    // The simulated bus outlives the logic, whose worker and device use it.
     std::optional<Orv::SimulatedControllers> simulation;
     if (!line->simulated.empty()) simulation.emplace(line->simulated, line->timeScale);
-    int exitCode = Orv::DeviceListing::run(std::cout);
+    int exitCode = 0;
+    if (line->action == CommandLine::eAction::Console) {
+        Orv::PosixConsoleInput input(std::cin);
+        std::unique_ptr<Orv::IConsoleOutput> output;
+        if (line->json) {
+            output = std::make_unique<Orv::JsonConsoleOutput>(std::cout);
+        } else {
+            output = std::make_unique<Orv::TextConsoleOutput>(std::cout, Orv::PosixConsoleInput::isTerminal(STDOUT_FILENO));
+        }
+        Orv::LumoUpdaterUpgradeLogic logic;
+        exitCode = Orv::ConsoleUpdater(logic, input, *output, {line->yes, line->serial}).run();
+    } else {
+        exitCode = Orv::DeviceListing::run(std::cout);
+    }
     if (simulation && line->simLog) {
         std::ofstream log(*line->simLog);
         simulation->writeRequestLog(log);

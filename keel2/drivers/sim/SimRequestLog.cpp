@@ -34,12 +34,13 @@ size_t SimRequestLog::count(std::string_view request) const {
         std::count_if(m_entries.begin(), m_entries.end(), [&](const tEntry& e) { return request == e.request; }));
 }
 
-std::optional<GP::Clock::TimePoint> SimRequestLog::lastTimeOf(std::string_view request) const {
+std::vector<GP::Clock::TimePoint> SimRequestLog::timesOf(std::string_view request) const {
     std::lock_guard lock(m_mutex);
-    for (size_t i = m_entries.size(); i-- > 0;) {
-        if (request == m_entries[i].request) return m_times[i];
+    std::vector<GP::Clock::TimePoint> times;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (request == m_entries[i].request) times.push_back(m_times[i]);
     }
-    return std::nullopt;
+    return times;
 }
 
 void SimRequestLog::write(std::ostream& out) const {

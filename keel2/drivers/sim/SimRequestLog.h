@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -39,8 +38,8 @@ public:
 
     // How often a request of that name was made.
     size_t count(std::string_view request) const;
-    // The program time of the last request of that name; nothing when there was none.
-    std::optional<GP::Clock::TimePoint> lastTimeOf(std::string_view request) const;
+    // The program times of the requests of that name, in order.
+    std::vector<GP::Clock::TimePoint> timesOf(std::string_view request) const;
 
     // One line per request: "DfuDownload block=12 length=64 result=ok".
     void write(std::ostream& out) const;

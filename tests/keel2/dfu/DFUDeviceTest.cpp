@@ -105,24 +105,25 @@ TEST_F(DFUDeviceTest, TransferSizeLimits) {
 }
 
 TEST_F(DFUDeviceTest, PollTimeoutIsCappedAtOneSecond) {
+    // Slow enough that the host's own work is small against the waits measured.
+    GP::Clock::setSpeedUp(10);
     struct Case {
         uint32_t pollMs;
         GP::Clock::Duration atLeast;
         GP::Clock::Duration below;
     };
-    // One block with one dfuDNBUSY answer: the host waits the poll time-out, at most a second.
-    const Case cases[] = {{5000, 1000ms, 2000ms}, {300, 300ms, 900ms}, {0, 0ms, 400ms}};
+    const Case cases[] = {{5000, 1000ms, 1500ms}, {300, 300ms, 800ms}, {0, 0ms, 400ms}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pollMs);
-        openController("mode=dfu,transfer=64,tolerant=1,busy=1,poll=" + std::to_string(c.pollMs));
+        // One block with one dfuDNBUSY answer: the host waits between its first and second poll.
+        auto controller = openController("mode=dfu,transfer=64,tolerant=1,busy=1,poll=" + std::to_string(c.pollMs));
         auto image = imageOf(64);
         DfuStatus status;
-        auto start = GP::Clock::now();
         ASSERT_TRUE(m_device.download(image.data(), 64, status));
-        // Manifestation of a tolerant device adds one poll period of a second.
-        auto spent = GP::Clock::now() - start - 1s;
-        EXPECT_GE(spent, c.atLeast);
-        EXPECT_LT(spent, c.below);
+        auto polls = controller->requestLog().timesOf("DfuGetStatus");
+        ASSERT_GE(polls.size(), 2u);
+        EXPECT_GE(polls[1] - polls[0], c.atLeast);
+        EXPECT_LT(polls[1] - polls[0], c.below);
     }
 }
 

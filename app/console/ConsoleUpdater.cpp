@@ -1,0 +1,186 @@
+#include "app/console/ConsoleUpdater.h"
+
+#include "app/logic/WizardMessages.h"
+#include "gp/time/Clock.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace Orv {
+
+namespace {
+
+using namespace std::chrono_literals;
+using eTone = IConsoleOutput::eTone;
+
+// The wizard's ticks: 40 ms while the worker runs, a second between checks for the reboot.
+constexpr auto kDownloadTick = 40ms;
+constexpr auto kRebootCheck = 1s;
+
+// The first sentence of the update-available text: the rest speaks of the wizard's buttons.
+std::string updateAvailableText() {
+    std::string text = WizardMessages::format(WizardMessages::kUpdateAvailable);
+    return text.substr(0, text.find(". ") + 1);
+}
+
+}  // namespace
+
+ConsoleUpdater::ConsoleUpdater(LumoUpdaterUpgradeLogic& logic, IConsoleInput& input, IConsoleOutput& output,
+                               tOptions options)
+    : m_logic(logic), m_input(input), m_output(output), m_options(std::move(options)) {}
+
+int ConsoleUpdater::run() {
+    m_output.state("searching");
+    if (!chooseController()) return finish(m_exitForChoice);
+
+    Keel2::USBDeviceInfo info;
+    std::string installed, newest;
+    bool updateAvailable = false;
+    m_logic.readFirmwareInfo(info, installed, newest, updateAvailable);
+    m_output.found(info, installed, newest, updateAvailable);
+    if (!updateAvailable) {
+        m_output.message(eTone::Ok, WizardMessages::format(WizardMessages::kNoNewerFirmware));
+        return finish(kNothingToDo);
+    }
+    m_output.message(eTone::Info, updateAvailableText());
+    if (!askUpdate()) {
+        m_output.message(eTone::Info, "The firmware was not updated.");
+        return finish(kNothingToDo);
+    }
+    if (!enterUpdateMode()) return finish(kUpdateFailed);
+
+    m_output.state("updating");
+    m_output.message(eTone::Info, WizardMessages::format(WizardMessages::kUpdating));
+    m_result = UpdateResultCode::kRunning;
+    if (!m_logic.startUpdate(m_result)) return fail(m_result);
+    if (!followDownload()) {
+        m_output.message(eTone::Error, "The update was interrupted.");
+        return finish(kUpdateFailed);
+    }
+    if (m_result < 0) return fail(m_result);
+    return waitForReboot(info.serialNumber);
+}
+
+int ConsoleUpdater::finish(int exitCode) {
+    m_output.result(exitCode, m_result);
+    return exitCode;
+}
+
+int ConsoleUpdater::fail(int32_t code) {
+    m_output.message(eTone::Error, WizardMessages::format(WizardMessages::kError, code));
+    m_result = code;
+    return finish(kUpdateFailed);
+}
+
+bool ConsoleUpdater::ask(const std::string& text, bool defaultAnswer, bool whenNobodyAnswers) {
+    m_output.question(text, defaultAnswer ? "[Y/n]" : "[y/N]");
+    if (!m_input.isInteractive()) {
+        m_output.message(eTone::Info, whenNobodyAnswers ? "(no terminal: yes)" : "(no terminal: no)");
+        return whenNobodyAnswers;
+    }
+    return m_input.readYesNo(defaultAnswer);
+}
+
+// ---- Finding the controller
+
+bool ConsoleUpdater::chooseController() {
+    // Which controllers are there decides which one the logic opens: never a guess among several.
+    auto found = m_logic.scanControllers();
+    if (found.empty()) {
+        m_output.message(eTone::Error, "No " + std::string(WizardMessages::kDeviceName) + " was found. Please connect your " +
+                                           std::string(WizardMessages::kDeviceName) + " and try again.");
+        m_exitForChoice = kNoController;
+        return false;
+    }
+    std::optional<std::string> serial = m_options.serial;
+    if (!serial) {
+        if (found.size() > 1) {
+            m_output.controllers(found);
+            m_output.message(eTone::Error, "Several controllers are connected; choose one with --serial.");
+            m_exitForChoice = kBadCommandLine;
+            return false;
+        }
+        serial = found.front().info.serialNumber;
+    } else if (std::none_of(found.begin(), found.end(), [&](const auto& c) { return c.info.serialNumber == *serial; })) {
+        m_output.controllers(found);
+        m_output.message(eTone::Error, "No controller with the serial number " + *serial + " is connected.");
+        m_exitForChoice = kNoController;
+        return false;
+    }
+    m_logic.chooseSerialNumber(serial);
+    if (m_logic.findDevice()) return true;
+    m_output.message(eTone::Error, "The " + std::string(WizardMessages::kDeviceName) + " went away.");
+    m_exitForChoice = kNoController;
+    return false;
+}
+
+bool ConsoleUpdater::askUpdate() {
+    if (m_options.yes) return true;
+    return ask("Update now?", false, false);
+}
+
+// ---- Update mode
+
+bool ConsoleUpdater::enterUpdateMode() {
+    m_output.state("entering-update-mode");
+    if (m_logic.enterUpdateMode()) return true;
+    for (;;) {
+        // The wizard's retry screen: the user power-cycles the controller and retries.
+        m_output.message(eTone::Error, WizardMessages::format(WizardMessages::kRetry));
+        if (!m_input.isInteractive()) return false;
+        m_output.question("Press Enter to retry, or q and Enter to quit.", "");
+        if (!m_input.readRetry()) return false;
+        m_output.state("entering-update-mode");
+        if (m_logic.reenterUpdateMode() || (m_logic.findDevice() && m_logic.enterUpdateMode())) return true;
+    }
+}
+
+// ---- Download and reboot
+
+bool ConsoleUpdater::followDownload() {
+    m_input.watchInterrupts(true);
+    while (m_result == UpdateResultCode::kRunning) {
+        m_output.progress(m_logic.bytesDownloaded(), m_logic.imageSize());
+        if (m_input.takeInterrupt() && ask(WizardMessages::format(WizardMessages::kQuitDuringUpdate), false, false)) {
+            // The worker stops at the next block boundary; the logic waits for it when it goes.
+            m_logic.stopUpdate();
+            m_input.watchInterrupts(false);
+            return false;
+        }
+        GP::Clock::sleepFor(kDownloadTick);
+    }
+    m_input.watchInterrupts(false);
+    if (m_result == UpdateResultCode::kDone) m_output.progress(m_logic.imageSize(), m_logic.imageSize());
+    return true;
+}
+
+int ConsoleUpdater::waitForReboot(const std::string& serial) {
+    // The same controller must come back, not another one plugged in meanwhile.
+    m_logic.chooseSerialNumber(serial);
+    int checks = 0;
+    for (;;) {
+        if (m_logic.findDevice()) {
+            Keel2::USBDeviceInfo info;
+            std::string installed, newest;
+            bool updateAvailable = false;
+            m_logic.readFirmwareInfo(info, installed, newest, updateAvailable);
+            m_output.found(info, installed, newest, updateAvailable);
+            if (installed != newest) return fail(UpdateResultCode::kDone);
+            m_output.message(eTone::Ok, WizardMessages::format(WizardMessages::kFinished));
+            return finish(kUpdated);
+        }
+        if (checks < kRebootChecks) {
+            if (checks == 0) {
+                m_output.state("waiting-for-reboot");
+                m_output.message(eTone::Info, std::string(WizardMessages::kWaitingForReboot));
+            }
+            ++checks;
+            GP::Clock::sleepFor(kRebootCheck);
+            continue;
+        }
+        if (!ask(std::string(WizardMessages::kLongReconnect), true, false)) return fail(UpdateResultCode::kDone);
+        checks = 1;
+    }
+}
+
+}  // namespace Orv

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/console/IConsoleInput.h"
+#include "app/console/IConsoleOutput.h"
+#include "app/logic/LumoUpdaterUpgradeLogic.h"
+
+#include <optional>
+#include <string>
+
+namespace Orv {
+
+// `lumo-updater --console`: the wizard's workflow without a window. It finds the controller,
+// shows its revisions, asks before it updates, switches the controller into update mode,
+// follows the download with a progress bar and waits for the reboot with the wizard's own
+// one-second checks and their bound of 300, ending with the wizard's messages.
+class ConsoleUpdater {
+public:
+    enum eExitCode {
+        kUpdated = 0,
+        kUpdateFailed = 1,
+        kNothingToDo = 2,  // up to date, or the user declined
+        kNoController = 3,
+        kBadCommandLine = 64,
+    };
+
+    static constexpr int kRebootChecks = 300;
+
+    struct tOptions {
+        bool yes = false;  // update without asking
+        std::optional<std::string> serial;
+    };
+
+    ConsoleUpdater(LumoUpdaterUpgradeLogic& logic, IConsoleInput& input, IConsoleOutput& output, tOptions options);
+
+    int run();
+
+private:
+    int finish(int exitCode);
+    bool chooseController();
+    bool askUpdate();
+    bool enterUpdateMode();
+    bool followDownload();
+    int waitForReboot(const std::string& serial);
+    bool ask(const std::string& text, bool defaultAnswer, bool whenNobodyAnswers);
+    int fail(int32_t code);
+
+    LumoUpdaterUpgradeLogic& m_logic;
+    IConsoleInput& m_input;
+    IConsoleOutput& m_output;
+    tOptions m_options;
+    UpdateResult m_result{UpdateResultCode::kRunning};
+    int m_exitForChoice = kNoController;
+};
+
+}  // namespace Orv

@@ -1,0 +1,83 @@
+#include "app/console/TextConsoleOutput.h"
+
+#include "app/logic/RevisionText.h"
+#include "app/logic/WizardMessages.h"
+#include "keel2/ProductIds.h"
+
+#include <fmt/format.h>
+
+namespace Orv {
+
+namespace {
+
+constexpr int kBarWidth = 40;
+
+}  // namespace
+
+TextConsoleOutput::TextConsoleOutput(std::ostream& out, bool terminal) : m_out(out), m_terminal(terminal) {}
+
+void TextConsoleOutput::found(const Keel2::USBDeviceInfo& info, const std::string& installed, const std::string& newest,
+                              bool) {
+    endProgressLine();
+    m_out << WizardMessages::kDeviceName << " found\n"
+          << "  Installed firmware: " << installed << '\n'
+          << "  Updater firmware:   " << newest << '\n'
+          << "  Serial number:      " << info.serialNumber << '\n';
+}
+
+void TextConsoleOutput::controllers(const std::vector<LumoUpdaterUpgradeLogic::tFoundController>& found) {
+    endProgressLine();
+    m_out << "Controllers connected:\n";
+    for (const auto& controller : found) {
+        bool dfuMode = controller.info.productId != Keel2::runtimeProductIdOf(controller.info.productId);
+        m_out << fmt::format("  serial {:<16} firmware {:<8} {}\n", controller.info.serialNumber,
+                             RevisionText::format(controller.info.revision),
+                             dfuMode ? "(in firmware update mode)" : "");
+    }
+}
+
+void TextConsoleOutput::state(std::string_view name) {
+    endProgressLine();
+    if (name == "searching") m_out << "Looking for your " << WizardMessages::kDeviceName << "...\n";
+    if (name == "entering-update-mode") {
+        m_out << "Switching your " << WizardMessages::kDeviceName << " into firmware update mode...\n";
+    }
+    m_out << std::flush;
+}
+
+void TextConsoleOutput::message(eTone, const std::string& text) {
+    endProgressLine();
+    m_out << text << '\n' << std::flush;
+}
+
+void TextConsoleOutput::progress(uint32_t sent, uint32_t total) {
+    if (total == 0) return;
+    int percent = static_cast<int>(uint64_t{sent} * 100 / total);
+    if (m_terminal) {
+        if (percent == m_lastPercent) return;
+        int filled = percent * kBarWidth / 100;
+        m_out << fmt::format("\r[{}{}] {:3}% ({} of {} bytes)", std::string(filled, '#'),
+                             std::string(kBarWidth - filled, '-'), percent, sent, total)
+              << std::flush;
+        m_progressLineOpen = true;
+    } else {
+        if (m_lastPercent >= 0 && percent / 10 == m_lastPercent / 10) return;
+        m_out << fmt::format("Progress: {}% ({} of {} bytes)\n", percent, sent, total) << std::flush;
+    }
+    m_lastPercent = percent;
+}
+
+void TextConsoleOutput::question(const std::string& text, std::string_view choices) {
+    endProgressLine();
+    m_out << text << ' ' << choices << ' ' << std::flush;
+}
+
+void TextConsoleOutput::result(int, int32_t) { endProgressLine(); }
+
+void TextConsoleOutput::endProgressLine() {
+    if (!m_progressLineOpen) return;
+    m_out << '\n';
+    m_progressLineOpen = false;
+}
+
+}  // namespace Orv

@@ -1,0 +1,186 @@
+#include "app/logic/LumoUpdaterUpgradeLogic.h"
+
+#include "app/firmware/FirmwareImages.h"
+#include "app/logic/RevisionText.h"
+#include "gp/time/Clock.h"
+#include "keel2/DeviceCatalog.h"
+#include "keel2/ProductIds.h"
+#include "keel2/USBDeviceFactory.h"
+
+#include <boost/chrono/duration.hpp>
+
+#include <chrono>
+
+namespace Orv {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPauseAfterRelease = 5s;
+constexpr auto kWorkerWait = 500ms;
+
+// The wait of isUpdateRunning and stopUpdate on the program clock, as the thread library takes it.
+boost::chrono::nanoseconds workerWait() {
+    auto real = std::chrono::duration_cast<std::chrono::nanoseconds>(GP::Clock::toRealDuration(kWorkerWait));
+    return boost::chrono::nanoseconds(real.count());
+}
+
+}  // namespace
+
+LumoUpdaterUpgradeLogic::LumoUpdaterUpgradeLogic() = default;
+
+LumoUpdaterUpgradeLogic::~LumoUpdaterUpgradeLogic() {
+    // The worker uses the device that is destroyed with the logic: stop it and wait for it. It
+    // stops at the next block boundary, within a few seconds at most.
+    if (m_worker.joinable()) {
+        m_worker.interrupt();
+        m_worker.join();
+    }
+}
+
+// ---- Finding the controller
+
+bool LumoUpdaterUpgradeLogic::findDevice() {
+    m_openedInThisSearch = false;
+    Keel2::USBDeviceFactory factory;
+    factory.setCallbacks([this](const Keel2::USBDeviceOSHandle& handle,
+                                const Keel2::USBDeviceFilter& filter) { onDeviceFound(handle, filter); },
+                         nullptr);
+    Keel2::USBDeviceFilter filter = Keel2::kArdenQDfuFilter;
+    factory.scan(filter, false);
+    if (!m_device.isOpen()) {
+        // The DFU-mode product id: the run-time id's low four bits are 0.
+        filter.productId = static_cast<uint16_t>(filter.productId + 2);
+        factory.scan(filter, false);
+    }
+    factory.stop();
+    return m_device.isOpen();
+}
+
+void LumoUpdaterUpgradeLogic::onDeviceFound(const Keel2::USBDeviceOSHandle& handle, const Keel2::USBDeviceFilter&) {
+    // A probe keeps the device untouched when the found interface does not answer the DFU info
+    // request, and tells which controller this is.
+    auto probed = probe(handle.path);
+    if (!probed) return;
+    // With several controllers the first one found in this search (or the chosen one) is kept:
+    // the device is never opened on a second controller over the first.
+    if (m_openedInThisSearch || (m_chosenSerial && probed->serialNumber != *m_chosenSerial)) return;
+    m_openedInThisSearch = m_device.openIfDfuCapable(handle.path);
+}
+
+std::optional<Keel2::USBDeviceInfo> LumoUpdaterUpgradeLogic::probe(const std::wstring& path) {
+    Keel2::DFUDevice probe;
+    if (!probe.openIfDfuCapable(path)) return std::nullopt;
+    return probe.info();
+}
+
+std::vector<LumoUpdaterUpgradeLogic::tFoundController> LumoUpdaterUpgradeLogic::scanControllers() {
+    std::vector<tFoundController> found;
+    Keel2::USBDeviceFactory factory;
+    factory.setCallbacks(
+        [&found](const Keel2::USBDeviceOSHandle& handle, const Keel2::USBDeviceFilter&) {
+            if (auto info = probe(handle.path)) found.push_back({handle.path, *info});
+        },
+        nullptr);
+    Keel2::USBDeviceFilter filter = Keel2::kArdenQDfuFilter;
+    factory.scan(filter, false);
+    filter.productId = Keel2::dfuModeProductIdOf(filter.productId);
+    factory.scan(filter, false);
+    return found;
+}
+
+void LumoUpdaterUpgradeLogic::chooseSerialNumber(std::optional<std::string> serial) { m_chosenSerial = std::move(serial); }
+
+void LumoUpdaterUpgradeLogic::readFirmwareInfo(Keel2::USBDeviceInfo& info, std::string& installed, std::string& newest,
+                                               bool& updateAvailable) {
+    if (!m_device.isOpen()) {
+        info.revision = 0;
+        updateAvailable = false;
+        newest = RevisionText::format(newestRevisionFor(0));
+        return;
+    }
+    info = m_device.info();
+    installed = RevisionText::format(info.revision);
+    uint16_t newestRevision = newestRevisionFor(m_device.readVariantCode());
+    newest = RevisionText::format(newestRevision);
+    updateAvailable = info.revision < newestRevision;
+}
+
+// ---- Update mode
+
+bool LumoUpdaterUpgradeLogic::enterUpdateMode() {
+    if (!m_device.isOpen()) return false;
+    if (m_device.mode() == Keel2::DFUDevice::kModeDfu) return true;
+    return m_device.detach() && m_device.reconnectInDfuMode() && m_device.wTransferSize() != 0;
+}
+
+bool LumoUpdaterUpgradeLogic::reenterUpdateMode() {
+    if (m_device.isOpen() && m_device.mode() == Keel2::DFUDevice::kModeDfu) return true;
+    // The user restarted the controller by hand: no detach, the kept identity finds it again.
+    return m_device.reconnectInDfuMode() && m_device.wTransferSize() != 0;
+}
+
+// ---- The worker
+
+bool LumoUpdaterUpgradeLogic::startUpdate(UpdateResult& result) {
+    if (!m_device.isOpen() || m_device.mode() != Keel2::DFUDevice::kModeDfu) {
+        result = UpdateResultCode::kNotInDfuMode;
+        return false;
+    }
+    // Two workers must never share the device: a previous one is joined, or the start refused.
+    if (m_worker.joinable() && !m_worker.try_join_for(boost::chrono::nanoseconds(0))) {
+        result = UpdateResultCode::kNotInDfuMode;
+        return false;
+    }
+    result = UpdateResultCode::kRunning;
+    m_imageSize = 0;
+    try {
+        m_worker = boost::thread([this, &result] { runUpdate(result); });
+    } catch (const boost::thread_resource_error&) {
+        result = UpdateResultCode::kNotInDfuMode;
+        return false;
+    }
+    return true;
+}
+
+void LumoUpdaterUpgradeLogic::runUpdate(UpdateResult& result) {
+    int32_t outcome = UpdateResultCode::kNotInDfuMode;
+    if (m_device.isOpen() && m_device.mode() == Keel2::DFUDevice::kModeDfu) {
+        auto image = firmwareImageFor(m_device.readVariantCode());
+        if (!image) {
+            // No image fits this controller: nothing is downloaded, and the front end learns it
+            // from a result of its own instead of waiting for ever.
+            m_device.abort();
+            m_device.close();
+            result = UpdateResultCode::kNoImageForVariant;
+            return;
+        }
+        m_imageSize = image->size;
+        outcome = UpdateResultCode::kDone;
+        Keel2::DfuStatus status;
+        if (!m_device.download(image->data, image->size, status)) {
+            m_device.abort();
+            outcome = UpdateResultCode::kDownloadFailed;
+        }
+        m_device.reset();
+        m_device.close();
+        // The controller reboots meanwhile. This pause is where a stop request ends the worker,
+        // without a result.
+        GP::Clock::sleepUntil(GP::Clock::now() + kPauseAfterRelease);
+    }
+    result = outcome;
+}
+
+bool LumoUpdaterUpgradeLogic::isUpdateRunning() {
+    if (!m_worker.joinable()) return false;
+    return !m_worker.try_join_for(workerWait());
+}
+
+void LumoUpdaterUpgradeLogic::stopUpdate() {
+    if (m_worker.joinable() && !m_worker.try_join_for(workerWait())) m_worker.interrupt();
+}
+
+void LumoUpdaterUpgradeLogic::onWindowCreated(void*) {}
+
+}  // namespace Orv

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/logic/UpdateResult.h"
+#include "keel2/DFUDevice.h"
+#include "keel2/USBDeviceFilter.h"
+#include "keel2/USBDeviceInfo.h"
+#include "keel2/USBDeviceOSHandle.h"
+
+#include <boost/thread/thread.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Orv {
+
+// The update workflow's hands on the hardware: it owns the program's one DFUDevice and the worker
+// thread that downloads the firmware. Every operation but runUpdate runs on the UI thread.
+//
+// Shut-down never leaves the worker behind: destroying the logic asks a running worker to stop,
+// which it does at the next block boundary of the download, and waits for it.
+class LumoUpdaterUpgradeLogic {
+public:
+    // A controller that a scan found and that answered the DFU info request.
+    struct tFoundController {
+        std::wstring path;
+        Keel2::USBDeviceInfo info;
+    };
+
+    LumoUpdaterUpgradeLogic();
+    ~LumoUpdaterUpgradeLogic();
+    LumoUpdaterUpgradeLogic(const LumoUpdaterUpgradeLogic&) = delete;
+    LumoUpdaterUpgradeLogic& operator=(const LumoUpdaterUpgradeLogic&) = delete;
+
+    // Scans for the controller in run-time mode, then in DFU mode, and opens the device on it.
+    bool findDevice();
+    void onDeviceFound(const Keel2::USBDeviceOSHandle& handle, const Keel2::USBDeviceFilter& filter);
+    void readFirmwareInfo(Keel2::USBDeviceInfo& info, std::string& installed, std::string& newest,
+                          bool& updateAvailable);
+    bool enterUpdateMode();
+    bool reenterUpdateMode();
+    bool startUpdate(UpdateResult& result);
+    void runUpdate(UpdateResult& result);
+    bool isUpdateRunning();
+    void stopUpdate();
+    void onWindowCreated(void* window);
+
+    // With several controllers plugged in, findDevice opens the first one found unless a serial
+    // number is chosen; then it opens only that one.
+    void chooseSerialNumber(std::optional<std::string> serial);
+    // Every controller plugged in, in run-time or DFU mode, without opening the device.
+    std::vector<tFoundController> scanControllers();
+
+    // Bytes of the image handed to the controller so far, and the image's size (0 until the
+    // worker has chosen it). Readable on any thread.
+    uint32_t bytesDownloaded() const { return m_device.bytesDownloaded(); }
+    uint32_t imageSize() const { return m_imageSize.load(std::memory_order_relaxed); }
+
+    Keel2::DFUDevice& device() { return m_device; }
+
+private:
+    static std::optional<Keel2::USBDeviceInfo> probe(const std::wstring& path);
+
+    Keel2::DFUDevice m_device;
+    boost::thread m_worker;
+    std::optional<std::string> m_chosenSerial;
+    bool m_openedInThisSearch = false;
+    std::atomic<uint32_t> m_imageSize{0};
+};
+
+}  // namespace Orv

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Orv {
+
+// The wizard's message texts, with their placeholders in the style of Boost.Format: %1% the
+// device name, %2% the update result, %3% the product name. Every front end shows these texts.
+namespace WizardMessages {
+constexpr std::string_view kDeviceName = "Arden Q32";
+constexpr std::string_view kProductName = "Lumo Updater";
+
+constexpr std::string_view kConnect = "Please connect your %1% and click RESCAN.";
+constexpr std::string_view kNoNewerFirmware = "Currently there is no newer firmware for your %1%.";
+constexpr std::string_view kUpdateAvailable =
+    "A firmware update is available for your %1%. To update the firmware now, click UPDATE. To update the "
+    "firmware later, click QUIT.";
+constexpr std::string_view kUpdating =
+    "Please stand by while your %1% is being updated and do not disconnect it from USB.";
+constexpr std::string_view kRetry =
+    "Your %1% failed to boot into firmware update mode and could not be properly updated. To boot your %1% into "
+    "firmware update mode, please power-cycle it and click RETRY.";
+constexpr std::string_view kFinished = "The firmware of your %1% was successfully updated.";
+constexpr std::string_view kError =
+    "An error occurred while updating your %1% (error %2%). Please disconnect the %1%, unpower it and quit the %3%. "
+    "Then reconnect the %1%, restart %3% and try performing the update again. Alternatively contact the Orv "
+    "Technical Support.";
+constexpr std::string_view kWaitingForReboot = "Update successful, waiting for reboot...";
+constexpr std::string_view kLongReconnect =
+    "Your device is taking a long time to reconnect, would you like to try for another 5 min?\u201C";
+constexpr std::string_view kQuitDuringUpdate =
+    "An update is currently in progress. Interrupting the update process may damage the device.\nDo you really "
+    "want to quit ?";
+
+// The text with every placeholder filled.
+std::string format(std::string_view text, int32_t updateResult = 0);
+}  // namespace WizardMessages
+
+}  // namespace Orv

@@ -1,0 +1,250 @@
+#include "app/console/CommandLine.h"
+#include "app/console/ConsoleUpdater.h"
+#include "app/console/JsonConsoleOutput.h"
+#include "app/console/SimulatedControllers.h"
+#include "app/console/TextConsoleOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <sstream>
+
+namespace Orv {
+namespace {
+
+// Answers from a script, as a user at a terminal would give them, or none at all.
+class ScriptedInput : public IConsoleInput {
+public:
+    bool interactive = false;
+    std::deque<bool> answers;       // for yes/no questions and for retry (true = retry)
+    int interruptAfterTicks = -1;   // Ctrl-C once this many progress ticks have passed
+    int questionsAsked = 0;
+
+    bool isInteractive() const override { return interactive; }
+    bool readYesNo(bool defaultAnswer) override { return next(defaultAnswer); }
+    bool readRetry() override { return next(false); }
+    void watchInterrupts(bool) override {}
+    bool takeInterrupt() override { return interruptAfterTicks >= 0 && m_ticks++ == interruptAfterTicks; }
+
+private:
+    bool next(bool fallback) {
+        ++questionsAsked;
+        if (answers.empty()) return fallback;
+        bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    int m_ticks = 0;
+};
+
+struct ConsoleRun {
+    int exitCode;
+    std::string output;
+};
+
+class ConsoleUpdaterTest : public testing::Test {
+protected:
+    static constexpr double kTimeScale = 200;
+
+    // One console run against the simulated controllers of the `--simulate` specifications.
+    ConsoleRun run(const std::vector<std::string>& specifications, bool yes, std::optional<std::string> serial = {},
+                   bool json = false) {
+        ConsoleUpdater::tOptions options;
+        options.yes = yes;
+        options.serial = std::move(serial);
+        std::vector<Keel2::SimDeviceConfig> configs;
+        for (const std::string& specification : specifications) {
+            std::string error;
+            auto config = Keel2::SimDeviceConfig::parse(specification, error);
+            EXPECT_TRUE(config) << error;
+            configs.push_back(config.value_or(Keel2::SimDeviceConfig{}));
+        }
+        m_simulation.emplace(configs, kTimeScale);
+        std::ostringstream out;
+        TextConsoleOutput text(out, false);
+        JsonConsoleOutput jsonOutput(out);
+        int exitCode = 0;
+        {
+            LumoUpdaterUpgradeLogic logic;
+            exitCode = ConsoleUpdater(logic, m_input, json ? static_cast<IConsoleOutput&>(jsonOutput) : text, options).run();
+        }
+        return {exitCode, out.str()};
+    }
+
+    const Keel2::SimRequestLog& logOf(size_t port) { return m_simulation->bus().controllers().at(port)->requestLog(); }
+
+    void TearDown() override { m_simulation.reset(); }
+
+    ScriptedInput m_input;
+    std::optional<SimulatedControllers> m_simulation;
+};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(ConsoleUpdaterTest, UpdatesWithProgressAndTheSuccessMessage) {
+    ConsoleRun r = run({"serial=AQ32-0001,revision=0x0044,variant=none"}, true);
+    EXPECT_EQ(r.exitCode, ConsoleUpdater::kUpdated) << r.output;
+    EXPECT_TRUE(contains(r.output, "Installed firmware: 0.4.4"));
+    EXPECT_TRUE(contains(r.output, "Updater firmware:   0.4.5"));
+    EXPECT_TRUE(contains(r.output, "Serial number:      AQ32-0001"));
+    EXPECT_TRUE(contains(r.output, "Progress: 100% (51148 of 51148 bytes)"));
+    EXPECT_TRUE(contains(r.output, "The firmware of your Arden Q32 was successfully updated.\n"));
+    EXPECT_TRUE(contains(r.output, "Installed firmware: 0.4.5")) << "read again after the reboot";
+}
+
+TEST_F(ConsoleUpdaterTest, OutcomesAndExitCodes) {
+    struct Case {
+        const char* specification;
+        bool yes;
+        int exitCode;
+        const char* message;
+        bool detachSent;
+    };
+    const Case cases[] = {
+        {"revision=0x0044,variant=none,fault=status-error@100", true, ConsoleUpdater::kUpdateFailed,
+         "An error occurred while updating your Arden Q32 (error -2). Please disconnect the Arden Q32, unpower it and "
+         "quit the Lumo Updater.",
+         true},
+        {"revision=0x0045,variant=none", true, ConsoleUpdater::kNothingToDo,
+         "Currently there is no newer firmware for your Arden Q32.", false},
+        {"revision=0x0200,variant=non3", true, ConsoleUpdater::kNothingToDo,
+         "Currently there is no newer firmware for your Arden Q32.", false},
+        // Without a terminal nobody answers the question: no.
+        {"revision=0x0044", false, ConsoleUpdater::kNothingToDo, "Update now? [y/N]", false},
+        {"fault=detach-fails", true, ConsoleUpdater::kUpdateFailed,
+         "Your Arden Q32 failed to boot into firmware update mode and could not be properly updated.", true},
+        {"variant=-", true, ConsoleUpdater::kUpdateFailed, "(error -3)", true},
+        // The controller comes back with the old revision: the wizard's code 1.
+        {"after-revision=0x0044", true, ConsoleUpdater::kUpdateFailed, "(error 1)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.specification);
+        ConsoleRun r = run({c.specification}, c.yes);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        EXPECT_TRUE(contains(r.output, c.message)) << r.output;
+        EXPECT_EQ(logOf(0).count("DfuDetach") > 0, c.detachSent);
+    }
+}
+
+TEST_F(ConsoleUpdaterTest, AnswersAtATerminal) {
+    m_input.interactive = true;
+    m_input.answers = {true};
+    EXPECT_EQ(run({"revision=0x0044"}, false).exitCode, ConsoleUpdater::kUpdated);
+    m_input.answers = {false};
+    EXPECT_EQ(run({"revision=0x0044"}, false).exitCode, ConsoleUpdater::kNothingToDo);
+}
+
+TEST_F(ConsoleUpdaterTest, RetryAfterAFailedSwitchAsRetryDoes) {
+    m_input.interactive = true;
+    m_input.answers = {true, false};  // retry once, then quit
+    ConsoleRun r = run({"fault=detach-fails"}, true);
+    EXPECT_EQ(r.exitCode, ConsoleUpdater::kUpdateFailed);
+    EXPECT_EQ(m_input.questionsAsked, 2);
+    size_t first = r.output.find("failed to boot into firmware update mode");
+    EXPECT_NE(r.output.find("failed to boot into firmware update mode", first + 1), std::string::npos);
+}
+
+TEST_F(ConsoleUpdaterTest, SeveralControllersNeedASerialNumber) {
+    ConsoleRun r = run({"serial=AQ32-0001", "serial=AQ32-0002,mode=dfu"}, true);
+    EXPECT_EQ(r.exitCode, ConsoleUpdater::kBadCommandLine);
+    EXPECT_TRUE(contains(r.output, "AQ32-0001"));
+    EXPECT_TRUE(contains(r.output, "AQ32-0002"));
+
+    r = run({"serial=AQ32-0001", "serial=AQ32-0002"}, true, "AQ32-0002");
+    EXPECT_EQ(r.exitCode, ConsoleUpdater::kUpdated) << r.output;
+    EXPECT_EQ(logOf(0).count("DfuDetach"), 0u) << "the other controller is left alone";
+    EXPECT_EQ(logOf(1).count("DfuDetach"), 1u);
+
+    EXPECT_EQ(run({"serial=AQ32-0001"}, true, "AQ32-0003").exitCode, ConsoleUpdater::kNoController);
+    EXPECT_EQ(run({}, true).exitCode, ConsoleUpdater::kNoController);
+}
+
+TEST_F(ConsoleUpdaterTest, AControllerThatStaysAwayIsGivenUpAfter300Checks) {
+    // Without a terminal the question about five more minutes is answered no.
+    ConsoleRun r = run({"tolerant=1,fault=no-runtime-return"}, true);
+    EXPECT_EQ(r.exitCode, ConsoleUpdater::kUpdateFailed);
+    EXPECT_TRUE(contains(r.output, "Update successful, waiting for reboot..."));
+    EXPECT_TRUE(contains(r.output, "would you like to try for another 5 min?"));
+    EXPECT_TRUE(contains(r.output, "(error 1)"));
+}
+
+TEST_F(ConsoleUpdaterTest, CtrlCAsksTheQuitQuestion) {
+    m_input.interactive = true;
+    m_input.interruptAfterTicks = 2;
+    m_input.answers = {true};  // yes, quit
+    ConsoleRun r = run({"busy=1,poll=1000"}, true);
+    EXPECT_EQ(r.exitCode, ConsoleUpdater::kUpdateFailed);
+    EXPECT_TRUE(contains(r.output, "Interrupting the update process may damage the device.\nDo you really want to quit ?"));
+    EXPECT_TRUE(contains(r.output, "The update was interrupted."));
+    EXPECT_LT(logOf(0).count("DfuDownload"), 100u) << "the worker stopped at a block boundary";
+}
+
+TEST_F(ConsoleUpdaterTest, JsonLines) {
+    ConsoleRun r = run({"revision=0x0044"}, true, std::nullopt, true);
+    EXPECT_EQ(r.exitCode, ConsoleUpdater::kUpdated);
+    std::istringstream lines(r.output);
+    std::string line;
+    int progressLines = 0;
+    while (std::getline(lines, line)) {
+        EXPECT_EQ(line.front(), '{') << line;
+        EXPECT_EQ(line.back(), '}') << line;
+        EXPECT_EQ(line.find('\r'), std::string::npos);
+        if (contains(line, R"("event":"progress")")) ++progressLines;
+    }
+    EXPECT_GE(progressLines, 2) << "at least the start and the end";
+    EXPECT_TRUE(contains(r.output, R"({"event":"progress","sent":51148,"total":51148,"percent":100})"));
+    EXPECT_TRUE(contains(r.output, R"("installed":"0.4.4","newest":"0.4.5","updateAvailable":true)"));
+    EXPECT_TRUE(contains(r.output, R"({"event":"result","code":1,"exit":0})"));
+    EXPECT_EQ(JsonConsoleOutput::quoted("a\"b\\c\n\x01"), R"("a\"b\\c\n\u0001")");
+}
+
+TEST(CommandLine, Options) {
+    std::string error;
+    auto line = CommandLine::parse({"--console", "--yes", "--json", "--serial", "AQ32-7", "--simulate",
+                                    "serial=AQ32-7,revision=0x0101,variant=non3,fault=vanish@3", "--simulate",
+                                    "--time-scale", "50", "--sim-log=/tmp/x"},
+                                   error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->action, CommandLine::eAction::Console);
+    EXPECT_TRUE(line->yes);
+    EXPECT_TRUE(line->json);
+    EXPECT_EQ(line->serial, "AQ32-7");
+    ASSERT_EQ(line->simulated.size(), 2u);
+    EXPECT_EQ(line->simulated[0].revision, 0x0101);
+    EXPECT_EQ(line->simulated[0].faults.at(0).block, 3);
+    EXPECT_EQ(line->simulated[1].serial, "AQ32-0001") << "a bare --simulate is a default controller";
+    EXPECT_EQ(line->timeScale, 50);
+    EXPECT_EQ(line->simLog, "/tmp/x");
+}
+
+TEST(CommandLine, ClearErrors) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--console", "--simulate", "colour=red"}, "unknown key 'colour'"},
+        {{"--console", "--simulate", "revision=0x1g"}, "bad value '0x1g' for 'revision'"},
+        {{"--console", "--simulate", "variant=abc"}, "bad value 'abc' for 'variant'"},
+        {{"--console", "--simulate", "mode=boot"}, "bad value 'boot' for 'mode'"},
+        {{"--console", "--simulate", "tolerant=2"}, "bad value '2' for 'tolerant'"},
+        {{"--console", "--simulate", "fault=melt"}, "unknown fault 'melt'"},
+        {{"--console", "--simulate", "fault=vanish"}, "fault 'vanish' needs a block number"},
+        {{"--console", "--simulate", "fault=detach-fails@3"}, "fault 'detach-fails' takes no block number"},
+        {{"--console", "--simulate", "serial"}, "expected key=value"},
+        {{"--console", "--time-scale", "50"}, "--time-scale needs --simulate"},
+        {{"--console", "--simulate", "--time-scale", "0.5"}, "--time-scale needs a number"},
+        {{"--console", "--serial"}, "--serial needs a value"},
+        {{"--console", "--list-devices"}, "cannot be combined"},
+        {{"--frobnicate"}, "unknown option --frobnicate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::string error;
+        EXPECT_FALSE(CommandLine::parse(c.arguments, error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace Orv

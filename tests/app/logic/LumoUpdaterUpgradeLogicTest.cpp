@@ -1,0 +1,237 @@
+#include "app/console/SimulatedControllers.h"
+#include "app/firmware/FirmwareImages.h"
+#include "app/logic/LumoUpdaterUpgradeLogic.h"
+#include "app/logic/RevisionText.h"
+#include "app/logic/WizardMessages.h"
+#include "keel2/ProductIds.h"
+#include "tests/keel2/SimulatedBusFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/thread/thread.hpp>
+
+namespace Orv {
+namespace {
+
+using namespace std::chrono_literals;
+using Keel2::SimArdenQ32;
+
+class UpgradeLogicTest : public Keel2::SimulatedBusFixture {
+protected:
+    // A controller as `--simulate` makes it, with the default revision after a flash.
+    std::shared_ptr<SimArdenQ32> plugInController(std::string_view specification = "") {
+        std::string error;
+        auto config = Keel2::SimDeviceConfig::parse(specification, error);
+        EXPECT_TRUE(config) << error;
+        return m_bus->plugIn(SimulatedControllers::withDefaults(config.value_or(Keel2::SimDeviceConfig{})));
+    }
+
+    // Waits on the program clock until the worker has written its result.
+    int32_t waitForResult(UpdateResult& result) {
+        auto deadline = GP::Clock::now() + 10min;
+        while (result == UpdateResultCode::kRunning && GP::Clock::now() < deadline) GP::Clock::sleepFor(40ms);
+        return result;
+    }
+
+    LumoUpdaterUpgradeLogic m_logic;
+};
+
+TEST(RevisionText, MajorMinorPatch) {
+    EXPECT_EQ(RevisionText::format(0x0102), "1.0.2");
+    EXPECT_EQ(RevisionText::format(0x0045), "0.4.5");
+    EXPECT_EQ(RevisionText::format(0x1234), "18.3.4");
+}
+
+TEST(WizardMessages, PlaceholdersAreFilled) {
+    EXPECT_EQ(WizardMessages::format(WizardMessages::kFinished), "The firmware of your Arden Q32 was successfully updated.");
+    std::string error = WizardMessages::format(WizardMessages::kError, -2);
+    EXPECT_NE(error.find("(error -2)"), std::string::npos);
+    EXPECT_EQ(error.find("Lumo Updater"), error.rfind("Lumo Updater") - std::string("quit the Lumo Updater. Then reconnect the Arden Q32, restart ").size() + std::string("quit the ").size());
+    EXPECT_EQ(WizardMessages::kLongReconnect.size(), 91u);
+}
+
+TEST_F(UpgradeLogicTest, FindsTheControllerInEitherMode) {
+    EXPECT_FALSE(m_logic.findDevice()) << "no controller";
+    plugInController("serial=AQ32-0001,mode=dfu,revision=0x0044");
+    ASSERT_TRUE(m_logic.findDevice()) << "DFU mode: found by the second scan";
+    EXPECT_EQ(m_logic.device().mode(), Keel2::DFUDevice::kModeDfu);
+    EXPECT_EQ(m_logic.device().info().revision, 0x0044);
+    plugInController("serial=AQ32-0002");
+    ASSERT_TRUE(m_logic.findDevice()) << "run-time mode: found by the first scan";
+    EXPECT_EQ(m_logic.device().info().serialNumber, "AQ32-0002");
+    EXPECT_EQ(m_logic.scanControllers().size(), 2u);
+}
+
+TEST_F(UpgradeLogicTest, SeveralControllersKeepOneAndTheChosenOne) {
+    plugInController("serial=AQ32-0001");
+    plugInController("serial=AQ32-0002");
+    ASSERT_TRUE(m_logic.findDevice());
+    EXPECT_EQ(m_logic.device().info().serialNumber, "AQ32-0001") << "the first one found is kept";
+    m_logic.chooseSerialNumber("AQ32-0002");
+    ASSERT_TRUE(m_logic.findDevice());
+    EXPECT_EQ(m_logic.device().info().serialNumber, "AQ32-0002");
+}
+
+TEST_F(UpgradeLogicTest, ReadFirmwareInfo) {
+    Keel2::USBDeviceInfo info;
+    info.serialNumber = "kept";
+    info.revision = 7;
+    std::string installed = "unchanged", newest;
+    bool updateAvailable = true;
+    m_logic.readFirmwareInfo(info, installed, newest, updateAvailable);
+    EXPECT_EQ(info.revision, 0);
+    EXPECT_EQ(info.serialNumber, "kept");
+    EXPECT_EQ(installed, "unchanged");
+    EXPECT_EQ(newest, "0.4.5");
+    EXPECT_FALSE(updateAvailable);
+
+    struct Case {
+        const char* specification;
+        const char* installed;
+        const char* newest;
+        bool updateAvailable;
+    };
+    const Case cases[] = {
+        {"revision=0x0044,variant=none", "0.4.4", "0.4.5", true},
+        {"revision=0x0045,variant=none", "0.4.5", "0.4.5", false},
+        {"revision=0x0101,variant=non3", "1.0.1", "1.0.2", true},
+        {"revision=0x0200,variant=non3", "2.0.0", "1.0.2", false},
+        {"revision=0x0044,variant=-", "0.4.4", "0.4.5", true},  // no code: the revision of "none"
+    };
+    int port = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.specification);
+        std::string serial = "AQ32-" + std::to_string(++port);
+        plugInController(std::string(c.specification) + ",serial=" + serial);
+        m_logic.chooseSerialNumber(serial);
+        ASSERT_TRUE(m_logic.findDevice());
+        m_logic.readFirmwareInfo(info, installed, newest, updateAvailable);
+        EXPECT_EQ(info.serialNumber, serial);
+        EXPECT_EQ(installed, c.installed);
+        EXPECT_EQ(newest, c.newest);
+        EXPECT_EQ(updateAvailable, c.updateAvailable);
+    }
+}
+
+TEST_F(UpgradeLogicTest, StartUpdateNeedsDfuMode) {
+    plugInController();
+    ASSERT_TRUE(m_logic.findDevice());
+    UpdateResult result{5};
+    EXPECT_FALSE(m_logic.startUpdate(result));
+    EXPECT_EQ(result, UpdateResultCode::kNotInDfuMode);
+    EXPECT_FALSE(m_logic.isUpdateRunning()) << "no thread was started";
+}
+
+TEST_F(UpgradeLogicTest, ControllerAlreadyInDfuModeNeedsNoDetach) {
+    auto controller = plugInController("mode=dfu");
+    ASSERT_TRUE(m_logic.findDevice());
+    EXPECT_TRUE(m_logic.enterUpdateMode());
+    EXPECT_EQ(controller->requestLog().count("DfuDetach"), 0u);
+}
+
+TEST_F(UpgradeLogicTest, ResultComesAboutFiveSecondsAfterTheDownload) {
+    auto controller = plugInController("revision=0x0044,variant=none");
+    ASSERT_TRUE(m_logic.findDevice());
+    ASSERT_TRUE(m_logic.enterUpdateMode());
+    UpdateResult result;
+    ASSERT_TRUE(m_logic.startUpdate(result));
+    EXPECT_EQ(waitForResult(result), UpdateResultCode::kDone);
+    auto resultTime = GP::Clock::now();
+    // The download ends by reopening the rebooted controller, which reads its descriptors.
+    auto descriptorReads = controller->requestLog().timesOf("GetDescriptor");
+    ASSERT_FALSE(descriptorReads.empty());
+    EXPECT_GE(resultTime - descriptorReads.back(), 5s);
+    EXPECT_LT(resultTime - descriptorReads.back(), 7s);
+    EXPECT_FALSE(m_logic.device().isOpen());
+    EXPECT_FALSE(m_logic.isUpdateRunning()) << "the ended worker is joined";
+    EXPECT_FALSE(m_logic.isUpdateRunning());
+}
+
+// A whole update through the logic: find, enter update mode, download on the worker, and find
+// the controller again after its reboot.
+struct UpdateCase {
+    const char* specification;
+    bool entersUpdateMode;
+    int32_t result;
+    bool comesBackUpdated;
+};
+
+class WholeUpdateTest : public UpgradeLogicTest, public testing::WithParamInterface<UpdateCase> {};
+
+TEST_P(WholeUpdateTest, EndsWithTheExpectedResult) {
+    const UpdateCase& c = GetParam();
+    auto controller = plugInController(std::string("serial=AQ32-0100,") + c.specification);
+    ASSERT_TRUE(m_logic.findDevice());
+    m_logic.chooseSerialNumber("AQ32-0100");
+    if (!c.entersUpdateMode) {
+        EXPECT_FALSE(m_logic.enterUpdateMode());
+        return;
+    }
+    ASSERT_TRUE(m_logic.enterUpdateMode());
+    UpdateResult result;
+    ASSERT_TRUE(m_logic.startUpdate(result));
+    EXPECT_EQ(waitForResult(result), c.result);
+    EXPECT_FALSE(m_logic.isUpdateRunning());
+    EXPECT_FALSE(m_logic.device().isOpen());
+    if (c.result == UpdateResultCode::kDone) {
+        uint32_t code = controller->config().variant == std::string("non3") ? kVariantNon3 : kVariantNone;
+        auto image = firmwareImageFor(code);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(controller->receivedImage(), std::vector<uint8_t>(image->data, image->data + image->size))
+            << "the controller holds exactly the embedded image";
+    }
+    // The wizard looks for the controller once a second after the result.
+    bool back = false;
+    for (int check = 0; check < 10 && !back; ++check) {
+        back = m_logic.findDevice();
+        if (!back) GP::Clock::sleepFor(1s);
+    }
+    if (c.comesBackUpdated) {
+        ASSERT_TRUE(back);
+        EXPECT_EQ(m_logic.device().info().revision, newestRevisionFor(controller->config().variant == std::string("non3") ? kVariantNon3 : kVariantNone));
+        EXPECT_EQ(m_logic.device().mode(), Keel2::DFUDevice::kModeRuntime);
+    } else if (back) {
+        EXPECT_EQ(m_logic.device().info().revision, controller->config().revision) << "not updated";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VariantsManifestationsAndFaults, WholeUpdateTest,
+    testing::Values(UpdateCase{"variant=none,revision=0x0044,tolerant=0", true, UpdateResultCode::kDone, true},
+                    UpdateCase{"variant=none,revision=0x0044,tolerant=1", true, UpdateResultCode::kDone, true},
+                    UpdateCase{"variant=non3,revision=0x0101,tolerant=0", true, UpdateResultCode::kDone, true},
+                    UpdateCase{"variant=non3,revision=0x0101,tolerant=1,transfer=1024,busy=2,poll=20", true,
+                               UpdateResultCode::kDone, true},
+                    UpdateCase{"mode=dfu", true, UpdateResultCode::kDone, true},
+                    UpdateCase{"fault=detach-fails", false, 0, false},
+                    UpdateCase{"fault=no-dfu-return", false, 0, false},
+                    UpdateCase{"fault=dfu-new-serial", false, 0, false},
+                    UpdateCase{"fault=status-error@100", true, UpdateResultCode::kDownloadFailed, false},
+                    UpdateCase{"fault=dnload-timeout@100", true, UpdateResultCode::kDownloadFailed, false},
+                    UpdateCase{"fault=vanish@100", true, UpdateResultCode::kDownloadFailed, false},
+                    UpdateCase{"fault=manifest-error", true, UpdateResultCode::kDownloadFailed, false},
+                    UpdateCase{"fault=manifest-error,tolerant=1", true, UpdateResultCode::kDownloadFailed, false},
+                    UpdateCase{"fault=no-runtime-return", true, UpdateResultCode::kDownloadFailed, false},
+                    UpdateCase{"fault=no-runtime-return,tolerant=1", true, UpdateResultCode::kDone, false},
+                    UpdateCase{"fault=runtime-new-serial", true, UpdateResultCode::kDownloadFailed, false},
+                    UpdateCase{"fault=runtime-new-serial,tolerant=1", true, UpdateResultCode::kDone, false},
+                    UpdateCase{"fault=variant-short", true, UpdateResultCode::kNoImageForVariant, false},
+                    UpdateCase{"variant=-", true, UpdateResultCode::kNoImageForVariant, false}));
+
+TEST_F(UpgradeLogicTest, DestroyingTheLogicStopsARunningDownload) {
+    // A slow controller: every block is busy for a second.
+    plugInController("mode=dfu,busy=1,poll=1000");
+    auto logic = std::make_unique<LumoUpdaterUpgradeLogic>();
+    ASSERT_TRUE(logic->findDevice());
+    UpdateResult result;
+    ASSERT_TRUE(logic->startUpdate(result));
+    while (logic->bytesDownloaded() < 64 * 3) GP::Clock::sleepFor(100ms);
+    auto start = GP::Clock::now();
+    logic->stopUpdate();
+    logic.reset();
+    EXPECT_LT(GP::Clock::now() - start, 5s) << "the worker stops at the next block, not after 800 more seconds";
+    EXPECT_EQ(result, UpdateResultCode::kRunning) << "a stopped worker writes no result";
+}
+
+}  // namespace
+}  // namespace Orv
