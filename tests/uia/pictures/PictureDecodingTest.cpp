@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"TgaCutInsidePixels",
                    [] { return cut(tga(2, 32, 4, 4, std::vector<uint32_t>(16, 0xFF123456), true), 18 + 30); }},
         DamageCase{"TgaRunLengthCutInsideAPacket",
-                   [] { return cut(tga(10, 32, 4, 4, kSixPixels, true), 18 + 3); }},
+                   [] { return cut(tga(10, 32, 4, 4, std::vector<uint32_t>(16, 0x80FF0000), true), 18 + 3); }},
         DamageCase{"TgaWithZeroWidth", [] { return tga(2, 32, 0, 4, {}, true); }},
         DamageCase{"TgaOfAColourMappedType",
                    [] {
