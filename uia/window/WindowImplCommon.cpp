@@ -244,8 +244,8 @@ int32_t WindowImplCommon::toLogical(int32_t pixels) const {
 }
 
 GP::Rect WindowImplCommon::clientBounds() const {
-    GP::Rect client = nativeClientRect();
-    return {0, 0, client.width(), client.height()};
+    GP::Size size = nativeClientSize();
+    return {0, 0, size.width, size.height};
 }
 
 GP::Rect WindowImplCommon::rect(uint32_t flags) const {

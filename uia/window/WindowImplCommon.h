@@ -170,6 +170,8 @@ protected:
     // Screen pixels.
     virtual GP::Rect nativeFrameRect() const = 0;
     virtual GP::Rect nativeClientRect() const = 0;
+    // The client size alone, which window systems know without asking the server.
+    virtual GP::Size nativeClientSize() const = 0;
     virtual void nativeMoveResize(std::optional<GP::Point> framePosition, std::optional<GP::Size> clientSize) = 0;
     // The window has been resized by the program; a fixed-size window's limits follow.
     virtual void nativeUpdateSizeLimits(const tNativeWindowPlan& plan) = 0;

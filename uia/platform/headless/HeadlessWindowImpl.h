@@ -72,6 +72,7 @@ protected:
     void nativePutLayered(const Picture& premultiplied) override;
     GP::Rect nativeFrameRect() const override { return nativeClientRect(); }
     GP::Rect nativeClientRect() const override;
+    GP::Size nativeClientSize() const override { return {m_screen.width(), m_screen.height()}; }
     void nativeMoveResize(std::optional<GP::Point> framePosition, std::optional<GP::Size> clientSize) override;
     void nativeUpdateSizeLimits(const tNativeWindowPlan&) override {}
 

@@ -56,8 +56,8 @@ void WindowImplBaseX11::blitPixels(const Picture& picture, const GP::Rect& sourc
 }
 
 void WindowImplBaseX11::nativePutLayered(const Picture& premultiplied) {
-    GP::Rect client = nativeClientRect();
-    if (client.width() != premultiplied.width() || client.height() != premultiplied.height())
+    GP::Size size = nativeClientSize();
+    if (size.width != premultiplied.width() || size.height != premultiplied.height())
         nativeMoveResize(std::nullopt, GP::Size{premultiplied.width(), premultiplied.height()});
     blitPixels(premultiplied, premultiplied.bounds(), 0, 0);
 }

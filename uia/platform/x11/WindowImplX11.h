@@ -31,6 +31,7 @@ protected:
     void nativeSetIcon(const Picture& icon) override;
     GP::Rect nativeFrameRect() const override;
     GP::Rect nativeClientRect() const override;
+    GP::Size nativeClientSize() const override { return m_size; }
     void nativeMoveResize(std::optional<GP::Point> framePosition, std::optional<GP::Size> clientSize) override;
     void nativeUpdateSizeLimits(const tNativeWindowPlan& plan) override;
     void handleStructureEvent(XEvent& event) override;
