@@ -117,6 +117,23 @@ bool readPixels(Reader& reader, const Header& header, uint32_t* pixels, size_t c
     return reader.ok();
 }
 
+// Whether the rest of the stream can hold the pixels at all: a file cut short fails before a
+// picture of the size its header claims is allocated. Streams that cannot tell their size pass.
+bool enoughBytesLeft(GP::Stream& stream, const Header& header, size_t count) {
+    GP::IStorage* storage = stream.storage();
+    const int64_t position = storage->tell64();
+    storage->seek64(0, GP::IStorage::eFromEnd);
+    const int64_t end = storage->tell64();
+    storage->seek64(position, GP::IStorage::eFromStart);
+    if (position < 0 || end < position)
+        return true;
+    const uint64_t pixelSize = header.pixelDepth / 8u;
+    // A run-length packet holds at most 128 pixels in one header byte and one pixel.
+    const uint64_t needed = header.imageType == kUncompressedTrueColour ? count * pixelSize
+                                                                        : (count + 127) / 128 * (1 + pixelSize);
+    return static_cast<uint64_t>(end - position) >= needed;
+}
+
 }  // namespace
 
 bool TgaDecoder::decode(GP::Stream& stream, Picture& picture, bool detectAlpha) {
@@ -134,9 +151,9 @@ bool TgaDecoder::decode(GP::Stream& stream, Picture& picture, bool detectAlpha) 
     reader.skip(header.idLength);
     if (header.colourMapType != 0)
         reader.skip(static_cast<uint32_t>(header.colourMapLength) * ((header.colourMapEntryBits + 7u) / 8u));
-    if (!reader.ok() || !picture.allocate(header.width, header.height, true))
-        return false;
     const size_t count = static_cast<size_t>(header.width) * header.height;
+    if (!reader.ok() || !enoughBytesLeft(stream, header, count) || !picture.allocate(header.width, header.height, true))
+        return false;
     if (!readPixels(reader, header, picture.pixels(), count))
         return false;
     if (!(header.descriptor & kTopLeftOrigin))
