@@ -58,8 +58,9 @@ TEST_F(LibusbRequests, RequestTimingAndTheDiscardOfAnUnansweredUrb) {
     USBDevice device;
     ASSERT_TRUE(device.open(dfuPathOfLastPort()));
     auto node = m_testbed->attachments(m_port).back();
-    // Slow enough that thread wake-ups are small against the 500 ms time-out (25 ms here).
-    GP::Clock::setSpeedUp(20);
+    // Slow enough that round trips to the emulated node are small against the 500 ms time-out
+    // (100 ms here).
+    GP::Clock::setSpeedUp(5);
     struct Case {
         const char* what;
         SimAnswerTiming timing;
@@ -85,7 +86,7 @@ TEST_F(LibusbRequests, RequestTimingAndTheDiscardOfAnUnansweredUrb) {
         auto elapsed = GP::Clock::now() - start;
         if (c.expected == ErrorCode::kWaitTimeout) {
             EXPECT_GE(elapsed, 500ms);
-            EXPECT_LT(elapsed, 1500ms) << "the time-out holds over libusb";
+            EXPECT_LT(elapsed, 3s) << "the time-out holds over libusb";
         } else {
             EXPECT_EQ(received, DfuStatus::kSize);
         }

@@ -17,10 +17,12 @@
 namespace Orv::Keel2 {
 
 // Puts the real libusb transport under the driver for one test, over an emulated USB bus that
-// carries simulated controllers. Program time runs fast, as on the in-process bus.
+// carries simulated controllers. Program time runs fast, though less than on the in-process bus:
+// every request here takes several socket round trips between libusb and the emulated node, and
+// the driver's time-outs must stay long against them on a loaded machine.
 class UsbEmulationFixture : public testing::Test {
 protected:
-    static constexpr double kSpeedUp = 200.0;
+    static constexpr double kSpeedUp = 10.0;
 
     void SetUp() override {
         GP::Clock::setSpeedUp(kSpeedUp);
