@@ -3,6 +3,9 @@
 #include "../window-shared/EventRecorder.h"
 
 #include "gp/common/MessageBox.h"
+#include "gp/storage/FileStorage.h"
+#include "gp/storage/Stream.h"
+#include "resources/ProgramResources.h"
 #include "uia/app/AppModule.h"
 #include "uia/app/EventCodes.h"
 #include "uia/input/CursorTable.h"
@@ -17,6 +20,10 @@
 #include "uia/window/WindowImpl.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
 
 namespace Orv::UIA::Testing {
 namespace {
@@ -185,6 +192,43 @@ TEST_F(HeadlessWindowTest, HiddenCursorDragWarpsToTheCentreAndPositionsContinue)
 
     window->restoreCursor();
     EXPECT_EQ(impl.shownCursor(), CursorTable::standardCursor(eCursorArrow));
+}
+
+TEST_F(HeadlessWindowTest, TitleIconAndScreenshot) {
+    DETAIL::HeadlessWindowImpl& impl = createWindow(clientSize(40, 30));
+    window->setTitle("Lumo Updater");
+    impl.setModified(true);
+    EXPECT_EQ(impl.shownTitle(), "Lumo Updater*");
+    impl.setModified(false);
+    EXPECT_EQ(impl.shownTitle(), "Lumo Updater");
+
+    window->setIcon(programResources(), 1);
+    EXPECT_FALSE(impl.icon().isEmpty());
+    window->setIcon(programResources(), 999);  // missing: the icon stays
+
+    Picture backBuffer;
+    ASSERT_TRUE(backBuffer.allocate(40, 30));
+    backBuffer.fill(0xFF204060);
+    backBuffer.fillRect({5, 5, 10, 10}, 0xFFFF8000);
+    window->handled.push_back(ePaint);
+    window->onEvent = [&](uint32_t type, void* data) {
+        if (type == ePaint)
+            static_cast<DeviceContext*>(data)->blitPicture(backBuffer);
+    };
+    system->paintInvalidWindows();
+    std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("lumo-headless-" + std::to_string(getpid()) + ".png");
+    ASSERT_TRUE(impl.saveAsPng(file.string()));
+    GP::FileStorage storage;
+    ASSERT_TRUE(storage.open(file, 1));
+    GP::Stream stream(&storage);
+    Picture saved;
+    ASSERT_TRUE(saved.load(stream));
+    storage.close();
+    std::filesystem::remove(file);
+    ASSERT_EQ(saved.width(), 40);
+    EXPECT_EQ(saved.pixelAt(0, 0), 0xFF204060u);
+    EXPECT_EQ(saved.pixelAt(7, 7), 0xFFFF8000u);
 }
 
 TEST_F(HeadlessWindowTest, AboutToShowComesBeforeTheWindowIsFirstShown) {

@@ -224,9 +224,11 @@ void WindowImplX11::nativeSetTitle(const std::string& title) {
     XChangeProperty(display(), xWindow(), atoms.netWmName, atoms.utf8String, 8, PropModeReplace, bytes, length);
     XChangeProperty(display(), xWindow(), atoms.netWmIconName, atoms.utf8String, 8, PropModeReplace, bytes, length);
     // Older window managers read WM_NAME, which carries UTF-8 under its own type.
-    XTextProperty property;
+    XTextProperty property{};
     char* list[] = {const_cast<char*>(title.c_str())};
-    if (Xutf8TextListToTextProperty(display(), list, 1, XUTF8StringStyle, &property) == Success) {
+    // A positive result counts characters that could not be converted; the property is made all
+    // the same and must be freed.
+    if (Xutf8TextListToTextProperty(display(), list, 1, XUTF8StringStyle, &property) >= Success) {
         XSetWMName(display(), xWindow(), &property);
         XFree(property.value);
     }
