@@ -43,7 +43,7 @@ function(lumo_add_test_suite name)
   add_executable(${name} ${sources})
   lumo_project_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
-  set(properties LABELS "${ARG_LABELS}")
+  set(properties "")
   if(ARG_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
@@ -53,6 +53,12 @@ function(lumo_add_test_suite name)
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${properties})
+  # Labels are a list, which does not survive the trip through gtest_discover_tests' properties
+  # (only the first would become a label); they are set on the discovered tests afterwards.
+  set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+  file(WRITE "${labels_file}"
+    "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
 endfunction()
 
 # A Google Benchmark program from the named sources; built with the tree, never run by CTest.
