@@ -179,6 +179,12 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"A {\n  a: 1;\n}\nB {\n  b: 2;\n}\r\n/* one\ntwo */\r// three\nC.x#y.z { }",
                   {"10|Expecting selector relation operator or {"}, 2}));
 
+TEST(StyleGrammar, AColourWithTheWrongNumberOfComponentsIsZero) {
+    Parsed result = parseText("Bar { background-color: rgb(1, 2); }");
+    ASSERT_EQ(result.blocks.size(), 1u);
+    EXPECT_EQ(result.blocks[0].properties[0].value, value(0u, Property::eColor));
+}
+
 TEST(StyleGrammar, ADeclarationThatFailsKeepsItsNameWithAZeroValue) {
     Parsed result = parseText("Bar { width: 1; image: url(x) }");
     ASSERT_EQ(result.blocks.size(), 1u);
