@@ -10,10 +10,6 @@ std::string WideText::toUtf8(std::wstring_view text) {
     return boost::locale::conv::utf_to_utf<char>(text.data(), text.data() + text.size(), boost::locale::conv::skip);
 }
 
-std::wstring WideText::toWide(std::string_view text) {
-    return boost::locale::conv::utf_to_utf<wchar_t>(text.data(), text.data() + text.size(), boost::locale::conv::skip);
-}
-
 std::string WideText::utf16LeToUtf8(const uint8_t* bytes, size_t units) {
     // Our own decoder: a lone surrogate is dropped alone, and the unit after it survives.
     auto unitAt = [&](size_t i) { return static_cast<char32_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)); };

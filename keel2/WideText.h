@@ -12,7 +12,6 @@ namespace Orv::Keel2 {
 class WideText {
 public:
     static std::string toUtf8(std::wstring_view text);
-    static std::wstring toWide(std::string_view text);
 
     // `units` little-endian UTF-16 code units from a descriptor.
     static std::string utf16LeToUtf8(const uint8_t* bytes, size_t units);

@@ -92,20 +92,23 @@ bool ConsoleUpdater::chooseController() {
         m_exitForChoice = kNoController;
         return false;
     }
-    std::optional<std::string> serial = m_options.serial;
-    if (!serial) {
-        if (found.size() > 1) {
+    std::string serial;
+    if (m_options.serial) {
+        serial = *m_options.serial;
+        bool connected = std::any_of(found.begin(), found.end(), [&](const auto& c) { return c.info.serialNumber == serial; });
+        if (!connected) {
             m_output.controllers(found);
-            m_output.message(eTone::Error, "Several controllers are connected; choose one with --serial.");
-            m_exitForChoice = kBadCommandLine;
+            m_output.message(eTone::Error, "No controller with the serial number " + serial + " is connected.");
+            m_exitForChoice = kNoController;
             return false;
         }
-        serial = found.front().info.serialNumber;
-    } else if (std::none_of(found.begin(), found.end(), [&](const auto& c) { return c.info.serialNumber == *serial; })) {
+    } else if (found.size() > 1) {
         m_output.controllers(found);
-        m_output.message(eTone::Error, "No controller with the serial number " + *serial + " is connected.");
-        m_exitForChoice = kNoController;
+        m_output.message(eTone::Error, "Several controllers are connected; choose one with --serial.");
+        m_exitForChoice = kBadCommandLine;
         return false;
+    } else {
+        serial = found.front().info.serialNumber;
     }
     m_logic.chooseSerialNumber(serial);
     if (m_logic.findDevice()) return true;

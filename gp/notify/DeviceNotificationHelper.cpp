@@ -34,7 +34,7 @@ void DeviceNotificationHelper::onVolumeChange(int removed, const std::string& vo
 }
 
 std::string DeviceNotificationHelper::driveName(const std::string& volume) {
-    if (volume.size() != 1) return volume;
+    if (volume.size() != 1 || !std::isalpha(static_cast<unsigned char>(volume[0]))) return volume;
     return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(volume[0])))) + ":";
 }
 

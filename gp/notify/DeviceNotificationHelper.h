@@ -14,7 +14,7 @@ public:
 
     void onVolumeChange(int removed, const std::string& volume) override;
 
-    // "C:" for the one-letter name "c"; a mount point stays as it is.
+    // "C:" for the one-letter name "c"; a mount point ("/" included) stays as it is.
     static std::string driveName(const std::string& volume);
 };
 

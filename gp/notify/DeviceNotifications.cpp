@@ -99,12 +99,6 @@ void DeviceNotifications::stopDeviceNotifications() {
     r.initialised = false;
 }
 
-bool DeviceNotifications::isStarted() {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    return r.initialised;
-}
-
 void DeviceNotifications::addListener(DeviceNotificationListener* listener) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);

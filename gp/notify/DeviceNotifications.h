@@ -20,7 +20,6 @@ public:
     // failing: nothing in the program depends on them.
     static bool startDeviceNotifications(uint32_t applicationCode, bool withSystemMonitor = true);
     static void stopDeviceNotifications();
-    static bool isStarted();
 
     static void addListener(DeviceNotificationListener* listener);
     static void removeListener(DeviceNotificationListener* listener);

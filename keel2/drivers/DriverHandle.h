@@ -34,8 +34,6 @@ public:
     // touches its buffers.
     bool cancelIo(Overlapped& overlapped);
 
-    eInterfaceKind kind() const { return m_kind; }
-    const UsbDeviceSummary& summary() const { return m_summary; }
 
 private:
     // One function per request, each naming the request's fields where it fills them.

@@ -387,31 +387,6 @@ std::vector<uint8_t> SimArdenQ32::receivedImage() const {
     return m_image;
 }
 
-bool SimArdenQ32::isDfuMode() const {
-    std::lock_guard lock(m_mutex);
-    return m_current.dfuMode;
-}
-
-uint16_t SimArdenQ32::productId() const {
-    std::lock_guard lock(m_mutex);
-    return m_current.dfuMode ? dfuModeProductIdOf(kRuntimeProductId) : kRuntimeProductId;
-}
-
-uint16_t SimArdenQ32::revision() const {
-    std::lock_guard lock(m_mutex);
-    return m_current.revision;
-}
-
-std::string SimArdenQ32::serialNumber() const {
-    std::lock_guard lock(m_mutex);
-    return m_current.serial;
-}
-
-uint8_t SimArdenQ32::dfuState() const {
-    std::lock_guard lock(m_mutex);
-    return m_state;
-}
-
 void SimArdenQ32::setAnswerTiming(SimAnswerTiming timing) {
     std::lock_guard lock(m_mutex);
     m_timing = timing;

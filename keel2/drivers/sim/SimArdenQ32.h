@@ -70,11 +70,6 @@ public:
 
     // The image as the downloaded blocks placed it, block k at k * wTransferSize.
     std::vector<uint8_t> receivedImage() const;
-    bool isDfuMode() const;
-    uint16_t productId() const;
-    uint16_t revision() const;
-    std::string serialNumber() const;
-    uint8_t dfuState() const;
 
     // Applies to every later answer that the faults do not decide.
     void setAnswerTiming(SimAnswerTiming timing);

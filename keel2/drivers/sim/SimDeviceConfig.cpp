@@ -150,11 +150,4 @@ std::optional<SimDeviceConfig> SimDeviceConfig::parse(std::string_view specifica
     return config;
 }
 
-const char* SimDeviceConfig::faultName(SimFault fault) {
-    for (const FaultSpelling& spelling : kFaults) {
-        if (spelling.fault == fault) return spelling.name;
-    }
-    return "?";
-}
-
 }  // namespace Orv::Keel2

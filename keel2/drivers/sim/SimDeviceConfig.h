@@ -51,9 +51,6 @@ struct SimDeviceConfig {
     // Applies a specification on top of the defaults. On failure `error` says which key, value
     // or fault was not understood.
     static std::optional<SimDeviceConfig> parse(std::string_view specification, std::string& error);
-
-    // The fault names as the specification spells them.
-    static const char* faultName(SimFault fault);
 };
 
 }  // namespace Orv::Keel2

@@ -1,6 +1,7 @@
 #include "gp/notify/DeviceInterfaceClasses.h"
 #include "gp/notify/DeviceNotificationHelper.h"
 #include "gp/notify/DeviceNotifications.h"
+#include "gp/notify/MountedDrives.h"
 #include "gp/notify/VolumeList.h"
 
 #include <gtest/gtest.h>
@@ -130,9 +131,19 @@ TEST_F(DeviceNotificationsTest, VolumeObserversHearOfTheirDriveLastRegisteredFir
     EXPECT_EQ(heard, (std::vector<std::string>{"all1C:", "E1E:", "all1E:"}));
     VolumeList::removeObserver(all);
     VolumeList::removeObserver(onlyE);
+
+    // The list follows the mounted drives: rebuilt on an arrival, one entry dropped on a removal.
+    DeviceNotifications::deliver({0, DeviceChangeMessage::tVolumes{0, {"/somewhere"}}});
+    auto mounted = MountedDrives::list();
+    ASSERT_EQ(VolumeList::drives().size(), mounted.size());
+    if (!mounted.empty()) {
+        DeviceNotifications::deliver({1, DeviceChangeMessage::tVolumes{0, {mounted.front().name}}});
+        EXPECT_EQ(VolumeList::drives().size(), mounted.size() - 1);
+    }
     DeviceNotificationHelper::stopVolumeTracking();
     EXPECT_EQ(DeviceNotificationHelper::driveName("c"), "C:");
     EXPECT_EQ(DeviceNotificationHelper::driveName("/media/stick"), "/media/stick");
+    EXPECT_EQ(DeviceNotificationHelper::driveName("/"), "/");
 }
 
 }  // namespace
