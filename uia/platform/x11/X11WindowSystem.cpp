@@ -111,6 +111,11 @@ void X11WindowSystem::processEvents() {
             routeRawMotion(event);
             continue;
         }
+        // The keyboard layout changed: keys translate by the new one from now on.
+        if (event.type == MappingNotify) {
+            XRefreshKeyboardMapping(&event.xmapping);
+            continue;
+        }
         auto found = m_windows.find(event.xany.window);
         if (found != m_windows.end()) {
             // The event is one dispatch: a window destroyed by it goes only when it is over.
