@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 
 namespace Orv::Keel2 {
@@ -54,7 +55,10 @@ TEST_F(LibusbReEnumeration, DetachAndResetComeBackUnderNewIdsAndDeviceNumbers) {
 // A whole update through the upgrade logic: find, enter update mode, download on the worker,
 // and find the controller again after its reboot.
 struct UpdateCase {
+    const char* name;
     const char* specification;
+
+    friend void PrintTo(const UpdateCase& c, std::ostream* out) { *out << c.specification; }
 };
 
 class LibusbWholeUpdate : public UsbEmulationFixture, public testing::WithParamInterface<UpdateCase> {
@@ -105,6 +109,7 @@ TEST_P(LibusbWholeUpdate, SameRequestsAsOnTheInProcessBusAndTheImageByteForByte)
     Outcome overLibusb = update();
     EXPECT_EQ(overLibusb.result, UpdateResultCode::kDone);
     EXPECT_TRUE(overLibusb.backUpdated) << "found again in run-time mode after the update";
+    EXPECT_GT(inProcess->requestLog().count("DfuDownload"), 0u);
     EXPECT_EQ(logText(emulated->requestLog()), logText(inProcess->requestLog()));
     uint32_t code = config.variant == std::string("non3") ? kVariantNon3 : kVariantNone;
     auto image = firmwareImageFor(code);
@@ -115,10 +120,11 @@ TEST_P(LibusbWholeUpdate, SameRequestsAsOnTheInProcessBusAndTheImageByteForByte)
 }
 
 INSTANTIATE_TEST_SUITE_P(VariantsAndManifestations, LibusbWholeUpdate,
-                         testing::Values(UpdateCase{"variant=none,revision=0x0044,tolerant=0"},
-                                         UpdateCase{"variant=none,revision=0x0044,tolerant=1"},
-                                         UpdateCase{"variant=non3,revision=0x0101,tolerant=0"},
-                                         UpdateCase{"variant=non3,revision=0x0101,tolerant=1"}));
+                         testing::Values(UpdateCase{"None", "variant=none,revision=0x0044,tolerant=0"},
+                                         UpdateCase{"NoneTolerant", "variant=none,revision=0x0044,tolerant=1"},
+                                         UpdateCase{"Non3", "variant=non3,revision=0x0101,tolerant=0"},
+                                         UpdateCase{"Non3Tolerant", "variant=non3,revision=0x0101,tolerant=1"}),
+                         [](const testing::TestParamInfo<UpdateCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Orv::Keel2
