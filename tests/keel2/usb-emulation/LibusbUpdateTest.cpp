@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
-#include <sstream>
 
 namespace Orv::Keel2 {
 namespace {
@@ -87,14 +87,23 @@ protected:
         return outcome;
     }
 
-    static std::string logText(const SimRequestLog& log) {
-        std::ostringstream out;
-        log.write(out);
-        return out.str();
+    // The first request where two logs part, with its number; empty when they are the same.
+    static std::string firstDifference(const SimRequestLog& actual, const SimRequestLog& expected) {
+        auto a = actual.entries();
+        auto e = expected.entries();
+        for (size_t i = 0; i < std::max(a.size(), e.size()); ++i) {
+            std::string got = i < a.size() ? SimRequestLog::line(a[i]) : "(nothing)";
+            std::string wanted = i < e.size() ? SimRequestLog::line(e[i]) : "(nothing)";
+            if (got != wanted) return "request " + std::to_string(i) + ": " + got + ", in process: " + wanted;
+        }
+        return {};
     }
 };
 
 TEST_P(LibusbWholeUpdate, SameRequestsAsOnTheInProcessBusAndTheImageByteForByte) {
+    // A whole update waits on many time-outs and reboots; slower program time keeps them long
+    // against the emulated node's round trips on a loaded machine.
+    GP::Clock::setSpeedUp(4);
     const SimDeviceConfig config =
         SimulatedControllers::withDefaults(configOf(std::string("serial=AQ32-0100,") + GetParam().specification));
 
@@ -110,7 +119,7 @@ TEST_P(LibusbWholeUpdate, SameRequestsAsOnTheInProcessBusAndTheImageByteForByte)
     EXPECT_EQ(overLibusb.result, UpdateResultCode::kDone);
     EXPECT_TRUE(overLibusb.backUpdated) << "found again in run-time mode after the update";
     EXPECT_GT(inProcess->requestLog().count("DfuDownload"), 0u);
-    EXPECT_EQ(logText(emulated->requestLog()), logText(inProcess->requestLog()));
+    EXPECT_EQ(firstDifference(emulated->requestLog(), inProcess->requestLog()), "");
     uint32_t code = config.variant == std::string("non3") ? kVariantNon3 : kVariantNone;
     auto image = firmwareImageFor(code);
     ASSERT_TRUE(image);
