@@ -1,8 +1,7 @@
-#include "PicturePng.h"
-
 #include "resources/ProgramResources.h"
 #include "uia/font/Font.h"
 #include "uia/picture/Picture.h"
+#include "uia/platform/headless/PngWriter.h"
 #include "wisp/resources/ManagerContainer.h"
 
 #include <gtest/gtest.h>
@@ -314,7 +313,7 @@ TEST_F(Artwork, ContactSheetShowsEveryPictureAtBothScales) {
     y += 356;
     WizardMock(*this, manager, 2.0f).draw(sheet, 10, y, false, false);
     ASSERT_LE(y + 672, sheetHeight);
-    EXPECT_TRUE(PicturePng::write(sheet, LUMO_CONTACT_SHEET)) << LUMO_CONTACT_SHEET;
+    EXPECT_TRUE(UIA::PngWriter::save(sheet, LUMO_CONTACT_SHEET)) << LUMO_CONTACT_SHEET;
 }
 
 }  // namespace
