@@ -40,6 +40,9 @@ UsbEmulationTestbed::UsbEmulationTestbed()
     if (!umockdev_in_mock_environment()) {
         ADD_FAILURE() << "not under umockdev's preload: start this program through umockdev-wrapper";
     }
+    gchar* rootDir = umockdev_testbed_get_root_dir(m_testbed);
+    m_rootDir = rootDir;
+    g_free(rootDir);
     std::promise<void> running;
     m_thread = std::thread([this, &running] {
         // umockdev serves the ioctl sockets of handlers attached on this thread in its default
@@ -163,7 +166,7 @@ void UsbEmulationTestbed::attach(Port& port, uint64_t connection) {
     umockdev_testbed_set_attribute_binary(m_testbed, sysPath, "descriptors", descriptors.data(),
                                           static_cast<gssize>(descriptors.size()));
 
-    const std::string nodeFile = std::string(umockdev_testbed_get_root_dir(m_testbed)) + node;
+    const std::string nodeFile = m_rootDir + node;
     const std::string folder = nodeFile.substr(0, nodeFile.rfind('/'));
     g_mkdir_with_parents(folder.c_str(), 0755);
     g_file_set_contents(nodeFile.c_str(), "", 0, nullptr);
@@ -188,7 +191,7 @@ void UsbEmulationTestbed::detach(Port& port) {
     // The announcement comes first: libusb finds the removed device by the node the uevent names.
     umockdev_testbed_uevent(m_testbed, port.sysPath.c_str(), "remove");
     umockdev_testbed_remove_device(m_testbed, port.sysPath.c_str());
-    const std::string nodeFile = std::string(umockdev_testbed_get_root_dir(m_testbed)) + nodePath(port.deviceNumber);
+    const std::string nodeFile = m_rootDir + nodePath(port.deviceNumber);
     unlink(nodeFile.c_str());
     port.connection.reset();
     port.sysPath.clear();

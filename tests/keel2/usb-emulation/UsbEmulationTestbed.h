@@ -56,6 +56,7 @@ private:
     std::string nodePath(int deviceNumber) const;
 
     UMockdevTestbed* m_testbed;
+    std::string m_rootDir;  // where the test bed's /sys and /dev live
     GMainContext* m_context;
     GMainLoop* m_loop;
     std::thread m_thread;
