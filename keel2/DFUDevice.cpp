@@ -1,5 +1,6 @@
 #include "keel2/DFUDevice.h"
 
+#include "gp/platform/linux/PreciseTimers.h"
 #include "gp/time/Clock.h"
 #include "keel2/ControlCodes.h"
 #include "keel2/DeviceCatalog.h"
@@ -190,6 +191,9 @@ bool DFUDevice::download(const uint8_t* image, uint32_t size, DfuStatus& status)
     // The pauses of a download are not interruption points: a stop request is honoured at block
     // boundaries and polls only, where the device is in a known state.
     boost::this_thread::disable_interruption uninterruptible;
+    // The poll pauses of a fast device are a millisecond or two: late wake-ups would add a few
+    // percent to every block.
+    GP::PreciseTimers::enableForCurrentThread();
     status = DfuStatus{};
     m_bytesDownloaded.store(0, std::memory_order_relaxed);
     if (image == nullptr || size == 0) {

@@ -2,7 +2,8 @@
 // controller that answers every block once with dfuDNBUSY and a bwPollTimeout of 1 ms. The
 // device-imposed waits (one poll time-out per block) are the floor; the benchmark reports the
 // effective throughput as a ratio to that floor (goal: at least 0.99) and the host CPU time per
-// block (goal: under 20 microseconds), both from the same run.
+// block (goal: under 20 microseconds), both from the same run. A second run without device waits
+// shows how much of that CPU time is the host's own work rather than the system's sleeps.
 
 #include "gp/notify/DeviceInterfaceClasses.h"
 #include "gp/time/Clock.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr uint32_t kImageSize = 58964;
 constexpr uint32_t kTransferSize = 64;
-constexpr uint32_t kPollMs = 1;
 
 double threadCpuSeconds() {
     timespec now{};
@@ -30,13 +30,13 @@ double threadCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void BM_FullDownload(benchmark::State& state) {
+void runDownloads(benchmark::State& state, const char* specification) {
     std::string error;
-    auto config = SimDeviceConfig::parse("mode=dfu,transfer=64,poll=1,busy=1,tolerant=1", error);
+    auto config = SimDeviceConfig::parse(specification, error);
     std::vector<uint8_t> image(kImageSize);
     for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7);
     const uint32_t blocks = (kImageSize + kTransferSize - 1) / kTransferSize;
-    const double floorSeconds = blocks * kPollMs / 1000.0;
+    const double floorSeconds = double(config->busyPolls) * blocks * config->pollTimeoutMs / 1000.0;
 
     double blockPhaseSeconds = 0;
     double cpuSeconds = 0;
@@ -70,10 +70,17 @@ void BM_FullDownload(benchmark::State& state) {
     double perDownload = blockPhaseSeconds / downloads;
     state.counters["floor_ms"] = floorSeconds * 1000;
     state.counters["block_phase_ms"] = perDownload * 1000;
-    state.counters["throughput_vs_floor"] = floorSeconds / perDownload;
+    if (floorSeconds > 0) state.counters["throughput_vs_floor"] = floorSeconds / perDownload;
     state.counters["cpu_us_per_block"] = cpuSeconds / downloads / blocks * 1e6;
 }
+
+void BM_FullDownload(benchmark::State& state) { runDownloads(state, "mode=dfu,transfer=64,poll=1,busy=1,tolerant=1"); }
 BENCHMARK(BM_FullDownload)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FullDownloadWithoutDeviceWaits(benchmark::State& state) {
+    runDownloads(state, "mode=dfu,transfer=64,poll=0,busy=0,tolerant=1");
+}
+BENCHMARK(BM_FullDownloadWithoutDeviceWaits)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace Orv::Keel2
