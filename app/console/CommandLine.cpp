@@ -46,16 +46,16 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!setAction(action, option)) return std::nullopt;
         } else if (option == "--simulate") {
             // A bare --simulate plugs in one controller with the defaults.
-            std::string specification;
+            std::string description;
             if (inlineValue) {
-                specification = *inlineValue;
+                description = *inlineValue;
             } else if (i + 1 < arguments.size() && !isOption(arguments[i + 1])) {
-                specification = arguments[++i];
+                description = arguments[++i];
             }
-            std::string specError;
-            auto config = Keel2::SimDeviceConfig::parse(specification, specError);
+            std::string descriptionError;
+            auto config = Keel2::SimDeviceConfig::parse(description, descriptionError);
             if (!config) {
-                error = "--simulate " + specification + ": " + specError;
+                error = "--simulate " + description + ": " + descriptionError;
                 return std::nullopt;
             }
             line.simulated.push_back(*config);

@@ -25,7 +25,7 @@ public:
     // controller's port.
     void writeRequestLog(std::ostream& out) const;
 
-    // The revision a controller reports after a successful flash when its specification does not
+    // The revision a controller reports after a successful flash when its description does not
     // say: the newest one this program carries for its variant.
     static Keel2::SimDeviceConfig withDefaults(Keel2::SimDeviceConfig config);
 

@@ -134,12 +134,12 @@ bool SimDeviceConfig::hasFaultAtBlock(SimFault fault, uint16_t block) const {
                        [&](const SimFaultAt& f) { return f.fault == fault && f.block == block; });
 }
 
-std::optional<SimDeviceConfig> SimDeviceConfig::parse(std::string_view specification, std::string& error) {
+std::optional<SimDeviceConfig> SimDeviceConfig::parse(std::string_view description, std::string& error) {
     SimDeviceConfig config;
-    while (!specification.empty()) {
-        size_t comma = specification.find(',');
-        std::string_view item = specification.substr(0, comma);
-        specification = comma == std::string_view::npos ? std::string_view() : specification.substr(comma + 1);
+    while (!description.empty()) {
+        size_t comma = description.find(',');
+        std::string_view item = description.substr(0, comma);
+        description = comma == std::string_view::npos ? std::string_view() : description.substr(comma + 1);
         size_t equals = item.find('=');
         if (equals == std::string_view::npos) {
             error = "expected key=value, got '" + std::string(item) + "'";

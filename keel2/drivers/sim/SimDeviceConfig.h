@@ -48,9 +48,9 @@ struct SimDeviceConfig {
     bool hasFault(SimFault fault) const;
     bool hasFaultAtBlock(SimFault fault, uint16_t block) const;
 
-    // Applies a specification on top of the defaults. On failure `error` says which key, value
+    // Applies a description on top of the defaults. On failure `error` says which key, value
     // or fault was not understood.
-    static std::optional<SimDeviceConfig> parse(std::string_view specification, std::string& error);
+    static std::optional<SimDeviceConfig> parse(std::string_view description, std::string& error);
 };
 
 }  // namespace Orv::Keel2
