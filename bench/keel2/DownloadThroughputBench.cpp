@@ -30,9 +30,9 @@ double threadCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void runDownloads(benchmark::State& state, const char* specification) {
+void runDownloads(benchmark::State& state, const char* description) {
     std::string error;
-    auto config = SimDeviceConfig::parse(specification, error);
+    auto config = SimDeviceConfig::parse(description, error);
     std::vector<uint8_t> image(kImageSize);
     for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7);
     const uint32_t blocks = (kImageSize + kTransferSize - 1) / kTransferSize;

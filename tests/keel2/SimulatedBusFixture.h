@@ -30,10 +30,10 @@ protected:
         GP::Clock::setSpeedUp(1.0);
     }
 
-    // Plugs in a controller made from a `--simulate` specification.
-    std::shared_ptr<SimArdenQ32> plugIn(std::string_view specification = "") {
+    // Plugs in a controller made from a `--simulate` description.
+    std::shared_ptr<SimArdenQ32> plugIn(std::string_view description = "") {
         std::string error;
-        auto config = SimDeviceConfig::parse(specification, error);
+        auto config = SimDeviceConfig::parse(description, error);
         if (!config) ADD_FAILURE() << error;
         return m_bus->plugIn(config.value_or(SimDeviceConfig{}));
     }

@@ -46,16 +46,16 @@ class ConsoleUpdaterTest : public testing::Test {
 protected:
     static constexpr double kTimeScale = 200;
 
-    // One console run against the simulated controllers of the `--simulate` specifications.
-    ConsoleRun run(const std::vector<std::string>& specifications, bool yes, std::optional<std::string> serial = {},
+    // One console run against the simulated controllers of the `--simulate` descriptions.
+    ConsoleRun run(const std::vector<std::string>& descriptions, bool yes, std::optional<std::string> serial = {},
                    bool json = false) {
         ConsoleUpdater::tOptions options;
         options.yes = yes;
         options.serial = std::move(serial);
         std::vector<Keel2::SimDeviceConfig> configs;
-        for (const std::string& specification : specifications) {
+        for (const std::string& description : descriptions) {
             std::string error;
-            auto config = Keel2::SimDeviceConfig::parse(specification, error);
+            auto config = Keel2::SimDeviceConfig::parse(description, error);
             EXPECT_TRUE(config) << error;
             configs.push_back(config.value_or(Keel2::SimDeviceConfig{}));
         }
@@ -94,7 +94,7 @@ TEST_F(ConsoleUpdaterTest, UpdatesWithProgressAndTheSuccessMessage) {
 
 TEST_F(ConsoleUpdaterTest, OutcomesAndExitCodes) {
     struct Case {
-        const char* specification;
+        const char* description;
         bool yes;
         int exitCode;
         const char* message;
@@ -118,8 +118,8 @@ TEST_F(ConsoleUpdaterTest, OutcomesAndExitCodes) {
         {"after-revision=0x0044", true, ConsoleUpdater::kUpdateFailed, "(error 1)", true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.specification);
-        ConsoleRun r = run({c.specification}, c.yes);
+        SCOPED_TRACE(c.description);
+        ConsoleRun r = run({c.description}, c.yes);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
         EXPECT_TRUE(contains(r.output, c.message)) << r.output;
         EXPECT_EQ(logOf(0).count("DfuDetach") > 0, c.detachSent);

@@ -19,9 +19,9 @@ using Keel2::SimArdenQ32;
 class UpgradeLogicTest : public Keel2::SimulatedBusFixture {
 protected:
     // A controller as `--simulate` makes it, with the default revision after a flash.
-    std::shared_ptr<SimArdenQ32> plugInController(std::string_view specification = "") {
+    std::shared_ptr<SimArdenQ32> plugInController(std::string_view description = "") {
         std::string error;
-        auto config = Keel2::SimDeviceConfig::parse(specification, error);
+        auto config = Keel2::SimDeviceConfig::parse(description, error);
         EXPECT_TRUE(config) << error;
         return m_bus->plugIn(SimulatedControllers::withDefaults(config.value_or(Keel2::SimDeviceConfig{})));
     }
@@ -86,7 +86,7 @@ TEST_F(UpgradeLogicTest, ReadFirmwareInfo) {
     EXPECT_FALSE(updateAvailable);
 
     struct Case {
-        const char* specification;
+        const char* description;
         const char* installed;
         const char* newest;
         bool updateAvailable;
@@ -100,9 +100,9 @@ TEST_F(UpgradeLogicTest, ReadFirmwareInfo) {
     };
     int port = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.specification);
+        SCOPED_TRACE(c.description);
         std::string serial = "AQ32-" + std::to_string(++port);
-        plugInController(std::string(c.specification) + ",serial=" + serial);
+        plugInController(std::string(c.description) + ",serial=" + serial);
         m_logic.chooseSerialNumber(serial);
         ASSERT_TRUE(m_logic.findDevice());
         m_logic.readFirmwareInfo(info, installed, newest, updateAvailable);
@@ -150,7 +150,7 @@ TEST_F(UpgradeLogicTest, ResultComesAboutFiveSecondsAfterTheDownload) {
 // A whole update through the logic: find, enter update mode, download on the worker, and find
 // the controller again after its reboot.
 struct UpdateCase {
-    const char* specification;
+    const char* description;
     bool entersUpdateMode;
     int32_t result;
     bool comesBackUpdated;
@@ -160,7 +160,7 @@ class WholeUpdateTest : public UpgradeLogicTest, public testing::WithParamInterf
 
 TEST_P(WholeUpdateTest, EndsWithTheExpectedResult) {
     const UpdateCase& c = GetParam();
-    auto controller = plugInController(std::string("serial=AQ32-0100,") + c.specification);
+    auto controller = plugInController(std::string("serial=AQ32-0100,") + c.description);
     ASSERT_TRUE(m_logic.findDevice());
     m_logic.chooseSerialNumber("AQ32-0100");
     if (!c.entersUpdateMode) {

@@ -20,8 +20,8 @@ using eResult = SimRequestLog::eResult;
 class DFUDeviceTest : public SimulatedBusFixture {
 protected:
     // Plugs in a controller and opens the device on its DFU interface.
-    std::shared_ptr<SimArdenQ32> openController(std::string_view specification) {
-        auto controller = plugIn(specification);
+    std::shared_ptr<SimArdenQ32> openController(std::string_view description) {
+        auto controller = plugIn(description);
         auto paths = pathsOf(GP::kVendorDfuInterfaceClass);
         EXPECT_TRUE(m_device.openIfDfuCapable(paths.back()));
         controller->requestLog().clear();
@@ -158,7 +158,7 @@ TEST_F(DFUDeviceTest, ResetInRuntimeModeSendsNothing) {
 
 TEST_F(DFUDeviceTest, VariantCode) {
     struct Case {
-        const char* specification;
+        const char* description;
         uint32_t expected;
     };
     const Case cases[] = {
@@ -169,8 +169,8 @@ TEST_F(DFUDeviceTest, VariantCode) {
         {"variant=-", 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.specification);
-        openController(c.specification);
+        SCOPED_TRACE(c.description);
+        openController(c.description);
         EXPECT_EQ(m_device.readVariantCode(), c.expected);
     }
 }
@@ -188,9 +188,9 @@ TEST_F(DFUDeviceTest, DetachAndReconnectInDfuMode) {
 }
 
 TEST_F(DFUDeviceTest, ReconnectGivesUpAfterFifteenScans) {
-    for (const char* specification : {"fault=no-dfu-return", "fault=dfu-new-serial"}) {
-        SCOPED_TRACE(specification);
-        openController(specification);
+    for (const char* description : {"fault=no-dfu-return", "fault=dfu-new-serial"}) {
+        SCOPED_TRACE(description);
+        openController(description);
         ASSERT_TRUE(m_device.detach());
         auto start = GP::Clock::now();
         EXPECT_FALSE(m_device.reconnectInDfuMode());
@@ -201,7 +201,7 @@ TEST_F(DFUDeviceTest, ReconnectGivesUpAfterFifteenScans) {
 
 TEST_F(DFUDeviceTest, ManifestationReconnectsInRuntimeMode) {
     struct Case {
-        const char* specification;
+        const char* description;
         bool succeeds;
         uint8_t bState;
         bool openInRuntimeMode;
@@ -215,8 +215,8 @@ TEST_F(DFUDeviceTest, ManifestationReconnectsInRuntimeMode) {
         {"serial=M5,mode=dfu,tolerant=1,fault=manifest-error", false, 0, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.specification);
-        auto controller = openController(c.specification);
+        SCOPED_TRACE(c.description);
+        auto controller = openController(c.description);
         auto image = imageOf(200);
         DfuStatus status;
         EXPECT_EQ(m_device.download(image.data(), 200, status), c.succeeds);

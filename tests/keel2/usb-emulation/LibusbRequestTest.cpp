@@ -31,7 +31,7 @@ protected:
 
 TEST_F(LibusbRequests, VariantCodeThroughTheVendorRequest) {
     struct Case {
-        const char* specification;
+        const char* description;
         uint32_t expected;
         SimRequestLog::tEntry logged;
     };
@@ -43,8 +43,8 @@ TEST_F(LibusbRequests, VariantCodeThroughTheVendorRequest) {
         {"variant=-", 0, {"ControlTransfer", -1, 4, SimRequestLog::eResult::Stall}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.specification);
-        auto controller = plugIn(c.specification);
+        SCOPED_TRACE(c.description);
+        auto controller = plugIn(c.description);
         DFUDevice device;
         ASSERT_TRUE(device.openIfDfuCapable(dfuPathOfLastPort()));
         controller->requestLog().clear();

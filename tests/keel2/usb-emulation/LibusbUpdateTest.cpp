@@ -56,9 +56,9 @@ TEST_F(LibusbReEnumeration, DetachAndResetComeBackUnderNewIdsAndDeviceNumbers) {
 // and find the controller again after its reboot.
 struct UpdateCase {
     const char* name;
-    const char* specification;
+    const char* description;
 
-    friend void PrintTo(const UpdateCase& c, std::ostream* out) { *out << c.specification; }
+    friend void PrintTo(const UpdateCase& c, std::ostream* out) { *out << c.description; }
 };
 
 class LibusbWholeUpdate : public UsbEmulationFixture, public testing::WithParamInterface<UpdateCase> {
@@ -105,7 +105,7 @@ TEST_P(LibusbWholeUpdate, SameRequestsAsOnTheInProcessBusAndTheImageByteForByte)
     // against the emulated node's round trips on a loaded machine.
     GP::Clock::setSpeedUp(4);
     const SimDeviceConfig config =
-        SimulatedControllers::withDefaults(configOf(std::string("serial=AQ32-0100,") + GetParam().specification));
+        SimulatedControllers::withDefaults(configOf(std::string("serial=AQ32-0100,") + GetParam().description));
 
     auto bus = SimulatedBus::create();
     UsbDfuDriver::useTransport(bus);

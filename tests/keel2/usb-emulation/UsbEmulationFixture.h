@@ -39,9 +39,9 @@ protected:
         GP::Clock::setSpeedUp(1.0);
     }
 
-    static SimDeviceConfig configOf(std::string_view specification) {
+    static SimDeviceConfig configOf(std::string_view description) {
         std::string error;
-        auto config = SimDeviceConfig::parse(specification, error);
+        auto config = SimDeviceConfig::parse(description, error);
         if (!config) ADD_FAILURE() << error;
         return config.value_or(SimDeviceConfig{});
     }
@@ -53,7 +53,7 @@ protected:
         EXPECT_TRUE(waitForDevices(static_cast<size_t>(m_port))) << "libusb never saw the controller arrive";
         return controller;
     }
-    std::shared_ptr<SimArdenQ32> plugIn(std::string_view specification = "") { return plugIn(configOf(specification)); }
+    std::shared_ptr<SimArdenQ32> plugIn(std::string_view description = "") { return plugIn(configOf(description)); }
 
     // libusb learns of arrivals from uevents on its own thread.
     bool waitForDevices(size_t count) {
