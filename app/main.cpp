@@ -10,11 +10,11 @@
 #include "app/logic/LumoUpdaterUpgradeLogic.h"
 #include "resources/ProgramResources.h"
 
+#include <unistd.h>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -31,11 +31,8 @@ int main(int argc, char** argv) {
         std::cout << Orv::programResources().versionValue("FileVersion").value_or("?.??.???") << "\n";
         return 0;
     case CommandLine::eAction::Help:
-    case CommandLine::eAction::Usage:
-        std::cout << CommandLine::usage();
-        return 0;
-    default:
-        break;
+    case CommandLine::eAction::Usage: std::cout << CommandLine::usage(); return 0;
+    default: break;
     }
 
     // The simulated bus outlives the logic, whose worker and device use it.
@@ -48,7 +45,8 @@ int main(int argc, char** argv) {
         if (line->json) {
             output = std::make_unique<Orv::JsonConsoleOutput>(std::cout);
         } else {
-            output = std::make_unique<Orv::TextConsoleOutput>(std::cout, Orv::PosixConsoleInput::isTerminal(STDOUT_FILENO));
+            output =
+                std::make_unique<Orv::TextConsoleOutput>(std::cout, Orv::PosixConsoleInput::isTerminal(STDOUT_FILENO));
         }
         Orv::LumoUpdaterUpgradeLogic logic;
         exitCode = Orv::ConsoleUpdater(logic, input, *output, {line->yes, line->serial}).run();

@@ -11,7 +11,7 @@ struct ControlSetup {
     uint16_t wValue = 0;
     uint16_t wIndex = 0;
     uint16_t wLength = 0;
-    uint8_t* data = nullptr;  // data stage, may be null
+    uint8_t* data = nullptr;   // data stage, may be null
     uint32_t transferred = 0;  // out: bytes received on a device-to-host request
 };
 

@@ -19,10 +19,10 @@ inline constexpr USBDeviceFilter kOrvHidFilter{USBDeviceFilter::Hid, kVendorId, 
 
 // The Arden Q32: its HID interface in run-time mode and its interface of the vendor DFU driver,
 // which finds it in both modes. The application's scans use the Dfu filter.
-inline constexpr USBDeviceFilter kArdenQHidFilter{USBDeviceFilter::Hid, kVendorId, kRuntimeProductId,
-                                                  kHidGuidMagic, "IOHIDDevice"};
-inline constexpr USBDeviceFilter kArdenQDfuFilter{USBDeviceFilter::Dfu, kVendorId, kRuntimeProductId,
-                                                  kOrvDfuGuidMagic, "IOUSBDevice"};
+inline constexpr USBDeviceFilter kArdenQHidFilter{USBDeviceFilter::Hid, kVendorId, kRuntimeProductId, kHidGuidMagic,
+                                                  "IOHIDDevice"};
+inline constexpr USBDeviceFilter kArdenQDfuFilter{USBDeviceFilter::Dfu, kVendorId, kRuntimeProductId, kOrvDfuGuidMagic,
+                                                  "IOUSBDevice"};
 
 // One row of the catalog: a product of the maker, or a generic class of devices.
 struct ProductRecord {

@@ -43,7 +43,8 @@ bool readStringDescriptor(DriverHandle& handle, uint8_t index, std::string& text
 void readHidString(DriverHandle& handle, uint32_t code, std::string& text) {
     std::array<uint8_t, kHidStringBufferSize> buffer{};
     uint32_t received = 0;
-    if (handle.deviceIoControl(code, nullptr, 0, buffer.data(), buffer.size(), &received, nullptr) != ErrorCode::kSuccess) {
+    if (handle.deviceIoControl(code, nullptr, 0, buffer.data(), buffer.size(), &received, nullptr) !=
+        ErrorCode::kSuccess) {
         return;
     }
     size_t units = 0;
@@ -79,7 +80,8 @@ bool isMagicName(const FixedString<38>& name) {
 }  // namespace
 
 std::optional<GP::Guid> DeviceIdentity::resolveInterfaceGuid(const USBDeviceFilter& filter) {
-    static constexpr GP::Guid kOrvIapClass{0x9EB60CC9, 0x94A9, 0x4AE1, {0xA4, 0x94, 0x77, 0x30, 0x37, 0x04, 0xCC, 0x40}};
+    static constexpr GP::Guid kOrvIapClass{
+        0x9EB60CC9, 0x94A9, 0x4AE1, {0xA4, 0x94, 0x77, 0x30, 0x37, 0x04, 0xCC, 0x40}};
     static constexpr GP::Guid kOrvBdClass{0x41D35250, 0xE733, 0x4309, {0xB0, 0xC1, 0xF2, 0xF0, 0xA6, 0xE3, 0x1A, 0x4A}};
     const FixedString<38>& name = filter.interfaceGuid;
     if (name == kUsbGuidMagic) return GP::kUsbDeviceInterfaceClass;
@@ -109,8 +111,9 @@ std::optional<USBDeviceInfo> DeviceIdentity::readDescriptorIdentity(DriverHandle
     info.productId = le16(&descriptor[10]);
     info.revision = le16(&descriptor[12]);
     if (withStrings) {
-        const std::pair<uint8_t, std::string*> strings[] = {
-            {descriptor[14], &info.manufacturer}, {descriptor[15], &info.product}, {descriptor[16], &info.serialNumber}};
+        const std::pair<uint8_t, std::string*> strings[] = {{descriptor[14], &info.manufacturer},
+                                                            {descriptor[15], &info.product},
+                                                            {descriptor[16], &info.serialNumber}};
         for (const auto& [index, text] : strings) {
             if (index != 0 && !readStringDescriptor(handle, index, *text)) text->clear();
         }

@@ -53,8 +53,12 @@ struct DfuStatus {
         return {bytes[0], static_cast<uint32_t>(bytes[1] | (bytes[2] << 8) | (bytes[3] << 16)), bytes[4], bytes[5]};
     }
     std::array<uint8_t, kSize> toBytes() const {
-        return {bStatus, static_cast<uint8_t>(bwPollTimeout), static_cast<uint8_t>(bwPollTimeout >> 8),
-                static_cast<uint8_t>(bwPollTimeout >> 16), bState, iString};
+        return {bStatus,
+                static_cast<uint8_t>(bwPollTimeout),
+                static_cast<uint8_t>(bwPollTimeout >> 8),
+                static_cast<uint8_t>(bwPollTimeout >> 16),
+                bState,
+                iString};
     }
 };
 

@@ -51,7 +51,8 @@ bool USBDevice::OSImpl::readDriverVersion(uint32_t& version) {
         if (result != ErrorCode::kSuccess || received < kDriverVersionSize) return false;
         uint32_t build = static_cast<uint32_t>(reply[4]) | (static_cast<uint32_t>(reply[5]) << 8) |
                          (static_cast<uint32_t>(reply[6]) << 16) | (static_cast<uint32_t>(reply[7]) << 24);
-        m_driverVersion = (static_cast<uint32_t>(reply[2]) << 24) | (static_cast<uint32_t>(reply[3]) << 16) | (build << 8);
+        m_driverVersion =
+            (static_cast<uint32_t>(reply[2]) << 24) | (static_cast<uint32_t>(reply[3]) << 16) | (build << 8);
     }
     version = m_driverVersion;
     return true;
@@ -78,7 +79,8 @@ uint32_t USBDevice::OSImpl::deviceIoControl(uint32_t code, const void* input, ui
         result = ErrorCode::kCancelled;
     } else {
         result = ErrorCode::kWaitTimeout;
-        if (traceRoutine()) Trace::report(Trace::Debug, "%s: deviceIoControl timed out after %d ms)\n", kChannel, timeout);
+        if (traceRoutine())
+            Trace::report(Trace::Debug, "%s: deviceIoControl timed out after %d ms)\n", kChannel, timeout);
     }
     if (!m_handle->cancelIo(record) && traceRoutine()) {
         Trace::report(Trace::Debug, "%s: CancelIo (deviceIoControl) failed (GetLastError() == %luL)\n", kChannel,

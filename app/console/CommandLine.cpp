@@ -39,10 +39,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 error = option + " takes no value";
                 return std::nullopt;
             }
-            eAction action = option == "--help"       ? eAction::Help
-                             : option == "--version"  ? eAction::Version
-                             : option == "--console"  ? eAction::Console
-                                                      : eAction::ListDevices;
+            eAction action = option == "--help"      ? eAction::Help
+                             : option == "--version" ? eAction::Version
+                             : option == "--console" ? eAction::Console
+                                                     : eAction::ListDevices;
             if (!setAction(action, option)) return std::nullopt;
         } else if (option == "--simulate") {
             // A bare --simulate plugs in one controller with the defaults.

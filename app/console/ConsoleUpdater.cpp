@@ -87,7 +87,8 @@ bool ConsoleUpdater::chooseController() {
     // Which controllers are there decides which one the logic opens: never a guess among several.
     auto found = m_logic.scanControllers();
     if (found.empty()) {
-        m_output.message(eTone::Error, "No " + std::string(WizardMessages::kDeviceName) + " was found. Please connect your " +
+        m_output.message(eTone::Error, "No " + std::string(WizardMessages::kDeviceName) +
+                                           " was found. Please connect your " +
                                            std::string(WizardMessages::kDeviceName) + " and try again.");
         m_exitForChoice = kNoController;
         return false;
@@ -95,7 +96,8 @@ bool ConsoleUpdater::chooseController() {
     std::string serial;
     if (m_options.serial) {
         serial = *m_options.serial;
-        bool connected = std::any_of(found.begin(), found.end(), [&](const auto& c) { return c.info.serialNumber == serial; });
+        bool connected =
+            std::any_of(found.begin(), found.end(), [&](const auto& c) { return c.info.serialNumber == serial; });
         if (!connected) {
             m_output.controllers(found);
             m_output.message(eTone::Error, "No controller with the serial number " + serial + " is connected.");

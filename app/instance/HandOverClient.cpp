@@ -27,8 +27,7 @@ int connectTo(const std::string& path) {
     GP::Clock::TimePoint giveUp = GP::Clock::now() + HandOverClient::kConnectPatience;
     for (;;) {
         int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (descriptor < 0)
-            return -1;
+        if (descriptor < 0) return -1;
         if (::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
             ucred peer{};
             socklen_t size = sizeof peer;
@@ -40,8 +39,7 @@ int connectTo(const std::string& path) {
         int error = errno;
         ::close(descriptor);
         bool notListeningYet = error == ENOENT || error == ECONNREFUSED || error == EAGAIN;
-        if (!notListeningYet || GP::Clock::now() >= giveUp)
-            return -1;
+        if (!notListeningYet || GP::Clock::now() >= giveUp) return -1;
         GP::Clock::sleepFor(kRetryPause);
     }
 }
@@ -49,10 +47,8 @@ int connectTo(const std::string& path) {
 bool sendAll(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t sent = ::send(descriptor, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent <= 0)
-            return false;
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
         bytes.remove_prefix(static_cast<size_t>(sent));
     }
     return true;
@@ -69,7 +65,8 @@ bool HandOverClient::send(const InstanceLocation& location, const HandOverMessag
     char answer = '0';
     if (sendAll(descriptor, message.encode())) {
         pollfd wait{descriptor, POLLIN, 0};
-        auto patience = std::chrono::duration_cast<std::chrono::milliseconds>(GP::Clock::toRealDuration(kAnswerPatience));
+        auto patience =
+            std::chrono::duration_cast<std::chrono::milliseconds>(GP::Clock::toRealDuration(kAnswerPatience));
         if (::poll(&wait, 1, static_cast<int>(patience.count())) > 0 && ::recv(descriptor, &answer, 1, 0) != 1)
             answer = '0';
     }

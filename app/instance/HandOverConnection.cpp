@@ -28,12 +28,10 @@ bool HandOverConnection::receive() {
         ssize_t count = ::recv(m_descriptor, buffer, sizeof buffer, 0);
         if (count > 0) {
             m_received.append(buffer, static_cast<size_t>(count));
-            if (m_received.size() > HandOverMessage::kHeaderSize + HandOverMessage::kMaxTextSize)
-                return false;
+            if (m_received.size() > HandOverMessage::kHeaderSize + HandOverMessage::kMaxTextSize) return false;
             continue;
         }
-        if (count < 0 && errno == EINTR)
-            continue;
+        if (count < 0 && errno == EINTR) continue;
         // EAGAIN: all there is for now. Zero or an error: the peer is gone.
         return count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
     }
@@ -45,8 +43,7 @@ void HandOverConnection::dispatch(bool readable, GP::Clock::TimePoint now) {
     bool open = !readable || receive();
     HandOverMessage message;
     HandOverMessage::eParse state = HandOverMessage::parse(m_received, message);
-    if (state == HandOverMessage::eParse::Incomplete && open && now < m_deadline)
-        return;
+    if (state == HandOverMessage::eParse::Incomplete && open && now < m_deadline) return;
     if (state == HandOverMessage::eParse::Complete) {
         char answer = m_deliver(message) ? '1' : '0';
         [[maybe_unused]] ssize_t sent = ::send(m_descriptor, &answer, 1, MSG_NOSIGNAL);

@@ -7,14 +7,12 @@ namespace {
 constexpr std::string_view kMagic = "OSI1";
 
 void putU32(std::string& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
 uint32_t getU32(std::string_view bytes) {
     uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
+    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
     return value;
 }
 
@@ -29,22 +27,17 @@ std::string HandOverMessage::encode() const {
 }
 
 HandOverMessage::eParse HandOverMessage::parse(std::string_view bytes, HandOverMessage& message) {
-    if (bytes.substr(0, kMagic.size()) != kMagic.substr(0, bytes.size()))
-        return eParse::Malformed;
-    if (bytes.size() < kHeaderSize)
-        return eParse::Incomplete;
+    if (bytes.substr(0, kMagic.size()) != kMagic.substr(0, bytes.size())) return eParse::Malformed;
+    if (bytes.size() < kHeaderSize) return eParse::Incomplete;
     uint32_t kind = getU32(bytes.substr(4));
     uint32_t length = getU32(bytes.substr(8));
     if ((kind != eRaiseOnly && kind != eOpenFile && kind != eOpenText) || length > kMaxTextSize ||
         (kind == eRaiseOnly && length != 0))
         return eParse::Malformed;
-    if (bytes.size() < kHeaderSize + length)
-        return eParse::Incomplete;
-    if (bytes.size() > kHeaderSize + length)
-        return eParse::Malformed;
+    if (bytes.size() < kHeaderSize + length) return eParse::Incomplete;
+    if (bytes.size() > kHeaderSize + length) return eParse::Malformed;
     std::string_view text = bytes.substr(kHeaderSize, length);
-    if (text.find('\0') != std::string_view::npos)
-        return eParse::Malformed;
+    if (text.find('\0') != std::string_view::npos) return eParse::Malformed;
     message.kind = kind;
     message.text = std::string(text);
     return eParse::Complete;

@@ -18,53 +18,45 @@ constexpr size_t kMaxBaseName = 64;
 // so no other user can plant or reach the socket.
 bool isPrivateFolder(const std::string& path) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0)
-        return false;
+    if (::lstat(path.c_str(), &info) != 0) return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
 std::optional<std::string> runtimeFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/' && isPrivateFolder(runtime))
-        return std::string(runtime);
+    if (runtime != nullptr && runtime[0] == '/' && isPrivateFolder(runtime)) return std::string(runtime);
 
     const char* temporary = std::getenv("TMPDIR");
     std::string base = temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp";
     std::string folder = base + "/orv-instances-" + std::to_string(::geteuid());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return std::nullopt;
-    if (!isPrivateFolder(folder))
-        return std::nullopt;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+    if (!isPrivateFolder(folder)) return std::nullopt;
     return folder;
 }
 
 }  // namespace
 
 std::string InstanceLocation::baseName(std::string_view appId) {
-    if (appId.empty())
-        return "instance";
+    if (appId.empty()) return "instance";
     std::string name;
     for (char c : appId.substr(0, kMaxBaseName)) {
         bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
                      c == '_' || c == '-';
         name.push_back(plain ? c : '_');
     }
-    if (name.front() == '.')
-        name.front() = '_';
+    if (name.front() == '.') name.front() = '_';
     return name;
 }
 
 std::optional<InstanceLocation> InstanceLocation::find(std::string_view appId) {
     std::optional<std::string> folder = runtimeFolder();
-    if (!folder)
-        return std::nullopt;
+    if (!folder) return std::nullopt;
     InstanceLocation location;
     location.folder = *folder;
     std::string base = location.folder + "/" + baseName(appId);
     location.socketPath = base + ".sock";
     location.lockPath = base + ".lock";
-    if (location.socketPath.size() >= sizeof(sockaddr_un::sun_path))
-        return std::nullopt;
+    if (location.socketPath.size() >= sizeof(sockaddr_un::sun_path)) return std::nullopt;
     return location;
 }
 

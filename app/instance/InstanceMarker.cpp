@@ -29,8 +29,7 @@ constexpr int kBacklog = 8;
 
 int listenAt(const std::string& path) {
     int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (listener < 0)
-        return -1;
+    if (listener < 0) return -1;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
@@ -55,7 +54,8 @@ bool namesExistingFileOrFolder(const std::string& path) {
 
 }  // namespace
 
-InstanceMarker::eClaim InstanceMarker::claim(const InstanceLocation& location, std::unique_ptr<InstanceMarker>& marker) {
+InstanceMarker::eClaim InstanceMarker::claim(const InstanceLocation& location,
+                                             std::unique_ptr<InstanceMarker>& marker) {
     int lock = ::open(location.lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lock < 0) {
         GP::trace(kTraceChannel, "cannot open " + location.lockPath + ": " + std::strerror(errno));
@@ -66,8 +66,7 @@ InstanceMarker::eClaim InstanceMarker::claim(const InstanceLocation& location, s
     if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
         int error = errno;
         ::close(lock);
-        if (error == EWOULDBLOCK)
-            return eClaim::HeldByOther;
+        if (error == EWOULDBLOCK) return eClaim::HeldByOther;
         GP::trace(kTraceChannel, "cannot lock " + location.lockPath + ": " + std::strerror(error));
         return eClaim::Failed;
     }
@@ -98,13 +97,11 @@ InstanceMarker::~InstanceMarker() {
 }
 
 void InstanceMarker::dispatch(bool readable, GP::Clock::TimePoint) {
-    if (!readable)
-        return;
+    if (!readable) return;
     for (;;) {
         int peer = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (peer < 0) {
-            if (errno == EINTR || errno == ECONNABORTED)
-                continue;
+            if (errno == EINTR || errno == ECONNABORTED) continue;
             return;
         }
         if (!peerIsThisUser(peer)) {
@@ -122,8 +119,7 @@ void InstanceMarker::finish(HandOverConnection* connection) {
 
 bool InstanceMarker::deliver(const HandOverMessage& message) {
     UIA::Application* application = UIA::currentApplication();
-    if (application == nullptr)
-        return false;
+    if (application == nullptr) return false;
     bool handled = false;
     UIA::tTextEventData data{message.text};
     if (message.kind == HandOverMessage::eOpenFile && namesExistingFileOrFolder(message.text))
@@ -131,8 +127,7 @@ bool InstanceMarker::deliver(const HandOverMessage& message) {
     else if (message.kind == HandOverMessage::eOpenText && !message.text.empty() &&
              matchesGenericUriPattern(message.text))
         handled = application->sendEvent(UIA::eOpenText, &data, nullptr);
-    if (UIA::IMainWindow* window = application->mainWindow())
-        window->bringToFront();
+    if (UIA::IMainWindow* window = application->mainWindow()) window->bringToFront();
     return handled;
 }
 

@@ -30,7 +30,8 @@ tInstanceRecord& instanceRecord(std::string_view appId) {
         if (!made.location)
             GP::trace("+Instance", "no private folder for the instance socket; this start does not look for another");
         else
-            made.otherInstance = InstanceMarker::claim(*made.location, made.marker) == InstanceMarker::eClaim::HeldByOther;
+            made.otherInstance =
+                InstanceMarker::claim(*made.location, made.marker) == InstanceMarker::eClaim::HeldByOther;
         return made;
     }();
     return record;
@@ -63,15 +64,12 @@ HandOverMessage messageFor(const std::string& argument) {
 
 bool checkSingleInstance(std::string_view appId, int mode) {
     UIA::AppModule* module = UIA::currentModule();
-    if (module == nullptr || module->application() == nullptr)
-        return false;
+    if (module == nullptr || module->application() == nullptr) return false;
     tInstanceRecord& record = instanceRecord(appId);
-    if (!record.otherInstance)
-        return false;
+    if (!record.otherInstance) return false;
 
     std::span<const std::string> arguments = UIA::commandLineArguments();
-    if (arguments.size() < 2 && mode == 1)
-        return false;
+    if (arguments.size() < 2 && mode == 1) return false;
     HandOverMessage message = arguments.size() >= 2 ? messageFor(arguments[1]) : HandOverMessage{};
     HandOverClient::send(*record.location, message);
     return true;

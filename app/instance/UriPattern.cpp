@@ -10,8 +10,7 @@ namespace Orv {
 // "." does not match "\n" or "\r"). So the pattern fails exactly when a line break follows the
 // first "#", which is what this checks without running a regular-expression engine.
 bool matchesGenericUriPattern(std::string_view text) {
-    if (text.size() > HandOverMessage::kMaxTextSize)
-        return false;
+    if (text.size() > HandOverMessage::kMaxTextSize) return false;
     size_t fragment = text.find('#');
     return fragment == std::string_view::npos || text.find_first_of("\r\n", fragment) == std::string_view::npos;
 }

@@ -90,7 +90,9 @@ std::vector<LumoUpdaterUpgradeLogic::tFoundController> LumoUpdaterUpgradeLogic::
     return found;
 }
 
-void LumoUpdaterUpgradeLogic::chooseSerialNumber(std::optional<std::string> serial) { m_chosenSerial = std::move(serial); }
+void LumoUpdaterUpgradeLogic::chooseSerialNumber(std::optional<std::string> serial) {
+    m_chosenSerial = std::move(serial);
+}
 
 void LumoUpdaterUpgradeLogic::readFirmwareInfo(Keel2::USBDeviceInfo& info, std::string& installed, std::string& newest,
                                                bool& updateAvailable) {

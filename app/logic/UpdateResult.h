@@ -10,9 +10,9 @@ namespace Orv {
 using UpdateResult = std::atomic<int32_t>;
 
 namespace UpdateResultCode {
-constexpr int32_t kRunning = 0;             // the worker runs (or was stopped before it wrote)
-constexpr int32_t kDone = 1;                // the image was downloaded and the device released
-constexpr int32_t kNotInDfuMode = -1;       // the device was not open in DFU mode
+constexpr int32_t kRunning = 0;        // the worker runs (or was stopped before it wrote)
+constexpr int32_t kDone = 1;           // the image was downloaded and the device released
+constexpr int32_t kNotInDfuMode = -1;  // the device was not open in DFU mode
 constexpr int32_t kDownloadFailed = -2;
 constexpr int32_t kNoImageForVariant = -3;  // the controller's variant code matches no image
 }  // namespace UpdateResultCode

@@ -68,8 +68,7 @@ void fillTranslucent(Picture& picture) {
 std::shared_ptr<Picture> loadArtwork(const char* name) {
     GP::ResourceStream stream;
     auto picture = std::make_shared<Picture>();
-    if (!GP::openResource(stream, programResources(), name, "PICTURE") || !picture->load(stream))
-        return nullptr;
+    if (!GP::openResource(stream, programResources(), name, "PICTURE") || !picture->load(stream)) return nullptr;
     return picture;
 }
 
@@ -131,8 +130,8 @@ void NinePatchFrame_VersusPixman(benchmark::State& state) {
     auto source = loadArtwork("BG_OVERLAY_FU.PNG");
     source->setVerticalMargins(true);
     source->setHorizontalMargins(true);
-    for (auto setter : {&Picture::setTopMargin, &Picture::setBottomMargin, &Picture::setLeftMargin,
-                        &Picture::setRightMargin})
+    for (auto setter :
+         {&Picture::setTopMargin, &Picture::setBottomMargin, &Picture::setLeftMargin, &Picture::setRightMargin})
         ((*source).*setter)(10);
     source->computeEmptyParts();
     Picture stretched;
@@ -168,8 +167,7 @@ const Rect kMessageBox{0, 0, 520, 71};
 std::string wrapped(const Font& font, const std::string& text, int32_t width) {
     std::string result, line, word;
     auto flush = [&] {
-        if (!result.empty())
-            result += '\n';
+        if (!result.empty()) result += '\n';
         result += line;
         line.clear();
     };
@@ -224,16 +222,14 @@ void LongestMessage_VersusMemset(benchmark::State& state) {
 std::vector<const GP::ResourceEntry*> artworkEntries() {
     std::vector<const GP::ResourceEntry*> entries;
     for (const GP::ResourceEntry& entry : programResources().entries())
-        if (std::string_view(entry.type) == "PICTURE")
-            entries.push_back(&entry);
+        if (std::string_view(entry.type) == "PICTURE") entries.push_back(&entry);
     return entries;
 }
 
 void ArtworkDecode_VersusMemcpy(benchmark::State& state) {
     const auto entries = artworkEntries();
     std::vector<std::shared_ptr<Picture>> decoded;
-    for (const GP::ResourceEntry* entry : entries)
-        decoded.push_back(loadArtwork(entry->name));
+    for (const GP::ResourceEntry* entry : entries) decoded.push_back(loadArtwork(entry->name));
     std::vector<uint32_t> copy(4 * 1024 * 1024);
     int64_t pixels = 0;
     runPaired(

@@ -35,8 +35,7 @@ public:
                 m_backBuffer.row(y)[x] = 0xFF000000u | static_cast<uint32_t>(x * 3 + y * 5);
     }
     bool handleEvent(uint32_t type, void* data, void*) override {
-        if (type != ePaint)
-            return false;
+        if (type != ePaint) return false;
         static_cast<DeviceContext*>(data)->blitPicture(m_backBuffer);
         return true;
     }

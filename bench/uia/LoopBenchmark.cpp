@@ -45,8 +45,7 @@ std::chrono::microseconds processorTime() {
 
 struct TickCounter : Orv::UIA::EventTarget {
     bool handleEvent(uint32_t type, void*, void*) override {
-        if (type == Orv::UIA::eTimer)
-            ++ticks;
+        if (type == Orv::UIA::eTimer) ++ticks;
         return true;
     }
     int ticks = 0;
@@ -64,7 +63,8 @@ void IdleLoopCpu(benchmark::State& state) {
         app.run();
         auto cpu = processorTime() - cpuStart;
         auto wall = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - wallStart);
-        state.counters["core_share_percent"] = 100.0 * static_cast<double>(cpu.count()) / static_cast<double>(wall.count());
+        state.counters["core_share_percent"] =
+            100.0 * static_cast<double>(cpu.count()) / static_cast<double>(wall.count());
         state.counters["cpu_ms"] = static_cast<double>(cpu.count()) / 1000.0;
         state.counters["ticks"] = counter.ticks;
     }

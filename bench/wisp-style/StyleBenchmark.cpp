@@ -15,8 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include <cstdio>
 #include <malloc.h>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -98,7 +98,8 @@ BENCHMARK(BM_Parse4MB)->Unit(benchmark::kMillisecond);
 // A button three levels deep in the wizard, hovered, with the focus attribute set.
 class Node : public Wisp::IStyleNode {
 public:
-    Node(const char* type, const char* element, const Node* parent) : m_type(type), m_element(element), m_parent(parent) {}
+    Node(const char* type, const char* element, const Node* parent)
+        : m_type(type), m_element(element), m_parent(parent) {}
     GP::InternedName typeName() const override { return m_type; }
     GP::InternedName styleName() const override { return {}; }
     GP::InternedName elementName() const override { return m_element; }
@@ -172,10 +173,9 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.times;
-    auto ratio = [&](const char* a, const char* b) {
-        return t.count(a) && t.count(b) && t[b] > 0 ? t[a] / t[b] : 0.0;
-    };
-    std::printf("\nparse / line scan, application stylesheet: %.1f (goal: at most 40)\n", ratio("BM_ParseApp", "BM_ScanApp"));
+    auto ratio = [&](const char* a, const char* b) { return t.count(a) && t.count(b) && t[b] > 0 ? t[a] / t[b] : 0.0; };
+    std::printf("\nparse / line scan, application stylesheet: %.1f (goal: at most 40)\n",
+                ratio("BM_ParseApp", "BM_ScanApp"));
     std::printf("parse / line scan, 1 MB: %.1f (goal: at most 40)\n", ratio("BM_Parse1MB", "BM_Scan1MB"));
     std::printf("parse / line scan, 4 MB: %.1f (goal: at most 40)\n", ratio("BM_Parse4MB", "BM_Scan4MB"));
     std::printf("parse 4 MB / parse 1 MB: %.2f (goal: at most 4.4)\n", ratio("BM_Parse4MB", "BM_Parse1MB"));

@@ -15,11 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     storage.openBorrowed(data, static_cast<uint32_t>(size));
     GP::Stream stream(&storage);
     UIA::Picture picture;
-    if (!picture.load(stream, true))
-        return 0;
+    if (!picture.load(stream, true)) return 0;
     // Drawing cost grows with the picture; small ones are enough to reach every path.
-    if (picture.width() > 512 || picture.height() > 512)
-        return 0;
+    if (picture.width() > 512 || picture.height() > 512) return 0;
 
     // The last input byte picks frames and margins, so odd splits are tried too.
     const uint8_t shape = size > 0 ? data[size - 1] : 0;
@@ -40,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         target.drawNinePatch(picture, frame, {1, 2, 60, 40}, nullptr, UIA::Picture::eBlendUsingAlpha);
         target.drawNinePatch(picture, frame, {-5, -5, 30, 50}, nullptr, UIA::Picture::eDyeUsingAlphaMask, 0xC0FF0000);
     }
-    if (auto half = picture.scaled(0.5f, false))
-        target.drawFrame(*half, 0, 0, 0, nullptr, UIA::Picture::eCopySource);
+    if (auto half = picture.scaled(0.5f, false)) target.drawFrame(*half, 0, 0, 0, nullptr, UIA::Picture::eCopySource);
     return 0;
 }

@@ -10,8 +10,7 @@ Assertion::exception::exception(const char* file, int line, const char* message)
     : m_file(file != nullptr ? file : ""), m_line(line), m_message(message != nullptr ? message : "") {
     m_text = message != nullptr ? fmt::format("Assertion in {}:{} {}", m_file, m_line, m_message)
                                 : fmt::format("Assertion in {}:{}", m_file, m_line);
-    if (m_text.size() > kMaxTextLength)
-        m_text.resize(kMaxTextLength);
+    if (m_text.size() > kMaxTextLength) m_text.resize(kMaxTextLength);
 }
 
 }  // namespace Orv::GP

@@ -42,10 +42,8 @@ void copyCut(char* destination, size_t capacity, const std::string& source) {
 void put(int fd, std::string_view text) {
     while (!text.empty()) {
         ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
         text.remove_prefix(static_cast<size_t>(written));
     }
 }
@@ -58,8 +56,7 @@ void putNumber(int fd, unsigned long value, unsigned base) {
         value /= base;
     } while (value != 0);
     char text[32];
-    for (size_t i = 0; i < count; ++i)
-        text[i] = digits[count - 1 - i];
+    for (size_t i = 0; i < count; ++i) text[i] = digits[count - 1 - i];
     put(fd, std::string_view(text, count));
 }
 
@@ -76,8 +73,7 @@ std::string_view signalName(int signal) {
 
 void copyFile(int to, const char* path) {
     int from = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (from < 0)
-        return;
+    if (from < 0) return;
     char buffer[4096];
     ssize_t count;
     while ((count = ::read(from, buffer, sizeof buffer)) > 0)
@@ -88,8 +84,7 @@ void copyFile(int to, const char* path) {
 // O_SYNC stands for the write-through of the report: it must be on disk before the process dies.
 bool writeReport(const char* path, int signal, const siginfo_t* info, bool full) {
     int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_SYNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     put(fd, "Crash report\nsignal: ");
     putNumber(fd, static_cast<unsigned long>(signal), 10);
     put(fd, " (");
@@ -119,8 +114,7 @@ bool writeReport(const char* path, int signal, const siginfo_t* info, bool full)
 
 size_t indexOf(int signal) {
     for (size_t i = 0; i < kCrashSignals.size(); ++i)
-        if (kCrashSignals[i] == signal)
-            return i;
+        if (kCrashSignals[i] == signal) return i;
     return 0;
 }
 
@@ -139,8 +133,7 @@ void passOn(int signo, siginfo_t* info, void* context) {
     ::signal(signo, SIG_DFL);
     // A fault raised by the hardware repeats when the handler returns; one sent by raise() or
     // kill() must be sent again.
-    if (info == nullptr || info->si_code <= 0)
-        ::raise(signo);
+    if (info == nullptr || info->si_code <= 0) ::raise(signo);
 }
 
 void onCrashSignal(int signo, siginfo_t* info, void* context) {
@@ -164,8 +157,7 @@ void CrashFilter::arm(const tCrashFilterSettings& settings) {
         action.sa_sigaction = onCrashSignal;
         action.sa_flags = SA_SIGINFO;
         sigemptyset(&action.sa_mask);
-        for (size_t i = 0; i < kCrashSignals.size(); ++i)
-            ::sigaction(kCrashSignals[i], &action, &g_previousActions[i]);
+        for (size_t i = 0; i < kCrashSignals.size(); ++i) ::sigaction(kCrashSignals[i], &action, &g_previousActions[i]);
         g_installed = true;
     }
     g_state = eArmed;
@@ -173,22 +165,17 @@ void CrashFilter::arm(const tCrashFilterSettings& settings) {
 
 void CrashFilter::disarm() {
     g_state = eUnarmed;
-    if (!g_installed)
-        return;
-    for (size_t i = 0; i < kCrashSignals.size(); ++i)
-        ::sigaction(kCrashSignals[i], &g_previousActions[i], nullptr);
+    if (!g_installed) return;
+    for (size_t i = 0; i < kCrashSignals.size(); ++i) ::sigaction(kCrashSignals[i], &g_previousActions[i], nullptr);
     g_installed = false;
 }
 
 void CrashFilter::filter(int signal, const siginfo_t* info) {
     int expected = eArmed;
-    if (!g_state.compare_exchange_strong(expected, eFired))
-        return;
+    if (!g_state.compare_exchange_strong(expected, eFired)) return;
     bool firstDone = true;
-    if ((g_options & kFirstReport) != 0)
-        firstDone = writeReport(g_firstPath, signal, info, true);
-    if ((g_options & kSecondReport) != 0 && firstDone)
-        writeReport(g_secondPath, signal, info, false);
+    if ((g_options & kFirstReport) != 0) firstDone = writeReport(g_firstPath, signal, info, true);
+    if ((g_options & kSecondReport) != 0 && firstDone) writeReport(g_secondPath, signal, info, false);
     if (g_messageText[0] != '\0') {
         put(STDERR_FILENO, g_caption);
         put(STDERR_FILENO, g_caption[0] != '\0' ? ": " : "");

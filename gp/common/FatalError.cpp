@@ -29,14 +29,11 @@ FatalErrorFinalHook g_after;
 // Only plain ASCII texts of reasonable length are repeated to the user; anything else may be
 // corrupt memory and is left out.
 const char* usableText(const char* text) {
-    if (text == nullptr)
-        return nullptr;
+    if (text == nullptr) return nullptr;
     size_t length = ::strnlen(text, kMaxReportedText);
-    if (length >= kMaxReportedText)
-        return nullptr;
+    if (length >= kMaxReportedText) return nullptr;
     for (size_t i = 0; i < length; ++i)
-        if (static_cast<unsigned char>(text[i]) >= 0x80)
-            return nullptr;
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return nullptr;
     return text;
 }
 
@@ -55,11 +52,9 @@ void FatalErrorOptions::setHooks(FatalErrorHook before, FatalErrorFinalHook afte
 void fatalError(const char* file, int line, const char* message, intptr_t value) {
     file = usableText(file);
     message = usableText(message);
-    if (g_throws)
-        throw Assertion::exception(file, line, message);
+    if (g_throws) throw Assertion::exception(file, line, message);
 
-    if (g_guard.fetch_sub(1) - 1 < 0)
-        std::_Exit(1);
+    if (g_guard.fetch_sub(1) - 1 < 0) std::_Exit(1);
 
     FatalErrorHook before;
     FatalErrorFinalHook after;
@@ -68,18 +63,15 @@ void fatalError(const char* file, int line, const char* message, intptr_t value)
         before = g_before;
         after = g_after;
     }
-    if (before)
-        before(file, line, message, value);
+    if (before) before(file, line, message, value);
 
     const char* shownFile = file != nullptr ? file : "";
     std::string text = message != nullptr ? fmt::format("Error {}:{}\n\n{}", shownFile, line, message)
                                           : fmt::format("Error {}:{}", shownFile, line);
-    if (text.size() > kMaxMessageBoxText)
-        text.resize(kMaxMessageBoxText);
+    if (text.size() > kMaxMessageBoxText) text.resize(kMaxMessageBoxText);
     showMessageBox(text, eMessageBoxButtons::Ok, eMessageBoxResult::Ok, eMessageBoxIcon::None);
 
-    if (after)
-        after();
+    if (after) after();
     std::fflush(nullptr);
     std::_Exit(1);
 }

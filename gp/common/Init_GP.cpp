@@ -20,13 +20,10 @@ std::atomic<bool> g_shutDown{false};
 // OLE and COM have no counterpart on Linux, so their steps of the start-up and shut-down are
 // absent; the order of the remaining steps is kept.
 bool Init_GP(uint32_t applicationCode, const char* applicationName) {
-    if (g_initialised)
-        GP_FATAL_ERROR("the foundation is already initialised");
+    if (g_initialised) GP_FATAL_ERROR("the foundation is already initialised");
     ApplicationIdentity::setCode(applicationCode);
-    if (applicationName != nullptr)
-        ApplicationIdentity::setName(applicationName);
-    if (!DeviceNotifications::startDeviceNotifications(applicationCode))
-        return false;
+    if (applicationName != nullptr) ApplicationIdentity::setName(applicationName);
+    if (!DeviceNotifications::startDeviceNotifications(applicationCode)) return false;
     DeviceNotificationHelper::startVolumeTracking();
     g_initialised = true;
     return true;

@@ -22,15 +22,12 @@ MessageBoxPresenter g_presenter;
 size_t validSequenceLength(std::string_view text) {
     auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
+    if (lead < 0x80) return 1;
     size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || text.size() < length)
-        return 0;
+    if (length == 0 || lead > 0xF4 || text.size() < length) return 0;
     uint32_t value = lead & (0xFF >> (length + 1));
     for (size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
+        if ((byte(i) & 0xC0) != 0x80) return 0;
         value = (value << 6) | (byte(i) & 0x3F);
     }
     bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
@@ -57,12 +54,11 @@ eMessageBoxResult answerWithoutDisplay(const tMessageBoxRequest& request) {
     eMessageBoxResult answer = request.buttons[request.defaultButton];
     std::string choices;
     for (size_t i = 0; i < request.buttons.size(); ++i) {
-        if (i > 0)
-            choices += ", ";
+        if (i > 0) choices += ", ";
         choices += messageBoxResultLabel(request.buttons[i]);
     }
-    std::string line = fmt::format("{}: {}\n  [{}] answered {} (no display)\n", request.caption, request.text,
-                                   choices, messageBoxResultLabel(answer));
+    std::string line = fmt::format("{}: {}\n  [{}] answered {} (no display)\n", request.caption, request.text, choices,
+                                   messageBoxResultLabel(answer));
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     return answer;
@@ -121,8 +117,7 @@ eMessageBoxResult showMessageBox(std::string_view text, eMessageBoxButtons butto
         handler = g_handler;
         presenter = g_presenter;
     }
-    if (handler)
-        return handler(text, buttons, defaultResult, icon, caption);
+    if (handler) return handler(text, buttons, defaultResult, icon, caption);
 
     tMessageBoxRequest request;
     request.text = validUtf8(text);

@@ -8,7 +8,14 @@
 
 namespace Orv::GP {
 
-enum class eMessageBoxButtons : int { Ok = 0, OkCancel = 1, YesNo = 2, YesNoCancel = 3, RetryCancel = 4, AbortRetryIgnore = 5 };
+enum class eMessageBoxButtons : int {
+    Ok = 0,
+    OkCancel = 1,
+    YesNo = 2,
+    YesNoCancel = 3,
+    RetryCancel = 4,
+    AbortRetryIgnore = 5
+};
 enum class eMessageBoxResult : int { Ok = 0, Cancel = 1, Yes = 2, No = 3, Abort = 4, Retry = 5, Ignore = 6 };
 enum class eMessageBoxIcon : int { None = 0, Error = 1, Warning = 2, Question = 3, Information = 4 };
 
@@ -23,9 +30,9 @@ struct tMessageBoxRequest {
 };
 
 // Replaces the whole message box (tests, tools); called with the caller's own arguments.
-using MessageBoxHandler = std::function<eMessageBoxResult(std::string_view text, eMessageBoxButtons buttons,
-                                                          eMessageBoxResult defaultResult, eMessageBoxIcon icon,
-                                                          const char* caption)>;
+using MessageBoxHandler =
+    std::function<eMessageBoxResult(std::string_view text, eMessageBoxButtons buttons, eMessageBoxResult defaultResult,
+                                    eMessageBoxIcon icon, const char* caption)>;
 // Draws a request and waits for the user's answer; the window layer installs one when a display
 // is open.
 using MessageBoxPresenter = std::function<eMessageBoxResult(const tMessageBoxRequest& request)>;

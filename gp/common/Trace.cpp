@@ -21,21 +21,18 @@ std::mutex g_traceMutex;
 TraceConfiguration g_configuration;
 
 bool prefixMatches(std::string_view name, std::string_view prefix) {
-    if (name.substr(0, prefix.size()) != prefix)
-        return false;
+    if (name.substr(0, prefix.size()) != prefix) return false;
     return name.size() == prefix.size() || name[prefix.size()] == '.';
 }
 
 bool anyPrefixMatches(const std::set<std::string>& prefixes, std::string_view name) {
     for (const std::string& prefix : prefixes)
-        if (prefixMatches(name, prefix))
-            return true;
+        if (prefixMatches(name, prefix)) return true;
     return false;
 }
 
 bool enabledLocked(std::string_view channel) {
-    if (channel.empty() || channel.front() == '+')
-        return true;
+    if (channel.empty() || channel.front() == '+') return true;
     bool negative = channel.front() == '-';
     switch (g_configuration.mode) {
     case 1: return anyPrefixMatches(g_configuration.prefixes, negative ? channel.substr(1) : channel);
@@ -47,10 +44,8 @@ bool enabledLocked(std::string_view channel) {
 void writeAll(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
         bytes.remove_prefix(static_cast<size_t>(written));
     }
 }
@@ -67,13 +62,11 @@ void Trace::write(std::string_view channel, std::string_view text) {
     int output;
     {
         std::lock_guard lock(g_traceMutex);
-        if (!enabledLocked(channel))
-            return;
+        if (!enabledLocked(channel)) return;
         output = g_configuration.output >= 0 ? g_configuration.output : STDERR_FILENO;
     }
     if (!channel.empty()) {
-        if (channel.front() == '+' || channel.front() == '-')
-            channel.remove_prefix(1);
+        if (channel.front() == '+' || channel.front() == '-') channel.remove_prefix(1);
         line.append(channel).append(": ");
     }
     line.append(text).push_back('\n');

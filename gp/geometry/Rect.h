@@ -37,10 +37,8 @@ struct Rect {
     constexpr bool intersects(const Rect& other) const { return !intersected(other).isEmpty(); }
     // The smallest rectangle holding both; an empty rectangle adds nothing.
     constexpr Rect united(const Rect& other) const {
-        if (other.isEmpty())
-            return *this;
-        if (isEmpty())
-            return other;
+        if (other.isEmpty()) return *this;
+        if (isEmpty()) return other;
         return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
                 std::max(bottom, other.bottom)};
     }

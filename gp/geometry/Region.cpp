@@ -17,8 +17,7 @@ bool formOneRectangle(const Rect& a, const Rect& b) {
 }  // namespace
 
 void Region::add(const Rect& rect) {
-    if (rect.isEmpty())
-        return;
+    if (rect.isEmpty()) return;
     if (std::any_of(m_rects.begin(), m_rects.end(), [&](const Rect& listed) { return listed.containsRect(rect); }))
         return;
     std::erase_if(m_rects, [&](const Rect& listed) { return rect.containsRect(listed); });
@@ -33,8 +32,7 @@ void Region::add(const Rect& rect) {
 void Region::add(const Region& other) {
     // A region added to itself would be walked while it changes.
     std::vector<Rect> rects = other.m_rects;
-    for (const Rect& rect : rects)
-        add(rect);
+    for (const Rect& rect : rects) add(rect);
 }
 
 void Region::joinNeighbours(size_t index) {
@@ -42,19 +40,16 @@ void Region::joinNeighbours(size_t index) {
     while (joined) {
         joined = false;
         for (size_t i = 0; i < m_rects.size(); ++i) {
-            if (i == index || !formOneRectangle(m_rects[i], m_rects[index]))
-                continue;
+            if (i == index || !formOneRectangle(m_rects[i], m_rects[index])) continue;
             m_rects[index] = m_rects[index].united(m_rects[i]);
             m_rects.erase(m_rects.begin() + static_cast<std::ptrdiff_t>(i));
-            if (i < index)
-                --index;
+            if (i < index) --index;
             // The bigger rectangle may now hold others that it did not hold before.
             Rect grown = m_rects[index];
             for (size_t j = m_rects.size(); j-- > 0;) {
                 if (j != index && grown.containsRect(m_rects[j])) {
                     m_rects.erase(m_rects.begin() + static_cast<std::ptrdiff_t>(j));
-                    if (j < index)
-                        --index;
+                    if (j < index) --index;
                 }
             }
             joined = true;
@@ -64,8 +59,7 @@ void Region::joinNeighbours(size_t index) {
 }
 
 void Region::offset(int32_t dx, int32_t dy) {
-    for (Rect& rect : m_rects)
-        rect = rect.offset(dx, dy);
+    for (Rect& rect : m_rects) rect = rect.offset(dx, dy);
 }
 
 bool Region::intersects(const Rect& rect) const {
@@ -74,8 +68,7 @@ bool Region::intersects(const Rect& rect) const {
 
 Rect Region::bounds() const {
     Rect all;
-    for (const Rect& rect : m_rects)
-        all = all.united(rect);
+    for (const Rect& rect : m_rects) all = all.united(rect);
     return all;
 }
 

@@ -17,7 +17,7 @@ struct DeviceInterfacePath {
     uint16_t vendorId = 0;
     uint16_t productId = 0;
     uint16_t revision = 0;
-    std::string location;     // "bus001-port1.4", or "sim-port1" on the simulated bus
+    std::string location;      // "bus001-port1.4", or "sim-port1" on the simulated bus
     int interfaceNumber = -1;  // -1 for a path that names the whole device
     Guid interfaceClass;
 

@@ -25,16 +25,14 @@ const ResourceEntry* ResourceModule::find(std::string_view type, std::string_vie
 
 const ResourceEntry* ResourceModule::find(std::string_view type, int32_t id) const {
     for (const ResourceEntry& entry : m_entries)
-        if (entry.id == id && id != ResourceEntry::kNamed && equalsIgnoringCase(entry.type, type))
-            return &entry;
+        if (entry.id == id && id != ResourceEntry::kNamed && equalsIgnoringCase(entry.type, type)) return &entry;
     return nullptr;
 }
 
 // The version block is text: one "Key=Value" pair a line.
 std::optional<std::string> ResourceModule::versionValue(std::string_view key) const {
     const ResourceEntry* block = find("VERSION", 1);
-    if (block == nullptr)
-        return std::nullopt;
+    if (block == nullptr) return std::nullopt;
     std::string_view text(reinterpret_cast<const char*>(block->data), block->size);
     while (!text.empty()) {
         size_t end = text.find('\n');

@@ -15,24 +15,17 @@ bool FileStorage::open(const std::filesystem::path& path, uint32_t mode, int loc
     std::error_code error;
     auto status = std::filesystem::status(path, error);
     bool exists = std::filesystem::exists(status);
-    if (error && status.type() != std::filesystem::file_type::not_found)
-        return false;
+    if (error && status.type() != std::filesystem::file_type::not_found) return false;
 
     const char* fopenMode = nullptr;
     switch (mode) {
     case eModeRead:
-        if (std::filesystem::is_directory(status))
-            return false;
+        if (std::filesystem::is_directory(status)) return false;
         fopenMode = "rb";
         break;
-    case eModeWrite:
-        fopenMode = "wb";
-        break;
-    case eModeReadWrite:
-        fopenMode = exists ? "r+b" : "w+b";
-        break;
-    default:
-        return false;
+    case eModeWrite: fopenMode = "wb"; break;
+    case eModeReadWrite: fopenMode = exists ? "r+b" : "w+b"; break;
+    default: return false;
     }
 
     m_file = std::fopen(path.c_str(), fopenMode);
@@ -79,8 +72,7 @@ void FileStorage::close() {
 }
 
 size_t FileStorage::read(void* destination, size_t count) {
-    if (!canTransfer())
-        return 0;
+    if (!canTransfer()) return 0;
     size_t got = std::fread(destination, 1, count, m_file);
     if (got == count) {
         // The C library only notices the end on the next read, so look one byte ahead.
@@ -98,8 +90,7 @@ size_t FileStorage::read(void* destination, size_t count) {
 }
 
 size_t FileStorage::write(const void* source, size_t count) {
-    if (!canTransfer())
-        return 0;
+    if (!canTransfer()) return 0;
     size_t written = std::fwrite(source, 1, count, m_file);
     if (written == count) {
         m_state = eGood;
@@ -110,19 +101,15 @@ size_t FileStorage::write(const void* source, size_t count) {
 }
 
 int64_t FileStorage::tell64() {
-    if (m_state == eClosed)
-        return -1;
+    if (m_state == eClosed) return -1;
     int64_t position = ::ftello(m_file);
-    if (position < 0)
-        m_state = eFailed;
+    if (position < 0) m_state = eFailed;
     return position;
 }
 
 void FileStorage::seek64(int64_t offset, int origin) {
-    if (m_file == nullptr)
-        return;
-    if (origin == eFromCurrent && (m_state == eClosed || m_state == eFailed))
-        return;
+    if (m_file == nullptr) return;
+    if (origin == eFromCurrent && (m_state == eClosed || m_state == eFailed)) return;
     int whence;
     switch (origin) {
     case eFromStart: whence = SEEK_SET; break;
@@ -134,8 +121,7 @@ void FileStorage::seek64(int64_t offset, int origin) {
         m_state = eFailed;
         return;
     }
-    if (m_state == eClosed || m_state == eFailed)
-        m_state = eGood;
+    if (m_state == eClosed || m_state == eFailed) m_state = eGood;
 }
 
 }  // namespace Orv::GP

@@ -17,24 +17,18 @@ bool attachResource(ResourceStream& stream, const ResourceEntry& entry) {
     return storage.state() == IStorage::eGood || storage.state() == IStorage::eAtEnd;
 }
 
-void reportUnresolved(const std::string& what) {
-    std::cerr << "cannot resolve resource: " << what << std::endl;
-}
+void reportUnresolved(const std::string& what) { std::cerr << "cannot resolve resource: " << what << std::endl; }
 
 }  // namespace
 
-bool openResource(ResourceStream& stream, const ResourceModule& module, std::string_view name,
-                  std::string_view type) {
-    if (const ResourceEntry* entry = module.find(type, name))
-        return attachResource(stream, *entry);
+bool openResource(ResourceStream& stream, const ResourceModule& module, std::string_view name, std::string_view type) {
+    if (const ResourceEntry* entry = module.find(type, name)) return attachResource(stream, *entry);
     reportUnresolved(std::string(name));
     return false;
 }
 
-bool openResource(ResourceStream& stream, const ResourceModule& module, int32_t id,
-                  std::string_view type) {
-    if (const ResourceEntry* entry = module.find(type, id))
-        return attachResource(stream, *entry);
+bool openResource(ResourceStream& stream, const ResourceModule& module, int32_t id, std::string_view type) {
+    if (const ResourceEntry* entry = module.find(type, id)) return attachResource(stream, *entry);
     reportUnresolved(std::string(type) + " " + std::to_string(id));
     return false;
 }

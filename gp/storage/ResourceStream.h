@@ -21,9 +21,7 @@ private:
 // Opens the resource of the given type (for example "PICTURE") by name or by number. Names and
 // types match without regard to case. A resource that cannot be found is reported on stderr as
 // "cannot resolve resource: " and the name, and the call fails.
-bool openResource(ResourceStream& stream, const ResourceModule& module, std::string_view name,
-                  std::string_view type);
-bool openResource(ResourceStream& stream, const ResourceModule& module, int32_t id,
-                  std::string_view type);
+bool openResource(ResourceStream& stream, const ResourceModule& module, std::string_view name, std::string_view type);
+bool openResource(ResourceStream& stream, const ResourceModule& module, int32_t id, std::string_view type);
 
 }  // namespace Orv::GP

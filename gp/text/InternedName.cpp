@@ -9,9 +9,7 @@ namespace {
 
 struct TextHash {
     using is_transparent = void;
-    size_t operator()(std::string_view text) const noexcept {
-        return std::hash<std::string_view>{}(text);
-    }
+    size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
 };
 
 // The table holds every text but the empty one, which a default-constructed name reaches without

@@ -95,7 +95,7 @@ uint32_t DriverHandle::getDescriptor(const uint8_t* input, uint32_t inputSize, u
     setup.bmRequestType = UsbRequestType::StandardDeviceIn;
     setup.bRequest = UsbRequest::GetDescriptor;
     setup.wValue = static_cast<uint16_t>((input[4] << 8) | input[5]);  // descriptor type, index
-    setup.wIndex = le16(&input[6]);                                     // language id
+    setup.wIndex = le16(&input[6]);                                    // language id
     setup.wLength = static_cast<uint16_t>(std::min<uint32_t>(outputSize, 0xFFFF));
     return submit(setup, output, bytesReturned, overlapped);
 }
@@ -105,8 +105,8 @@ uint32_t DriverHandle::controlTransfer(const uint8_t* input, uint32_t inputSize,
     if (inputSize < kControlTransferHeaderSize) return ErrorCode::kInvalidParameter;
     UsbSetupPacket setup;
     bool deviceToHost = input[0] != 0;
-    setup.bmRequestType = static_cast<uint8_t>((deviceToHost ? 0x80 : 0) | ((le32(&input[1]) & 0x3) << 5) |
-                                               (le32(&input[5]) & 0x1F));
+    setup.bmRequestType =
+        static_cast<uint8_t>((deviceToHost ? 0x80 : 0) | ((le32(&input[1]) & 0x3) << 5) | (le32(&input[5]) & 0x1F));
     setup.bRequest = input[9];
     setup.wValue = le16(&input[10]);
     setup.wIndex = le16(&input[12]);
@@ -137,7 +137,8 @@ uint32_t DriverHandle::dfuGetInfo(uint8_t* output, uint32_t outputSize, uint32_t
     if (outputSize < kDfuInfoSize) return ErrorCode::kInsufficientBuffer;
     UsbDfuFunctional functional = m_interface.dfu.value_or(UsbDfuFunctional{});
     // The DFU interface's protocol tells the mode: 1 run-time, 2 DFU mode.
-    output[0] = m_interface.interfaceProtocol == 1 || m_interface.interfaceProtocol == 2 ? m_interface.interfaceProtocol : 0;
+    output[0] =
+        m_interface.interfaceProtocol == 1 || m_interface.interfaceProtocol == 2 ? m_interface.interfaceProtocol : 0;
     output[1] = functional.bmAttributes;
     putLe16(&output[2], functional.wDetachTimeOut);
     putLe16(&output[4], functional.wTransferSize);
@@ -229,8 +230,8 @@ uint32_t DriverHandle::hidGetAttributes(uint8_t* output, uint32_t outputSize, ui
     return completeAtOnce(ErrorCode::kSuccess, kHidAttributesSize, bytesReturned, overlapped);
 }
 
-uint32_t DriverHandle::hidGetString(uint8_t stringIndex, uint8_t* output, uint32_t outputSize,
-                                    uint32_t* bytesReturned, Overlapped* overlapped) {
+uint32_t DriverHandle::hidGetString(uint8_t stringIndex, uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
+                                    Overlapped* overlapped) {
     if (outputSize < 2) return ErrorCode::kInsufficientBuffer;
     if (stringIndex == 0) return ErrorCode::kGenFailure;  // the device has no such string
     std::array<uint8_t, 255> descriptor{};
@@ -271,7 +272,8 @@ uint32_t DriverHandle::transferSynchronously(const UsbSetupPacket& setup, uint8_
     Overlapped local;
     local.prepare();
     UsbSubmitResult submitted = m_device->submitControl(setup, data, &local);
-    if (submitted.completed) return completeAtOnce(errorCodeFor(submitted.status), submitted.actualLength, bytesReturned, nullptr);
+    if (submitted.completed)
+        return completeAtOnce(errorCodeFor(submitted.status), submitted.actualLength, bytesReturned, nullptr);
     local.setTransferId(submitted.transferId);
     auto bound = GP::Clock::toRealDuration(kSynchronousBound);
     if (IoEvent::waitAny(local.event(), nullptr, bound) != IoEvent::eFirst) {

@@ -34,7 +34,6 @@ public:
     // touches its buffers.
     bool cancelIo(Overlapped& overlapped);
 
-
 private:
     // One function per request, each naming the request's fields where it fills them.
     uint32_t getDescriptor(const uint8_t* input, uint32_t inputSize, uint8_t* output, uint32_t outputSize,

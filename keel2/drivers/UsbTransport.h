@@ -35,7 +35,8 @@ public:
     // Starts a control transfer. `data` holds setup.wLength bytes: read for a host-to-device
     // request, written for a device-to-host one; it must stay valid until the transfer has
     // ended. The listener is called on any thread, and never when the transfer completed at once.
-    virtual UsbSubmitResult submitControl(const UsbSetupPacket& setup, uint8_t* data, UsbTransferListener* listener) = 0;
+    virtual UsbSubmitResult submitControl(const UsbSetupPacket& setup, uint8_t* data,
+                                          UsbTransferListener* listener) = 0;
 
     // Cancels a running transfer. When this returns the listener has been told (with Cancelled,
     // or with how the transfer ended when it won the race), so its buffers may be reused.
@@ -55,7 +56,8 @@ public:
     // Opens the device at a location; `claimInterface` (>= 0) is the interface the handle talks to,
     // which the transport may claim for it. Returns a device-request result: 0,
     // ErrorCode::kFileNotFound, ErrorCode::kAccessDenied, ...
-    virtual uint32_t open(const std::string& location, int claimInterface, std::unique_ptr<UsbTransportDevice>& device) = 0;
+    virtual uint32_t open(const std::string& location, int claimInterface,
+                          std::unique_ptr<UsbTransportDevice>& device) = 0;
 };
 
 }  // namespace Orv::Keel2

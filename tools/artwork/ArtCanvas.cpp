@@ -9,8 +9,7 @@
 namespace Orv::Artwork {
 
 Colour Paint::at(float y) const {
-    if (to <= from)
-        return top;
+    if (to <= from) return top;
     const float t = std::clamp((y - from) / (to - from), 0.0f, 1.0f);
     return {top.red + (bottom.red - top.red) * t, top.green + (bottom.green - top.green) * t,
             top.blue + (bottom.blue - top.blue) * t, top.alpha + (bottom.alpha - top.alpha) * t};
@@ -38,11 +37,10 @@ void ArtCanvas::fill(const Shape& shape, const Paint& paint, float softness) {
                 // One pixel of ramp across the outline, whatever the scale.
                 coverage = std::clamp(0.5f - distance * static_cast<float>(m_scale), 0.0f, 1.0f);
             }
-            if (coverage <= 0.0f)
-                continue;
+            if (coverage <= 0.0f) continue;
             const float alpha = colour.alpha * coverage;
-            Premultiplied& pixel = m_pixels[static_cast<size_t>(py) * static_cast<size_t>(m_pixelWidth) +
-                                            static_cast<size_t>(px)];
+            Premultiplied& pixel =
+                m_pixels[static_cast<size_t>(py) * static_cast<size_t>(m_pixelWidth) + static_cast<size_t>(px)];
             pixel.red = colour.red * alpha + pixel.red * (1.0f - alpha);
             pixel.green = colour.green * alpha + pixel.green * (1.0f - alpha);
             pixel.blue = colour.blue * alpha + pixel.blue * (1.0f - alpha);
@@ -53,8 +51,7 @@ void ArtCanvas::fill(const Shape& shape, const Paint& paint, float softness) {
 
 bool ArtCanvas::writePng(const std::filesystem::path& file) const {
     std::FILE* out = std::fopen(file.string().c_str(), "wb");
-    if (!out)
-        return false;
+    if (!out) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {

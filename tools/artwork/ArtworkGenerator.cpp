@@ -216,8 +216,8 @@ void drawDevice(ArtCanvas& canvas) {
             const bool lit = column == row * 2 || column == row * 2 + 1;
             const Shape pad = roundedRect(x, y, 7, 7.5f, 1.5f);
             if (lit) {
-                canvas.fill(roundedRect(x - 1, y - 1, 9, 9.5f, 2.5f), Paint::solid(Colour::rgb(70, 150, 245).withAlpha(0.45f)),
-                            1.2f);
+                canvas.fill(roundedRect(x - 1, y - 1, 9, 9.5f, 2.5f),
+                            Paint::solid(Colour::rgb(70, 150, 245).withAlpha(0.45f)), 1.2f);
                 canvas.fill(pad, Paint::vertical(Colour::rgb(120, 185, 255), Colour::rgb(47, 127, 230), y, y + 7.5f));
             } else {
                 canvas.fill(pad, Paint::vertical(Colour::rgb(92, 102, 111), Colour::rgb(72, 81, 89), y, y + 7.5f));
@@ -251,8 +251,7 @@ const PictureArt kPictures[] = {
 };
 
 std::string variantName(const std::string& name, int scale) {
-    if (scale == 1)
-        return name;
+    if (scale == 1) return name;
     const size_t dot = name.rfind('.');
     return name.substr(0, dot) + "@" + std::to_string(scale) + "x" + name.substr(dot);
 }

@@ -41,9 +41,9 @@ inline Shape arc(float centreX, float centreY, float radius, float width, float 
         float angle = std::atan2(dy, dx) - start;
         const float turn = 2 * std::numbers::pi_v<float>;
         angle = std::fmod(std::fmod(angle, turn) + turn, turn);
-        if (angle <= sweep)
-            return std::fabs(std::hypot(dx, dy) - radius) - width / 2;
-        const float endX = centreX + radius * std::cos(start + sweep), endY = centreY + radius * std::sin(start + sweep);
+        if (angle <= sweep) return std::fabs(std::hypot(dx, dy) - radius) - width / 2;
+        const float endX = centreX + radius * std::cos(start + sweep),
+                    endY = centreY + radius * std::sin(start + sweep);
         const float startX = centreX + radius * std::cos(start), startY = centreY + radius * std::sin(start);
         return std::min(std::hypot(px - endX, py - endY), std::hypot(px - startX, py - startY)) - width / 2;
     };

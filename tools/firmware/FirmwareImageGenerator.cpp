@@ -33,14 +33,13 @@ constexpr size_t kHeaderSize = 64;
 
 std::vector<uint8_t> makeImage(const ImageDescription& description) {
     std::vector<uint8_t> image(description.size, 0);
-    std::string header = std::string("ARDEN Q32 FIRMWARE variant=") + description.variant +
-                         " revision=" + description.revision + "\n";
+    std::string header =
+        std::string("ARDEN Q32 FIRMWARE variant=") + description.variant + " revision=" + description.revision + "\n";
     std::copy(header.begin(), header.end(), image.begin());
 
     // xorshift32, seeded by the variant code read as a big-endian number.
     uint32_t state = 0;
-    for (int i = 0; i < 4; ++i)
-        state = (state << 8) | static_cast<uint8_t>(description.variant[i]);
+    for (int i = 0; i < 4; ++i) state = (state << 8) | static_cast<uint8_t>(description.variant[i]);
     for (size_t i = kHeaderSize; i < image.size(); ++i) {
         state ^= state << 13;
         state ^= state >> 17;

@@ -30,8 +30,7 @@ struct Resource {
 std::string quoted(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
+        if (c == '"' || c == '\\') out += '\\';
         out += c;
     }
     return out + "\"";
@@ -39,13 +38,11 @@ std::string quoted(const std::string& text) {
 
 bool isPlainText(const std::string& text) {
     for (unsigned char c : text)
-        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\')
-            return false;
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') return false;
     return !text.empty();
 }
 
-bool parseList(const std::filesystem::path& list, const std::filesystem::path& base,
-               std::vector<Resource>& resources) {
+bool parseList(const std::filesystem::path& list, const std::filesystem::path& base, std::vector<Resource>& resources) {
     std::ifstream in(list);
     if (!in) {
         std::cerr << "lumo-resgen: cannot read " << list << "\n";
@@ -58,8 +55,7 @@ bool parseList(const std::filesystem::path& list, const std::filesystem::path& b
         std::istringstream fields(line);
         Resource resource;
         std::string name, file;
-        if (!(fields >> resource.type) || resource.type[0] == '#')
-            continue;
+        if (!(fields >> resource.type) || resource.type[0] == '#') continue;
         if (!(fields >> name >> file)) {
             std::cerr << list.string() << ":" << lineNumber << ": expected TYPE NAME FILE\n";
             return false;
@@ -103,11 +99,10 @@ std::string tableSource(const std::vector<Resource>& resources) {
     for (size_t i = 0; i < resources.size(); ++i) {
         const Resource& r = resources[i];
         out << "    {" << quoted(r.type) << ", " << quoted(r.name) << ", "
-            << (r.id < 0 ? "GP::ResourceEntry::kNamed" : std::to_string(r.id)) << ", lumo_resource_" << i
-            << ", " << r.size << "u},\n";
+            << (r.id < 0 ? "GP::ResourceEntry::kNamed" : std::to_string(r.id)) << ", lumo_resource_" << i << ", "
+            << r.size << "u},\n";
     }
-    if (resources.empty())
-        out << "    {\"\", \"\", GP::ResourceEntry::kNamed, nullptr, 0u},\n";
+    if (resources.empty()) out << "    {\"\", \"\", GP::ResourceEntry::kNamed, nullptr, 0u},\n";
     out << "};\n\nconstexpr GP::ResourceModule kModule{std::span(kEntries, " << resources.size()
         << ")};\n\n}  // namespace\n\nconst GP::ResourceModule& programResources() { return kModule; }\n\n"
         << "}  // namespace Orv\n";
@@ -118,8 +113,7 @@ std::string tableSource(const std::vector<Resource>& resources) {
 std::string depfilePath(const std::string& path) {
     std::string out;
     for (char c : path) {
-        if (c == ' ')
-            out += '\\';
+        if (c == ' ') out += '\\';
         out += c;
     }
     return out;
@@ -133,8 +127,7 @@ int main(int argc, char** argv) {
         return 64;
     }
     std::vector<Resource> resources;
-    if (!parseList(argv[1], argv[2], resources))
-        return 1;
+    if (!parseList(argv[1], argv[2], resources)) return 1;
     // Written every time: an embedded file may change without changing the table's text, and the
     // table's object must then be assembled again.
     std::ofstream table(argv[3], std::ios::binary | std::ios::trunc);
@@ -145,8 +138,7 @@ int main(int argc, char** argv) {
     }
     std::ofstream depfile(argv[4], std::ios::trunc);
     depfile << depfilePath(argv[3]) << ":";
-    for (const Resource& r : resources)
-        depfile << " \\\n  " << depfilePath(r.file.string());
+    for (const Resource& r : resources) depfile << " \\\n  " << depfilePath(r.file.string());
     depfile << "\n";
     return depfile ? 0 : 1;
 }

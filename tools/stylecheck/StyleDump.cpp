@@ -9,27 +9,21 @@ namespace Orv::Tools {
 namespace {
 
 const char* unitName(Wisp::Property::eUnit unit) {
-    static constexpr std::array<const char*, 10> kNames = {"none", "px", "%", "bool", "url", "string",
-                                                           "colour", "font", "picture", "point"};
+    static constexpr std::array<const char*, 10> kNames = {"none",   "px",     "%",    "bool",    "url",
+                                                           "string", "colour", "font", "picture", "point"};
     auto index = static_cast<size_t>(unit);
     return index < kNames.size() ? kNames[index] : "unknown";
 }
 
 const char* ruleText(Wisp::AttibuteSelector::eRule rule) {
     switch (rule) {
-    case Wisp::AttibuteSelector::eEquals:
-        return "=";
-    case Wisp::AttibuteSelector::eBeginsWith:
-        return "^=";
-    case Wisp::AttibuteSelector::eEndsWith:
-        return "$=";
+    case Wisp::AttibuteSelector::eEquals: return "=";
+    case Wisp::AttibuteSelector::eBeginsWith: return "^=";
+    case Wisp::AttibuteSelector::eEndsWith: return "$=";
     case Wisp::AttibuteSelector::eContains:
-    case Wisp::AttibuteSelector::eContainsText:
-        return "*=";
-    case Wisp::AttibuteSelector::eNotEqual:
-        return "!=";
-    case Wisp::AttibuteSelector::eNoRule:
-        break;
+    case Wisp::AttibuteSelector::eContainsText: return "*=";
+    case Wisp::AttibuteSelector::eNotEqual: return "!=";
+    case Wisp::AttibuteSelector::eNoRule: break;
     }
     return "?";
 }
@@ -77,7 +71,9 @@ std::string StyleDump::valueText(const Wisp::tPropertyValue& value) {
         std::string operator()(bool flag) const { return fmt::format("bool {}", flag); }
         std::string operator()(const std::string& text) const { return fmt::format("text \"{}\"", text); }
         std::string operator()(const Wisp::FontPtr&) const { return "font"; }
-        std::string operator()(const Wisp::Point& point) const { return fmt::format("point ({}, {})", point.x, point.y); }
+        std::string operator()(const Wisp::Point& point) const {
+            return fmt::format("point ({}, {})", point.x, point.y);
+        }
         std::string operator()(const Wisp::LazyPicture&) const { return "picture"; }
     };
     return fmt::format("{} (unit {})", std::visit(Describe{}, value.value), unitName(value.unit));
@@ -85,8 +81,8 @@ std::string StyleDump::valueText(const Wisp::tPropertyValue& value) {
 
 void StyleDump::write(const Wisp::StyleBlock& block) {
     for (const Wisp::SelectorEntry& entry : block.selectors) {
-        m_out << fmt::format("{}:{}: {}  specificity 0x{:08X}\n", entry.fileName.str(), entry.line,
-                             selectorText(entry), entry.specificity());
+        m_out << fmt::format("{}:{}: {}  specificity 0x{:08X}\n", entry.fileName.str(), entry.line, selectorText(entry),
+                             entry.specificity());
     }
     for (const Wisp::PropertyRecord& record : block.properties) {
         m_out << fmt::format("    {}: {}\n", record.name.str(), valueText(record.value));

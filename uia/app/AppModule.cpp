@@ -12,16 +12,13 @@ AppModule* g_currentModule = nullptr;
 }  // namespace
 
 AppModule::AppModule(const GP::ResourceModule& resources) : m_resources(resources) {
-    if (g_currentModule == nullptr)
-        g_currentModule = this;
+    if (g_currentModule == nullptr) g_currentModule = this;
 }
 
 // A module that goes away also stops being current, so no one reaches it afterwards.
 AppModule::~AppModule() {
-    if (m_application)
-        releaseApplication();
-    if (g_currentModule == this)
-        g_currentModule = nullptr;
+    if (m_application) releaseApplication();
+    if (g_currentModule == this) g_currentModule = nullptr;
 }
 
 bool AppModule::wantsStoredLocale(std::span<const std::string>) const { return false; }
@@ -31,19 +28,16 @@ bool AppModule::wantsStoredLocale(std::span<const std::string>) const { return f
 std::string AppModule::localeName(bool) const { return {}; }
 
 bool AppModule::attachApplication(std::unique_ptr<IApplication> application) {
-    if (m_application || !application)
-        return false;
+    if (m_application || !application) return false;
     m_application = std::move(application);
     m_application->setModule(this);
     bool started = m_application->start();
-    if (!started)
-        m_application->shutdown();
+    if (!started) m_application->shutdown();
     return started;
 }
 
 void AppModule::releaseApplication() {
-    if (!m_application)
-        return;
+    if (!m_application) return;
     m_application->shutdown();
     m_application->setModule(nullptr);
     m_application.reset();

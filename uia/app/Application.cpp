@@ -33,10 +33,8 @@ bool Application::deliverEvent(uint32_t type, void* data, void* context) { retur
 bool Application::handleEvent(uint32_t type, void* data, void*) {
     if (type != eCommand || data == nullptr || static_cast<tCommandEventData*>(data)->commandId != eQuitCommand)
         return false;
-    if (!queryQuit())
-        return true;
-    if (IMainWindow* window = m_mainWindow)
-        window->destroyNativeWindow();
+    if (!queryQuit()) return true;
+    if (IMainWindow* window = m_mainWindow) window->destroyNativeWindow();
     m_mainWindow = nullptr;
     m_quit = true;
     return true;
@@ -50,10 +48,8 @@ bool Application::queryQuit() {
 
 int Application::run() {
     MessageLoop& loop = MessageLoop::current();
-    while (!m_quit)
-        loop.runOnePass();
-    for (int round = 0; round < kQuitDrainRounds && m_internalWindow->runPostedFunctions(); ++round) {
-    }
+    while (!m_quit) loop.runOnePass();
+    for (int round = 0; round < kQuitDrainRounds && m_internalWindow->runPostedFunctions(); ++round) {}
     return 0;
 }
 
@@ -65,14 +61,12 @@ void Application::shutdown() {}
 // handlers answer; the quit command posted to the main window still runs first and closes it.
 void Application::requestQuit() {
     m_quit = true;
-    if (m_mainWindow != nullptr)
-        postToUiThread([this] { deliverQuitCommand(); });
+    if (m_mainWindow != nullptr) postToUiThread([this] { deliverQuitCommand(); });
 }
 
 // The window may have gone between the post and now; then there is nothing to close.
 void Application::deliverQuitCommand() {
-    if (m_mainWindow != nullptr)
-        m_mainWindow->deliverCommand(eQuitCommand);
+    if (m_mainWindow != nullptr) m_mainWindow->deliverCommand(eQuitCommand);
 }
 
 void Application::postToUiThread(std::function<void()> function) { m_internalWindow->post(std::move(function)); }

@@ -18,8 +18,7 @@ std::vector<std::string> g_arguments;
 
 int runApplicationEntry(int argc, const char* const* argv) {
     AppModule* module = currentModule();
-    if (module == nullptr)
-        return 0;
+    if (module == nullptr) return 0;
     g_arguments.assign(argv, argv + argc);
 
     bool readStored = module->wantsStoredLocale(g_arguments);
@@ -28,8 +27,7 @@ int runApplicationEntry(int argc, const char* const* argv) {
 
     bool started = module->init();
     module->setApplicationStarted(started);
-    if (started && module->application() != nullptr)
-        module->application()->run();
+    if (started && module->application() != nullptr) module->application()->run();
     module->exit(started);
     return 0;
 }

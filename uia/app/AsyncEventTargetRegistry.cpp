@@ -22,8 +22,7 @@ void AsyncEventTargetRegistry::remove(int32_t id) {
 bool AsyncEventTargetRegistry::send(int32_t id, uint32_t eventCode) {
     std::lock_guard lock(m_lock);
     auto found = m_targets.find(id);
-    if (found == m_targets.end())
-        return false;
+    if (found == m_targets.end()) return false;
     found->second->sendEvent(eventCode, nullptr, nullptr);
     return true;
 }
@@ -47,8 +46,7 @@ void AsyncEventTargetRegistry::dispatch(bool, GP::Clock::TimePoint) {
         std::lock_guard lock(m_postedLock);
         posted.swap(m_posted);
     }
-    for (const auto& [id, eventCode] : posted)
-        send(id, eventCode);
+    for (const auto& [id, eventCode] : posted) send(id, eventCode);
 }
 
 }  // namespace Orv::UIA

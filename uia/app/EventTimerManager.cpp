@@ -25,22 +25,19 @@ EventTimerManager::EventTimerManager(std::unique_ptr<AbstractEventTimerManagerOs
 }
 
 EventTimerManager::~EventTimerManager() {
-    if (m_first != nullptr)
-        m_bridge->stopOsTimer();
+    if (m_first != nullptr) m_bridge->stopOsTimer();
     while (m_first != nullptr) {
         EventTimer* timer = m_first;
         unlink(timer);
         delete timer;
     }
-    if (g_current == this)
-        g_current = nullptr;
+    if (g_current == this) g_current = nullptr;
 }
 
 EventTimerManager* EventTimerManager::current() { return g_current; }
 
 int EventTimerManager::roundedPeriod(int requestedMs, int intervalMs) {
-    if (requestedMs <= intervalMs)
-        return intervalMs;
+    if (requestedMs <= intervalMs) return intervalMs;
     int64_t down = requestedMs - requestedMs % intervalMs;
     int64_t period = down + intervalMs / 2 < requestedMs ? down + intervalMs : down;
     // The largest multiple that still fits keeps huge requests from overflowing.
@@ -57,15 +54,13 @@ EventTimer* EventTimerManager::addTimer(EventTarget* target, int periodMs, int p
 
     bool wasEmpty = m_first == nullptr;
     EventTimer* before = m_first;
-    while (before != nullptr && before->priority >= priority)
-        before = before->next;
+    while (before != nullptr && before->priority >= priority) before = before->next;
     timer->next = before;
     timer->previous = before != nullptr ? before->previous : m_last;
     (timer->previous != nullptr ? timer->previous->next : m_first) = timer;
     (before != nullptr ? before->previous : m_last) = timer;
 
-    if (wasEmpty)
-        m_bridge->startOsTimer(m_interval);
+    if (wasEmpty) m_bridge->startOsTimer(m_interval);
     return timer;
 }
 
@@ -76,16 +71,14 @@ void EventTimerManager::unlink(EventTimer* timer) {
 }
 
 void EventTimerManager::removeTimer(EventTimer* timer) {
-    if (timer == nullptr)
-        return;
+    if (timer == nullptr) return;
     if (timer->busy > 0) {
         timer->removalPending = true;
         return;
     }
     unlink(timer);
     delete timer;
-    if (m_first == nullptr)
-        m_bridge->stopOsTimer();
+    if (m_first == nullptr) m_bridge->stopOsTimer();
 }
 
 void EventTimerManager::tick() {
@@ -100,8 +93,7 @@ void EventTimerManager::tick() {
             // phase, rather than firing late.
             if (2 * -timer->countdown > interval) {
                 timer->countdown += timer->period;
-                if (timer->countdown == 0)
-                    timer->countdown = timer->period;
+                if (timer->countdown == 0) timer->countdown = timer->period;
             } else {
                 timer->countdown = timer->period;
                 tTimerEventData data{timer, timer->period};
@@ -110,21 +102,18 @@ void EventTimerManager::tick() {
         }
         --timer->busy;
         EventTimer* next = timer->next;
-        if (timer->removalPending && timer->busy <= 0)
-            removeTimer(timer);
+        if (timer->removalPending && timer->busy <= 0) removeTimer(timer);
         timer = next;
     }
 }
 
 void EventTimerManager::catchUpTick() {
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(GP::Clock::now() - m_lastTick);
-    if (elapsed.count() > 2 * static_cast<int64_t>(m_interval))
-        tick();
+    if (elapsed.count() > 2 * static_cast<int64_t>(m_interval)) tick();
 }
 
 bool EventTimerManager::setInterval(int intervalMs) {
-    if (intervalMs <= 0 || m_first != nullptr)
-        return false;
+    if (intervalMs <= 0 || m_first != nullptr) return false;
     m_interval = intervalMs;
     return true;
 }

@@ -43,8 +43,7 @@ void InternalWindow::cancelCallLater(uint64_t id) {
     {
         std::lock_guard lock(m_oneShotLock);
         auto found = m_oneShots.find(id);
-        if (found == m_oneShots.end())
-            return;
+        if (found == m_oneShots.end()) return;
         cancelled = std::move(found->second.function);
         m_oneShots.erase(found);
     }
@@ -58,12 +57,10 @@ bool InternalWindow::runPostedFunctions() {
     std::vector<std::function<void()>> batch;
     {
         std::lock_guard lock(m_queueLock);
-        if (m_pending.empty())
-            return false;
+        if (m_pending.empty()) return false;
         std::swap(m_pending, batch);
     }
-    for (std::function<void()>& function : batch)
-        function();
+    for (std::function<void()>& function : batch) function();
     return true;
 }
 
@@ -72,8 +69,7 @@ void InternalWindow::runDueCalls(GP::Clock::TimePoint now) {
     {
         std::lock_guard lock(m_oneShotLock);
         for (const auto& [id, call] : m_oneShots)
-            if (call.due <= now)
-                due.emplace_back(call.due, id);
+            if (call.due <= now) due.emplace_back(call.due, id);
     }
     std::sort(due.begin(), due.end());
     for (const auto& entry : due) {
@@ -82,8 +78,7 @@ void InternalWindow::runDueCalls(GP::Clock::TimePoint now) {
             // An earlier call of this batch may have cancelled this one.
             std::lock_guard lock(m_oneShotLock);
             auto found = m_oneShots.find(entry.second);
-            if (found == m_oneShots.end())
-                continue;
+            if (found == m_oneShots.end()) continue;
             function = std::move(found->second.function);
             m_oneShots.erase(found);
         }
@@ -100,8 +95,7 @@ std::optional<GP::Clock::TimePoint> InternalWindow::nextDeadline() const {
     std::lock_guard lock(m_oneShotLock);
     std::optional<GP::Clock::TimePoint> earliest;
     for (const auto& entry : m_oneShots)
-        if (!earliest || entry.second.due < *earliest)
-            earliest = entry.second.due;
+        if (!earliest || entry.second.due < *earliest) earliest = entry.second.due;
     return earliest;
 }
 

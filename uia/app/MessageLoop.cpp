@@ -12,8 +12,7 @@ MessageLoop& MessageLoop::current() {
 MessageLoop::MessageLoop() : m_waiter(LoopWaiter::create()) {}
 
 void MessageLoop::addSource(ILoopSource* source) {
-    if (!contains(source))
-        m_sources.push_back(source);
+    if (!contains(source)) m_sources.push_back(source);
 }
 
 void MessageLoop::removeSource(ILoopSource* source) { std::erase(m_sources, source); }
@@ -35,29 +34,26 @@ void MessageLoop::runOnePass() {
     for (ILoopSource* source : sources) {
         descriptors.push_back(source->pollDescriptor());
         pending = pending || source->hasPendingEvents();
-        if (auto next = source->nextDeadline(); next && (!deadline || *next < *deadline))
-            deadline = next;
+        if (auto next = source->nextDeadline(); next && (!deadline || *next < *deadline)) deadline = next;
     }
 
     std::optional<std::chrono::nanoseconds> timeout;
     if (pending)
         timeout = std::chrono::nanoseconds::zero();
     else if (deadline)
-        timeout = std::max(std::chrono::nanoseconds::zero(),
-                           std::chrono::duration_cast<std::chrono::nanoseconds>(
-                               GP::Clock::toRealDuration(*deadline - GP::Clock::now())));
+        timeout =
+            std::max(std::chrono::nanoseconds::zero(), std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                           GP::Clock::toRealDuration(*deadline - GP::Clock::now())));
     std::unique_ptr<bool[]> readable(new bool[sources.size()]());
     m_waiter->wait(descriptors, std::span<bool>(readable.get(), sources.size()), timeout);
 
     GP::Clock::TimePoint now = GP::Clock::now();
     for (size_t i = 0; i < sources.size(); ++i) {
         ILoopSource* source = sources[i];
-        if (!contains(source))
-            continue;
+        if (!contains(source)) continue;
         auto next = source->nextDeadline();
         bool due = next && *next <= now;
-        if (readable[i] || due || source->hasPendingEvents())
-            source->dispatch(readable[i], now);
+        if (readable[i] || due || source->hasPendingEvents()) source->dispatch(readable[i], now);
     }
 }
 

@@ -16,12 +16,10 @@ std::unique_ptr<AsyncEventTargetRegistry> g_asyncTargets;
 }  // namespace
 
 bool initPlatform() {
-    if (g_initialised)
-        return true;
+    if (g_initialised) return true;
     // Windows go to X11 when a display can be opened, else they stay off-screen; "--headless"
     // keeps them off-screen in any case.
-    if (!WindowSystem::start(WindowSystem::kindFromArguments(commandLineArguments())))
-        return false;
+    if (!WindowSystem::start(WindowSystem::kindFromArguments(commandLineArguments()))) return false;
     g_asyncTargets = std::make_unique<AsyncEventTargetRegistry>();
     g_initialised = true;
     return true;

@@ -7,8 +7,7 @@
 namespace Orv::UIA {
 
 std::string languageCodeFor(std::string_view localeName, std::string_view userLocale) {
-    if (!localeName.empty())
-        return std::string(localeName);
+    if (!localeName.empty()) return std::string(localeName);
     std::string_view language = userLocale.substr(0, userLocale.find_first_of("_.@"));
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kCodes{{
         {"de", "DEU"},
@@ -18,15 +17,13 @@ std::string languageCodeFor(std::string_view localeName, std::string_view userLo
         {"ja", "JPN"},
     }};
     for (const auto& [name, code] : kCodes)
-        if (language == name)
-            return std::string(code);
+        if (language == name) return std::string(code);
     return "ENG";
 }
 
 std::string userLocale() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        if (const char* value = std::getenv(variable); value != nullptr && *value != '\0')
-            return value;
+        if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') return value;
     return {};
 }
 

@@ -24,16 +24,13 @@ int32_t wholePixels(int32_t advance26Dot6) { return static_cast<int32_t>(std::ri
 
 std::vector<uint8_t> readWhole(GP::Stream& stream) {
     GP::IStorage* storage = stream.storage();
-    if (storage == nullptr)
-        return {};
+    if (storage == nullptr) return {};
     storage->seek64(0, GP::IStorage::eFromEnd);
     const int64_t length = storage->tell64();
     storage->seek64(0, GP::IStorage::eFromStart);
-    if (length <= 0)
-        return {};
+    if (length <= 0) return {};
     std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    if (stream.read(bytes.data(), bytes.size()) != bytes.size())
-        return {};
+    if (stream.read(bytes.data(), bytes.size()) != bytes.size()) return {};
     return bytes;
 }
 
@@ -52,8 +49,7 @@ Font::Font(const FontDescription& description, const GP::ResourceModule& module)
 Font::~Font() = default;
 
 void Font::loadFromResource(const FontDescription& description, const GP::ResourceModule& module) {
-    if (isUsable())
-        return;
+    if (isUsable()) return;
     if (description.resourceId == 0) {
         initialise(description, {});
         return;
@@ -73,30 +69,24 @@ bool Font::initialise(const FontDescription& description, std::vector<uint8_t> f
     m_underline = (description.style & FontDescription::eUnderline) != 0;
     m_hinting = (description.style & FontDescription::eHinting) != 0;
     // A description without resource id or name has nothing to be known by.
-    if (m_resourceId == 0 && m_name.empty())
-        return false;
+    if (m_resourceId == 0 && m_name.empty()) return false;
     auto cache = m_registry->cache(key(), m_baseSize, m_hinting, fontBytes.empty() ? nullptr : &fontBytes);
-    if (!cache)
-        return false;
+    if (!cache) return false;
     m_caches[1.0f] = std::move(cache);
     return true;
 }
 
 FTFaceRegistry::FontKey Font::key() const {
-    if (m_resourceId != 0)
-        return m_resourceId;
+    if (m_resourceId != 0) return m_resourceId;
     return m_name;
 }
 
 void Font::setScale(float scale) {
-    if (scale == m_scale)
-        return;
+    if (scale == m_scale) return;
     m_scale = scale;
-    if (!isUsable() || m_caches.count(scale) != 0)
-        return;
+    if (!isUsable() || m_caches.count(scale) != 0) return;
     const auto pixels = static_cast<int32_t>(std::lroundf(static_cast<float>(m_baseSize) * scale));
-    if (auto cache = m_registry->cache(key(), pixels, m_hinting, nullptr))
-        m_caches[scale] = std::move(cache);
+    if (auto cache = m_registry->cache(key(), pixels, m_hinting, nullptr)) m_caches[scale] = std::move(cache);
 }
 
 DETAIL::FTRenderCache* Font::currentCache() const {
@@ -131,12 +121,10 @@ int32_t Font::advance(uint32_t codePoint) const {
 
 int32_t Font::lineWidth(std::string_view text, int32_t length) const {
     text = untilNul(text);
-    if (length >= 0)
-        text = text.substr(0, static_cast<size_t>(length));
+    if (length >= 0) text = text.substr(0, static_cast<size_t>(length));
     text = firstLine(text);
     int32_t width = 0;
-    for (size_t position = 0; position < text.size();)
-        width += advance(Utf8::next(text, position));
+    for (size_t position = 0; position < text.size();) width += advance(Utf8::next(text, position));
     return width;
 }
 
@@ -158,20 +146,16 @@ int32_t Font::textHeight(std::string_view text, int32_t lineSpacing) const {
 }
 
 int32_t Font::alignOffset(std::string_view text, uint32_t flags, int32_t width) const {
-    if (flags & eAlignLeft)
-        return 0;
+    if (flags & eAlignLeft) return 0;
     const std::string_view line = firstLine(untilNul(text));
     int32_t sum = 0;
-    for (size_t position = 0; position < line.size() && sum < width;)
-        sum += advance(Utf8::next(line, position));
-    if (sum >= width)
-        return 0;
+    for (size_t position = 0; position < line.size() && sum < width;) sum += advance(Utf8::next(line, position));
+    if (sum >= width) return 0;
     return (flags & eAlignRight) ? width - sum : (width - sum + 1) / 2;
 }
 
 size_t Font::offsetAtX(std::string_view text, int32_t x, int32_t mode) const {
-    if (x <= 0)
-        return 0;
+    if (x <= 0) return 0;
     const std::string_view line = firstLine(untilNul(text));
     int32_t sum = 0;
     for (size_t position = 0; position < line.size();) {
@@ -192,8 +176,7 @@ std::string Font::shortened(std::string_view text, int32_t width, const GP::Text
         [this](std::string_view measured, int32_t fit) { return offsetAtX(measured, fit, eExclude); });
 }
 
-void Font::drawGlyph(Picture& picture, int32_t x, int32_t baseline, const RenderedGlyph& glyph,
-                     uint32_t colour) const {
+void Font::drawGlyph(Picture& picture, int32_t x, int32_t baseline, const RenderedGlyph& glyph, uint32_t colour) const {
     const DETAIL::FTRenderCache* cache = currentCache();
     if (cache && m_underline)
         picture.blendRect(Rect::fromSize(x, baseline - cache->underlinePosition(), wholePixels(glyph.advance),
@@ -208,8 +191,7 @@ void Font::drawGlyph(Picture& picture, int32_t x, int32_t baseline, const Render
         uint32_t* pixels = picture.row(y + picture.originY()) + picture.originX();
         for (int32_t column = reach.left; column < reach.right; ++column) {
             const uint32_t weight = coverage[column - area.left] * alpha / 255;
-            if (weight == 0)
-                continue;
+            if (weight == 0) continue;
             const uint32_t target = pixels[column];
             uint32_t result = std::min<uint32_t>(weight + (target >> 24), 255) << 24;
             for (int shift = 0; shift < 24; shift += 8) {
@@ -226,8 +208,7 @@ void Font::drawText(Picture& picture, const Rect& rect, std::string_view text, u
                     int32_t lineSpacing) const {
     text = untilNul(text);
     const Rect box = rect.normalized();
-    if (!currentCache() || text.empty() || box.isEmpty() || picture.isEmpty())
-        return;
+    if (!currentCache() || text.empty() || box.isEmpty() || picture.isEmpty()) return;
     const bool clipWasActive = picture.isClipActive();
     const Rect savedClip = picture.clip();
     const int32_t savedOriginX = picture.originX(), savedOriginY = picture.originY();
@@ -249,8 +230,7 @@ void Font::drawText(Picture& picture, const Rect& rect, std::string_view text, u
             int32_t x = box.left + alignOffset(line, flags, box.width());
             for (size_t position = 0; position < line.size() && x < box.right;) {
                 const uint32_t codePoint = Utf8::next(line, position);
-                if (codePoint == kLineFeed)
-                    break;
+                if (codePoint == kLineFeed) break;
                 if (const RenderedGlyph* rendered = glyph(codePoint)) {
                     drawGlyph(picture, x, baseline, *rendered, colour);
                     x += wholePixels(rendered->advance);

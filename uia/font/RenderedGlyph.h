@@ -13,7 +13,7 @@ struct RenderedGlyph {
     int32_t left = 0;     // from the pen position to the bitmap's left column
     int32_t width = 0;
     int32_t rows = 0;
-    int32_t pitch = 0;    // bytes per bitmap row
+    int32_t pitch = 0;  // bytes per bitmap row
     std::vector<uint8_t> coverage;
 };
 

@@ -28,8 +28,7 @@ struct tModifierKeys {
 constexpr uint32_t modifierWord(const tModifierKeys& keys) {
     uint32_t word = (keys.shift ? eModifierShift : 0u) | (keys.ctrl ? eModifierCtrl : 0u) |
                     (keys.alt ? eModifierAlt : 0u) | (keys.capsLock ? eModifierCapsLock : 0u);
-    if (keys.windows && word != 0)
-        word |= eModifierWindows;
+    if (keys.windows && word != 0) word |= eModifierWindows;
     return word;
 }
 

@@ -12,35 +12,30 @@ constexpr std::array<int32_t, 256> buildTable() {
     std::array<int32_t, 256> table{};
     table.fill(ScanCodeTable::kNoEntry);
     table[0x01] = eKeyEscape;
-    for (int i = 0; i < 9; ++i)
-        table[0x02 + i] = '1' + i;
+    for (int i = 0; i < 9; ++i) table[0x02 + i] = '1' + i;
     table[0x0B] = '0';
     table[0x0C] = '-';
     table[0x0D] = '=';
     table[0x0E] = eKeyBackspace;
     table[0x0F] = eKeyTab;
     const char topRow[] = "QWERTYUIOP";
-    for (int i = 0; i < 10; ++i)
-        table[0x10 + i] = topRow[i];
+    for (int i = 0; i < 10; ++i) table[0x10 + i] = topRow[i];
     table[0x1A] = '[';
     table[0x1B] = ']';
     table[0x1C] = eKeyEnter;
     const char homeRow[] = "ASDFGHJKL";
-    for (int i = 0; i < 9; ++i)
-        table[0x1E + i] = homeRow[i];
+    for (int i = 0; i < 9; ++i) table[0x1E + i] = homeRow[i];
     table[0x27] = ';';
     table[0x28] = '"';
     table[0x29] = '~';
     table[0x2B] = '\\';
     const char bottomRow[] = "ZXCVBNM";
-    for (int i = 0; i < 7; ++i)
-        table[0x2C + i] = bottomRow[i];
+    for (int i = 0; i < 7; ++i) table[0x2C + i] = bottomRow[i];
     table[0x33] = ',';
     table[0x34] = '.';
     table[0x35] = '/';
     table[0x39] = ' ';
-    for (int i = 0; i < 10; ++i)
-        table[0x3B + i] = static_cast<int32_t>(functionKey(1 + i));
+    for (int i = 0; i < 10; ++i) table[0x3B + i] = static_cast<int32_t>(functionKey(1 + i));
     table[0x47] = eKeyHome;
     table[0x48] = eKeyArrowUp;
     table[0x49] = eKeyPageUp;
@@ -110,8 +105,7 @@ bool ScanCodeTable::isKeypadEvdev(uint32_t evdevCode) {
     case 96:  // Enter
     case 98:  // /
         return true;
-    default:
-        return (evdevCode >= 71 && evdevCode <= 83);  // the digits and the decimal key
+    default: return (evdevCode >= 71 && evdevCode <= 83);  // the digits and the decimal key
     }
 }
 
@@ -120,10 +114,8 @@ int32_t ScanCodeTable::physicalKeyForEvdev(uint32_t evdevCode) {
     if (evdevCode > 88) {
         scanCode = 0;
         for (const tExtendedKey& key : kExtendedKeys)
-            if (key.evdev == evdevCode)
-                scanCode = key.scanCode;
-        if (scanCode == 0)
-            return kNoEntry;
+            if (key.evdev == evdevCode) scanCode = key.scanCode;
+        if (scanCode == 0) return kNoEntry;
     }
     return entry(isKeypadEvdev(evdevCode) ? scanCode + 0x80 : scanCode);
 }

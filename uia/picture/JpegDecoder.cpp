@@ -44,21 +44,15 @@ struct DecodeState {
     cmsHTRANSFORM transform = nullptr;
 
     ~DecodeState() {
-        if (transform)
-            cmsDeleteTransform(transform);
-        if (embeddedProfile)
-            cmsCloseProfile(embeddedProfile);
-        if (sRgbProfile)
-            cmsCloseProfile(sRgbProfile);
+        if (transform) cmsDeleteTransform(transform);
+        if (embeddedProfile) cmsCloseProfile(embeddedProfile);
+        if (sRgbProfile) cmsCloseProfile(sRgbProfile);
         std::free(iccProfile);
-        if (created)
-            jpeg_destroy_decompress(&info);
+        if (created) jpeg_destroy_decompress(&info);
     }
 };
 
-[[noreturn]] void onError(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
-}
+[[noreturn]] void onError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
 
 // Warnings (recoverable data faults) are not printed; the decoder goes on as libjpeg allows.
 void onMessage(j_common_ptr, int) {}
@@ -137,20 +131,17 @@ bool prepareColourConversion(DecodeState& state) {
         profileSpace = cmsSigCmykData;
         useProfile = true;
         break;
-    default:
-        return false;
+    default: return false;
     }
     if (useProfile && jpeg_read_icc_profile(&info, &state.iccProfile, &state.iccLength)) {
         state.embeddedProfile = cmsOpenProfileFromMem(state.iccProfile, state.iccLength);
-        if (!state.embeddedProfile || cmsGetColorSpace(state.embeddedProfile) != profileSpace)
-            return false;
+        if (!state.embeddedProfile || cmsGetColorSpace(state.embeddedProfile) != profileSpace) return false;
         state.sRgbProfile = cmsCreate_sRGBProfile();
         state.transform = cmsCreateTransform(state.embeddedProfile, inputFormat, state.sRgbProfile, TYPE_BGRA_8,
                                              INTENT_PERCEPTUAL, 0);
         return state.transform != nullptr;
     }
-    if (info.out_color_space == JCS_CMYK)
-        return true;
+    if (info.out_color_space == JCS_CMYK) return true;
     state.transform =
         cmsCreateTransform(nullptr, inputFormat, nullptr, TYPE_BGRA_8, INTENT_PERCEPTUAL, cmsFLAGS_NULLTRANSFORM);
     return state.transform != nullptr;
@@ -161,8 +152,7 @@ bool readImage(DecodeState& state, GP::Stream& stream, Picture& picture) {
     info.err = jpeg_std_error(&state.error.base);
     state.error.base.error_exit = onError;
     state.error.base.emit_message = onMessage;
-    if (setjmp(state.error.jump))
-        return false;
+    if (setjmp(state.error.jump)) return false;
     jpeg_create_decompress(&info);
     state.created = true;
     state.source.stream = &stream;
@@ -173,12 +163,9 @@ bool readImage(DecodeState& state, GP::Stream& stream, Picture& picture) {
     state.source.base.term_source = termSource;
     info.src = &state.source.base;
     jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
-        return false;
-    if (static_cast<int64_t>(info.image_width) * info.image_height > Picture::kMaxDecodedPixels)
-        return false;
-    if (!prepareColourConversion(state))
-        return false;
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
+    if (static_cast<int64_t>(info.image_width) * info.image_height > Picture::kMaxDecodedPixels) return false;
+    if (!prepareColourConversion(state)) return false;
     jpeg_start_decompress(&info);
     if (!picture.allocate(static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height), true))
         return false;
@@ -187,8 +174,7 @@ bool readImage(DecodeState& state, GP::Stream& stream, Picture& picture) {
                                              info.output_width * static_cast<JDIMENSION>(info.output_components), 1);
     while (info.output_scanline < info.output_height) {
         uint32_t* target = picture.row(static_cast<int32_t>(info.output_scanline));
-        if (jpeg_read_scanlines(&info, line, 1) != 1)
-            return false;
+        if (jpeg_read_scanlines(&info, line, 1) != 1) return false;
         if (state.transform) {
             // The transform writes colour only; the alpha bytes keep the 0xFF put there first.
             std::fill(target, target + info.output_width, 0xFFFFFFFFu);
@@ -205,8 +191,7 @@ bool readImage(DecodeState& state, GP::Stream& stream, Picture& picture) {
 
 bool JpegDecoder::decode(GP::Stream& stream, Picture& picture) {
     auto state = std::make_unique<DecodeState>();
-    if (!readImage(*state, stream, picture))
-        return false;
+    if (!readImage(*state, stream, picture)) return false;
     picture.setHasAlpha(false);
     return true;
 }

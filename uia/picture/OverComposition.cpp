@@ -69,8 +69,7 @@ bool processorHasAvx2() {
 
 void OverComposition::row(uint32_t* target, const uint32_t* source, int32_t count) {
     int32_t done = 0;
-    if (processorHasAvx2())
-        done = rowAvx2(target, source, count);
+    if (processorHasAvx2()) done = rowAvx2(target, source, count);
 #if defined(__SSE2__)
     done += OverKernel::row<Sse2>(target + done, source + done, count - done);
 #endif

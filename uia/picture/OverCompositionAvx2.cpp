@@ -37,9 +37,7 @@ struct Avx2 {
     static Vec add16(Vec a, Vec b) { return _mm256_add_epi16(a, b); }
     static Vec sub16(Vec a, Vec b) { return _mm256_sub_epi16(a, b); }
     static Vec mullo16(Vec a, Vec b) { return _mm256_mullo_epi16(a, b); }
-    static Vec broadcastAlpha(Vec pixels) {
-        return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pixels, 0xFF), 0xFF);
-    }
+    static Vec broadcastAlpha(Vec pixels) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pixels, 0xFF), 0xFF); }
     static Vec divide255Rounded(Vec x) { return _mm256_mulhi_epu16(_mm256_add_epi16(x, set16(128)), set16(257)); }
     static Vec selectAlphaLanes(Vec colour, Vec alpha) {
         const Vec lanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);

@@ -25,7 +25,8 @@ inline typename V::Vec overAnyTarget(typename V::Vec source, typename V::Vec tar
     const auto sourceAlpha = V::broadcastAlpha(source);
     const auto targetWeight =
         V::divide255Rounded(V::mullo16(V::sub16(V::set16(255), sourceAlpha), V::broadcastAlpha(target)));
-    const auto colour = V::divide255Rounded(V::add16(V::mullo16(source, sourceAlpha), V::mullo16(target, targetWeight)));
+    const auto colour =
+        V::divide255Rounded(V::add16(V::mullo16(source, sourceAlpha), V::mullo16(target, targetWeight)));
     return V::selectAlphaLanes(colour, V::add16(sourceAlpha, targetWeight));
 }
 
@@ -36,8 +37,7 @@ inline void overRegister(uint32_t* to, typename V::Vec from, bool sourceClear) {
     const auto zero = V::zero();
     if (V::allAlphaEqual(under, V::alphaMask())) {
         // An opaque target stays opaque, and a clear source leaves it as it is.
-        if (sourceClear)
-            return;
+        if (sourceClear) return;
         const auto low = overOpaqueTarget<V>(V::unpackLow(from, zero), V::unpackLow(under, zero));
         const auto high = overOpaqueTarget<V>(V::unpackHigh(from, zero), V::unpackHigh(under, zero));
         V::store(to, V::or_(V::pack(low, high), V::alphaMask()));
@@ -59,8 +59,7 @@ inline int32_t row(uint32_t* target, const uint32_t* source, int32_t count) {
         const typename V::Vec part[4] = {V::load(source + done), V::load(source + done + n),
                                          V::load(source + done + 2 * n), V::load(source + done + 3 * n)};
         if (V::allAlphaEqual(V::and_(V::and_(part[0], part[1]), V::and_(part[2], part[3])), V::alphaMask())) {
-            for (int32_t i = 0; i < 4; ++i)
-                V::store(target + done + i * n, part[i]);
+            for (int32_t i = 0; i < 4; ++i) V::store(target + done + i * n, part[i]);
             continue;
         }
         for (int32_t i = 0; i < 4; ++i) {

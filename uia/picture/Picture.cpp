@@ -77,16 +77,12 @@ bool Picture::allocate(int32_t width, int32_t height, bool force) {
 
 bool Picture::load(GP::Stream& stream, bool detectAlpha) {
     GP::IStorage* storage = stream.storage();
-    if (storage == nullptr)
-        return false;
+    if (storage == nullptr) return false;
     const int64_t start = storage->tell64();
-    if (start < 0)
-        return false;
-    if (PngDecoder::decode(stream, *this, detectAlpha))
-        return true;
+    if (start < 0) return false;
+    if (PngDecoder::decode(stream, *this, detectAlpha)) return true;
     storage->seek64(start, GP::IStorage::eFromStart);
-    if (JpegDecoder::decode(stream, *this))
-        return true;
+    if (JpegDecoder::decode(stream, *this)) return true;
     storage->seek64(start, GP::IStorage::eFromStart);
     return TgaDecoder::decode(stream, *this, detectAlpha);
 }
@@ -105,8 +101,7 @@ Rect Picture::frameRect(uint32_t frame) const {
     const auto index = static_cast<int32_t>(std::min<uint32_t>(std::min(frame, frames() - 1), INT32_MAX));
     const int32_t width = frameWidth();
     const int32_t height = frameHeight();
-    if (framesStacked())
-        return Rect::fromSize(0, index * height, width, height);
+    if (framesStacked()) return Rect::fromSize(0, index * height, width, height);
     return Rect::fromSize(index * width, 0, width, height);
 }
 
@@ -135,14 +130,12 @@ void Picture::fill(uint32_t colour) {
 void Picture::fillRect(const Rect& rect, uint32_t colour) {
     // No clip applies, but the picture's own bounds always do.
     const Rect target = rect.normalized().offset(m_originX, m_originY).intersected(bounds());
-    for (int32_t y = target.top; y < target.bottom; ++y)
-        std::fill(row(y) + target.left, row(y) + target.right, colour);
+    for (int32_t y = target.top; y < target.bottom; ++y) std::fill(row(y) + target.left, row(y) + target.right, colour);
 }
 
 void Picture::blendRect(const Rect& rect, uint32_t colour) {
     const uint32_t alpha = PixelArithmetic::alphaOf(colour);
-    if (alpha == 0)
-        return;
+    if (alpha == 0) return;
     const Rect target = rect.normalized().intersected(drawableRect()).offset(m_originX, m_originY);
     for (int32_t y = target.top; y < target.bottom; ++y) {
         uint32_t* pixel = row(y) + target.left;
@@ -150,17 +143,14 @@ void Picture::blendRect(const Rect& rect, uint32_t colour) {
         if (alpha == 255)
             std::fill(pixel, end, colour);
         else if (m_opaqueTarget)
-            for (; pixel != end; ++pixel)
-                *pixel = PixelArithmetic::blendIntoOpaqueTarget(*pixel, colour, alpha);
+            for (; pixel != end; ++pixel) *pixel = PixelArithmetic::blendIntoOpaqueTarget(*pixel, colour, alpha);
         else
-            for (; pixel != end; ++pixel)
-                *pixel = PixelArithmetic::over(colour, *pixel);
+            for (; pixel != end; ++pixel) *pixel = PixelArithmetic::over(colour, *pixel);
     }
 }
 
 void Picture::blendPixel(int32_t x, int32_t y, uint32_t colour) {
-    if (!drawableRect().contains(x, y))
-        return;
+    if (!drawableRect().contains(x, y)) return;
     uint32_t* pixel = pixelAddress(x, y);
     *pixel = PixelArithmetic::plotPixel(*pixel, colour, m_opaqueTarget);
 }
@@ -191,8 +181,7 @@ void Picture::drawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t 
 void Picture::drawSmoothLine(float x0, float y0, float x1, float y1, uint32_t colour) {
     // Xiaolin Wu's line: along the major axis, the two pixels straddling the ideal line share the
     // colour's alpha by their distance to it.
-    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
-        return;
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
     const bool steep = std::fabs(y1 - y0) > std::fabs(x1 - x0);
     if (steep) {
         std::swap(x0, y0);
@@ -205,8 +194,7 @@ void Picture::drawSmoothLine(float x0, float y0, float x1, float y1, uint32_t co
     const uint32_t alpha = PixelArithmetic::alphaOf(colour);
     auto plot = [&](int64_t major, int64_t minor, float coverage) {
         const uint32_t covered = static_cast<uint32_t>(std::lround(static_cast<float>(alpha) * coverage));
-        if (covered == 0 || major < INT32_MIN || major > INT32_MAX || minor < INT32_MIN || minor > INT32_MAX)
-            return;
+        if (covered == 0 || major < INT32_MIN || major > INT32_MAX || minor < INT32_MIN || minor > INT32_MAX) return;
         const uint32_t shaded = (colour & 0x00FFFFFFu) | (std::min<uint32_t>(covered, 255) << 24);
         if (steep)
             blendPixel(static_cast<int32_t>(minor), static_cast<int32_t>(major), shaded);
@@ -245,8 +233,7 @@ void Picture::drawHorizontalLine(int32_t x, int32_t y, int32_t length, uint32_t 
     const int64_t start = length < 0 ? int64_t{x} + length : x;
     const int64_t end = length < 0 ? x : int64_t{x} + length;
     const Rect drawable = drawableRect();
-    if (y < drawable.top || y >= drawable.bottom)
-        return;
+    if (y < drawable.top || y >= drawable.bottom) return;
     for (int64_t column = std::max<int64_t>(start, drawable.left); column < std::min<int64_t>(end, drawable.right);
          ++column) {
         uint32_t* pixel = pixelAddress(static_cast<int32_t>(column), y);
@@ -258,8 +245,7 @@ void Picture::drawVerticalLine(int32_t x, int32_t y, int32_t length, uint32_t co
     const int64_t start = length < 0 ? int64_t{y} + length : y;
     const int64_t end = length < 0 ? y : int64_t{y} + length;
     const Rect drawable = drawableRect();
-    if (x < drawable.left || x >= drawable.right)
-        return;
+    if (x < drawable.left || x >= drawable.right) return;
     for (int64_t line = std::max<int64_t>(start, drawable.top); line < std::min<int64_t>(end, drawable.bottom);
          ++line) {
         uint32_t* pixel = pixelAddress(x, static_cast<int32_t>(line));
@@ -269,23 +255,19 @@ void Picture::drawVerticalLine(int32_t x, int32_t y, int32_t length, uint32_t co
 
 void Picture::drawRectOutline(const Rect& rect, uint32_t colour) {
     const Rect outline = rect.normalized();
-    if (outline.isEmpty())
-        return;
+    if (outline.isEmpty()) return;
     drawHorizontalLine(outline.left, outline.top, outline.width(), colour);
-    if (outline.height() == 1)
-        return;
+    if (outline.height() == 1) return;
     drawHorizontalLine(outline.left, outline.bottom - 1, outline.width(), colour);
     drawVerticalLine(outline.left, outline.top + 1, outline.height() - 2, colour);
     // A one-pixel-wide outline has a single column; plotting it twice would blend it twice.
-    if (outline.width() > 1)
-        drawVerticalLine(outline.right - 1, outline.top + 1, outline.height() - 2, colour);
+    if (outline.width() > 1) drawVerticalLine(outline.right - 1, outline.top + 1, outline.height() - 2, colour);
 }
 
 void Picture::invertRect(const Rect& rect) {
     const Rect target = rect.normalized().intersected(drawableRect()).offset(m_originX, m_originY);
     for (int32_t y = target.top; y < target.bottom; ++y)
-        for (uint32_t* pixel = row(y) + target.left; pixel != row(y) + target.right; ++pixel)
-            *pixel ^= 0x00FFFFFFu;
+        for (uint32_t* pixel = row(y) + target.left; pixel != row(y) + target.right; ++pixel) *pixel ^= 0x00FFFFFFu;
 }
 
 void Picture::flipVertically() {
@@ -297,29 +279,24 @@ void Picture::flipVertically() {
 
 void Picture::drawFrame(const Picture& source, int32_t x, int32_t y, uint32_t frame, const Rect* sourceRect,
                         eCombine combine, uint32_t dyeColour) {
-    if (source.isEmpty() || isEmpty())
-        return;
+    if (source.isEmpty() || isEmpty()) return;
     const Rect frameArea = source.frameRect(frame);
     const Rect wanted = sourceRect ? sourceRect->normalized().offset(frameArea.left, frameArea.top) : frameArea;
-    if (!source.bounds().contains(wanted.left, wanted.top))
-        return;
+    if (!source.bounds().contains(wanted.left, wanted.top)) return;
     combineClipped(source, wanted.intersected(source.bounds()), x, y, combine, dyeColour);
 }
 
 void Picture::drawNinePatch(const Picture& source, uint32_t frame, const Rect& destination, const Rect* visible,
                             eCombine combine, uint32_t dyeColour) {
-    if (source.isEmpty() || isEmpty())
-        return;
+    if (source.isEmpty() || isEmpty()) return;
     const Rect target = destination.normalized();
     const Rect frameArea = source.frameRect(frame);
-    if (frameArea.isEmpty())
-        return;
+    if (frameArea.isEmpty()) return;
     SavedClip savedClip(*this);
     setClip((visible ? visible->normalized() : target).intersected(drawableRect()));
 
     // A picture without margins, or one asked for at its own size, is drawn once as it is.
-    if (source.marginFlags() == 0 ||
-        (target.width() == frameArea.width() && target.height() == frameArea.height())) {
+    if (source.marginFlags() == 0 || (target.width() == frameArea.width() && target.height() == frameArea.height())) {
         drawFrame(source, target.left, target.top, frame, nullptr, combine, dyeColour);
         return;
     }
@@ -337,20 +314,15 @@ void Picture::drawNinePatch(const Picture& source, uint32_t frame, const Rect& d
                                    frameArea.bottom};
     const int32_t targetColumns[4] = {target.left, target.left + left, target.right - right, target.right};
     const int32_t targetRows[4] = {target.top, target.top + top, target.bottom - bottom, target.bottom};
-    if (targetColumns[2] <= targetColumns[1] || targetRows[2] <= targetRows[1])
-        return;
+    if (targetColumns[2] <= targetColumns[1] || targetRows[2] <= targetRows[1]) return;
 
     const uint32_t frameIndex = std::min(frame, source.frames() - 1);
-    const int32_t emptyParts =
-        frameIndex < source.emptyPartMasks().size() ? source.emptyPartMasks()[frameIndex] : 0;
+    const int32_t emptyParts = frameIndex < source.emptyPartMasks().size() ? source.emptyPartMasks()[frameIndex] : 0;
     for (int part = 0; part < 9; ++part) {
-        if (emptyParts & (1 << part))
-            continue;
+        if (emptyParts & (1 << part)) continue;
         const int column = part % 3, line = part / 3;
-        const Rect sourcePart{sourceColumns[column], sourceRows[line], sourceColumns[column + 1],
-                              sourceRows[line + 1]};
-        const Rect targetPart{targetColumns[column], targetRows[line], targetColumns[column + 1],
-                              targetRows[line + 1]};
+        const Rect sourcePart{sourceColumns[column], sourceRows[line], sourceColumns[column + 1], sourceRows[line + 1]};
+        const Rect targetPart{targetColumns[column], targetRows[line], targetColumns[column + 1], targetRows[line + 1]};
         if (!sourcePart.isEmpty() && !targetPart.isEmpty())
             tilePart(source, sourcePart, targetPart, combine, dyeColour);
     }
@@ -360,8 +332,7 @@ void Picture::tilePart(const Picture& source, const Rect& sourcePart, const Rect
                        uint32_t dyeColour) {
     // Only the tiles that meet the drawable area are visited.
     const Rect reach = targetPart.intersected(drawableRect());
-    if (reach.isEmpty())
-        return;
+    if (reach.isEmpty()) return;
     const int32_t tileWidth = sourcePart.width(), tileHeight = sourcePart.height();
     const int32_t firstY = targetPart.top + (reach.top - targetPart.top) / tileHeight * tileHeight;
     const int32_t firstX = targetPart.left + (reach.left - targetPart.left) / tileWidth * tileWidth;
@@ -379,10 +350,9 @@ void Picture::combineClipped(const Picture& source, const Rect& sourceRect, int3
                              uint32_t dyeColour) {
     const Rect wanted = Rect::fromSize(x, y, sourceRect.width(), sourceRect.height());
     const Rect reach = wanted.intersected(drawableRect());
-    if (reach.isEmpty())
-        return;
-    const Rect from = Rect::fromSize(sourceRect.left + reach.left - x, sourceRect.top + reach.top - y,
-                                     reach.width(), reach.height());
+    if (reach.isEmpty()) return;
+    const Rect from =
+        Rect::fromSize(sourceRect.left + reach.left - x, sourceRect.top + reach.top - y, reach.width(), reach.height());
     const int32_t targetX = reach.left + m_originX, targetY = reach.top + m_originY;
     using namespace PictureCombinerFunctors;
     switch (combine) {
@@ -390,9 +360,7 @@ void Picture::combineClipped(const Picture& source, const Rect& sourceRect, int3
         PictureCombiner(*this, CopySource{source.hasAlpha(), m_opaqueTarget || source.isOpaqueTarget()})
             .combine(source, from, targetX, targetY);
         break;
-    case eBlendUsingAlpha:
-        PictureCombiner(*this, BlendUsingAlpha{}).combine(source, from, targetX, targetY);
-        break;
+    case eBlendUsingAlpha: PictureCombiner(*this, BlendUsingAlpha{}).combine(source, from, targetX, targetY); break;
     case eDyeUsingAlphaMask:
         PictureCombiner(*this, DyeUsingAlphaMask{dyeColour}).combine(source, from, targetX, targetY);
         break;
@@ -401,8 +369,7 @@ void Picture::combineClipped(const Picture& source, const Rect& sourceRect, int3
 
 void Picture::computeEmptyParts() {
     m_emptyPartMasks.clear();
-    if (!hasAlpha() || marginFlags() == 0 || isEmpty())
-        return;
+    if (!hasAlpha() || marginFlags() == 0 || isEmpty()) return;
     const int32_t left = hasHorizontalMargins() ? std::max(leftMargin(), 0) : 0;
     const int32_t right = hasHorizontalMargins() ? std::max(rightMargin(), 0) : 0;
     const int32_t top = hasVerticalMargins() ? std::max(topMargin(), 0) : 0;
@@ -416,14 +383,13 @@ void Picture::computeEmptyParts() {
         const int32_t rows[4] = {area.top, area.top + top, area.bottom - bottom, area.bottom};
         int32_t mask = 511;
         for (int part = 0; part < 9; ++part) {
-            const Rect piece = Rect{columns[part % 3], rows[part / 3], columns[part % 3 + 1], rows[part / 3 + 1]}
-                                   .intersected(area);
+            const Rect piece =
+                Rect{columns[part % 3], rows[part / 3], columns[part % 3 + 1], rows[part / 3 + 1]}.intersected(area);
             bool visible = false;
             for (int32_t y = piece.top; y < piece.bottom && !visible; ++y)
                 for (int32_t x = piece.left; x < piece.right && !visible; ++x)
                     visible = PixelArithmetic::alphaOf(pixelAt(x, y)) != 0;
-            if (visible)
-                mask &= ~(1 << part);
+            if (visible) mask &= ~(1 << part);
         }
         m_emptyPartMasks.push_back(mask);
     }
@@ -436,11 +402,9 @@ std::shared_ptr<Picture> Picture::scaled(float scale, bool nearest) const {
         return nullptr;
     const long width = std::lroundf(static_cast<float>(m_width) * scale);
     const long height = std::lroundf(static_cast<float>(m_height) * scale);
-    if (width <= 0 || height <= 0)
-        return nullptr;
+    if (width <= 0 || height <= 0) return nullptr;
     auto result = std::make_shared<Picture>();
-    if (!result->allocate(static_cast<int32_t>(width), static_cast<int32_t>(height), true))
-        return nullptr;
+    if (!result->allocate(static_cast<int32_t>(width), static_cast<int32_t>(height), true)) return nullptr;
     result->setHasAlpha(hasAlpha());
     result->setFrameOrientation(frameOrientation());
     result->setFrameCount(frameCount());
@@ -455,8 +419,7 @@ std::shared_ptr<Picture> Picture::scaled(float scale, bool nearest) const {
 }
 
 std::string Picture::highResolutionName(std::string_view name, float scale) {
-    if (scale == 1.0f)
-        return std::string(name);
+    if (scale == 1.0f) return std::string(name);
     const size_t folderEnd = name.find_last_of('/');
     const size_t dot = name.find_last_of('.');
     const bool hasExtension = dot != std::string_view::npos && (folderEnd == std::string_view::npos || dot > folderEnd);

@@ -55,9 +55,7 @@ public:
     uint32_t* pixels() { return m_pixels; }
     const uint32_t* pixels() const { return m_pixels; }
     uint32_t* row(int32_t y) { return m_pixels + static_cast<size_t>(y) * static_cast<size_t>(m_width); }
-    const uint32_t* row(int32_t y) const {
-        return m_pixels + static_cast<size_t>(y) * static_cast<size_t>(m_width);
-    }
+    const uint32_t* row(int32_t y) const { return m_pixels + static_cast<size_t>(y) * static_cast<size_t>(m_width); }
     // The pixel at absolute coordinates (origin and clip do not apply).
     uint32_t pixelAt(int32_t x, int32_t y) const { return row(y)[x]; }
     Rect bounds() const { return {0, 0, m_width, m_height}; }

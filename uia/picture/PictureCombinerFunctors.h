@@ -54,7 +54,8 @@ struct BlendUsingAlpha {
             const uint32_t weight =
                 PixelArithmetic::divide255(PixelArithmetic::alphaOf(source[i]) * PixelArithmetic::alphaOf(target[i]));
             if (weight != 0)
-                target[i] = PixelArithmetic::mixColour(target[i], source[i], weight, PixelArithmetic::alphaOf(target[i]));
+                target[i] =
+                    PixelArithmetic::mixColour(target[i], source[i], weight, PixelArithmetic::alphaOf(target[i]));
         }
     }
 };
@@ -69,7 +70,8 @@ struct DyeUsingAlphaMask {
         for (int32_t i = 0; i < count; ++i) {
             const uint32_t weight = PixelArithmetic::divide255(PixelArithmetic::alphaOf(mask[i]) * dyeAlpha);
             if (weight != 0)
-                target[i] = PixelArithmetic::mixColour(target[i], dyeColour, weight, PixelArithmetic::alphaOf(target[i]));
+                target[i] =
+                    PixelArithmetic::mixColour(target[i], dyeColour, weight, PixelArithmetic::alphaOf(target[i]));
         }
     }
 };

@@ -15,9 +15,7 @@ bool writeOrdered(GP::Stream& stream, uint32_t value, size_t count) {
     return stream.storage()->write(bytes, count) == count;
 }
 
-bool writeI32(GP::Stream& stream, int32_t value) {
-    return writeOrdered(stream, static_cast<uint32_t>(value), 4);
-}
+bool writeI32(GP::Stream& stream, int32_t value) { return writeOrdered(stream, static_cast<uint32_t>(value), 4); }
 
 bool streamFailed(const GP::Stream& stream) {
     return stream.storage() == nullptr || stream.storage()->state() == GP::IStorage::eFailed ||
@@ -76,8 +74,7 @@ void PictureProperties::setMarginFlag(uint32_t flag, bool on) {
 }
 
 bool PictureProperties::readProperties(GP::Stream& stream) {
-    if (streamFailed(stream))
-        return false;
+    if (streamFailed(stream)) return false;
     stream.readI32();  // The version is written for older readers; every version reads alike.
     uint8_t hasAlpha = 0;
     stream.read(&hasAlpha, 1);
@@ -88,8 +85,7 @@ bool PictureProperties::readProperties(GP::Stream& stream) {
     const int32_t bottom = stream.readI32();
     const int32_t left = stream.readI32();
     const int32_t right = stream.readI32();
-    if (streamFailed(stream))
-        return false;
+    if (streamFailed(stream)) return false;
     m_hasAlpha = hasAlpha != 0;
     m_frameOrientation = orientation;
     m_frameCount = static_cast<uint32_t>(count);
@@ -103,8 +99,7 @@ bool PictureProperties::readProperties(GP::Stream& stream) {
 }
 
 bool PictureProperties::writeProperties(GP::Stream& stream) const {
-    if (streamFailed(stream))
-        return false;
+    if (streamFailed(stream)) return false;
     const uint8_t hasAlpha = m_hasAlpha ? 1 : 0;
     return writeI32(stream, kSerializedVersion) && stream.storage()->write(&hasAlpha, 1) == 1 &&
            writeI32(stream, m_frameOrientation) && writeI32(stream, static_cast<int32_t>(m_frameCount)) &&

@@ -53,16 +53,14 @@ uint32_t interpolate(uint32_t a, uint32_t b, uint32_t weight) {
 
 void PictureScaler::resample(const Picture& source, Picture& target, bool nearest) {
     const int32_t width = target.width(), height = target.height();
-    if (source.isEmpty() || target.isEmpty() || width == 0 || height == 0)
-        return;
+    if (source.isEmpty() || target.isEmpty() || width == 0 || height == 0) return;
     if (nearest) {
         const std::vector<int32_t> columns = nearestSamples(source.width(), width);
         const std::vector<int32_t> rows = nearestSamples(source.height(), height);
         for (int32_t y = 0; y < height; ++y) {
             const uint32_t* from = source.row(rows[static_cast<size_t>(y)]);
             uint32_t* to = target.row(y);
-            for (int32_t x = 0; x < width; ++x)
-                to[x] = from[columns[static_cast<size_t>(x)]];
+            for (int32_t x = 0; x < width; ++x) to[x] = from[columns[static_cast<size_t>(x)]];
         }
         return;
     }

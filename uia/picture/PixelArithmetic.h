@@ -37,8 +37,7 @@ constexpr uint32_t divide255RoundedLanes(uint32_t lanes) {
 constexpr uint32_t mixColour(uint32_t destination, uint32_t source, uint32_t weight, uint32_t alpha) {
     const uint32_t inverse = 255 - weight;
     const uint32_t redBlue = divide255Lanes((destination & kRedBlueMask) * inverse + (source & kRedBlueMask) * weight);
-    const uint32_t green =
-        divide255(((destination >> 8) & 0xFF) * inverse + ((source >> 8) & 0xFF) * weight);
+    const uint32_t green = divide255(((destination >> 8) & 0xFF) * inverse + ((source >> 8) & 0xFF) * weight);
     return (alpha << 24) | redBlue | (green << 8);
 }
 
@@ -47,11 +46,10 @@ constexpr uint32_t mixColour(uint32_t destination, uint32_t source, uint32_t wei
 // destination's weight (255 - As) Ad / 255 is rounded once, which may move a channel by one.
 constexpr uint32_t over(uint32_t source, uint32_t destination) {
     const uint32_t sourceAlpha = alphaOf(source);
-    if (sourceAlpha == 255)
-        return source;
+    if (sourceAlpha == 255) return source;
     const uint32_t destinationWeight = divide255Rounded((255 - sourceAlpha) * alphaOf(destination));
-    const uint32_t redBlue = divide255RoundedLanes((source & kRedBlueMask) * sourceAlpha +
-                                                   (destination & kRedBlueMask) * destinationWeight);
+    const uint32_t redBlue =
+        divide255RoundedLanes((source & kRedBlueMask) * sourceAlpha + (destination & kRedBlueMask) * destinationWeight);
     const uint32_t green =
         divide255Rounded(((source >> 8) & 0xFF) * sourceAlpha + ((destination >> 8) & 0xFF) * destinationWeight);
     return ((sourceAlpha + destinationWeight) << 24) | redBlue | (green << 8);
@@ -61,8 +59,8 @@ constexpr uint32_t over(uint32_t source, uint32_t destination) {
 // alpha byte 0.
 constexpr uint32_t blendIntoOpaqueTarget(uint32_t destination, uint32_t colour, uint32_t alpha) {
     const uint32_t inverse = 256 - alpha;
-    const uint32_t redBlue = (((colour & kRedBlueMask) * alpha + (destination & kRedBlueMask) * inverse) >> 8) &
-                             kRedBlueMask;
+    const uint32_t redBlue =
+        (((colour & kRedBlueMask) * alpha + (destination & kRedBlueMask) * inverse) >> 8) & kRedBlueMask;
     const uint32_t green = ((((colour >> 8) & 0xFF) * alpha + ((destination >> 8) & 0xFF) * inverse) >> 8) & 0xFF;
     return redBlue | (green << 8);
 }
@@ -70,16 +68,12 @@ constexpr uint32_t blendIntoOpaqueTarget(uint32_t destination, uint32_t colour, 
 // The rule for single pixels (lines, anti-aliased lines, glyph-free plotting).
 constexpr uint32_t plotPixel(uint32_t destination, uint32_t colour, bool opaqueTarget) {
     const uint32_t alpha = alphaOf(colour);
-    if (alpha == 255)
-        return colour;
-    if (alpha == 0)
-        return destination;
-    if (opaqueTarget)
-        return blendIntoOpaqueTarget(destination, colour, alpha);
+    if (alpha == 255) return colour;
+    if (alpha == 0) return destination;
+    if (opaqueTarget) return blendIntoOpaqueTarget(destination, colour, alpha);
     const uint32_t destinationAlpha = alphaOf(destination);
     const uint32_t outAlpha = alpha + ((255 - alpha) * destinationAlpha + 127) / 255;
-    if (outAlpha == 0)
-        return 0;
+    if (outAlpha == 0) return 0;
     uint32_t result = std::min<uint32_t>(outAlpha, 255) << 24;
     for (int shift = 0; shift < 24; shift += 8) {
         const uint32_t source = (colour >> shift) & 0xFF;

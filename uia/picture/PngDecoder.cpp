@@ -18,8 +18,7 @@ void onWarning(png_structp, png_const_charp) {}
 
 void readFromStream(png_structp png, png_bytep data, size_t length) {
     auto* stream = static_cast<GP::Stream*>(png_get_io_ptr(png));
-    if (stream->read(data, length) != length)
-        png_error(png, "the stream ended inside the picture");
+    if (stream->read(data, length) != length) png_error(png, "the stream ended inside the picture");
 }
 
 // Everything the decode touches after setjmp lives here, outside the function that calls setjmp,
@@ -31,20 +30,17 @@ struct DecodeState {
 };
 
 bool readImage(DecodeState& state, GP::Stream& stream, Picture& picture) {
-    if (setjmp(png_jmpbuf(state.png)))
-        return false;
+    if (setjmp(png_jmpbuf(state.png))) return false;
     png_set_read_fn(state.png, &stream, readFromStream);
     png_set_sig_bytes(state.png, 8);
     png_read_info(state.png, state.info);
 
     const png_uint_32 width = png_get_image_width(state.png, state.info);
     const png_uint_32 height = png_get_image_height(state.png, state.info);
-    if (static_cast<int64_t>(width) * height > Picture::kMaxDecodedPixels)
-        return false;
+    if (static_cast<int64_t>(width) * height > Picture::kMaxDecodedPixels) return false;
     const int colourType = png_get_color_type(state.png, state.info);
     const bool hasTransparency = png_get_valid(state.png, state.info, PNG_INFO_tRNS) != 0;
-    if (hasTransparency)
-        png_set_tRNS_to_alpha(state.png);
+    if (hasTransparency) png_set_tRNS_to_alpha(state.png);
     png_set_strip_16(state.png);
     switch (colourType) {
     case PNG_COLOR_TYPE_GRAY:
@@ -52,37 +48,30 @@ bool readImage(DecodeState& state, GP::Stream& stream, Picture& picture) {
         png_set_filler(state.png, 0xFF, PNG_FILLER_AFTER);
         png_set_gray_to_rgb(state.png);
         break;
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-        png_set_gray_to_rgb(state.png);
-        break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: png_set_gray_to_rgb(state.png); break;
     case PNG_COLOR_TYPE_RGB:
         png_set_filler(state.png, 0xFF, PNG_FILLER_AFTER);
         png_set_bgr(state.png);
         break;
-    case PNG_COLOR_TYPE_RGB_ALPHA:
-        png_set_bgr(state.png);
-        break;
+    case PNG_COLOR_TYPE_RGB_ALPHA: png_set_bgr(state.png); break;
     case PNG_COLOR_TYPE_PALETTE:
         png_set_filler(state.png, 0xFF, PNG_FILLER_AFTER);
         png_set_palette_to_rgb(state.png);
         png_set_bgr(state.png);
         break;
-    default:
-        return false;
+    default: return false;
     }
     const int passes = png_set_interlace_handling(state.png);
     png_read_update_info(state.png, state.info);
-    if (png_get_rowbytes(state.png, state.info) != static_cast<size_t>(width) * 4)
-        return false;
-    if (!picture.allocate(static_cast<int32_t>(width), static_cast<int32_t>(height), true))
-        return false;
+    if (png_get_rowbytes(state.png, state.info) != static_cast<size_t>(width) * 4) return false;
+    if (!picture.allocate(static_cast<int32_t>(width), static_cast<int32_t>(height), true)) return false;
     for (int pass = 0; pass < passes; ++pass)
         for (png_uint_32 y = 0; y < height; ++y)
             png_read_row(state.png, reinterpret_cast<png_bytep>(picture.row(static_cast<int32_t>(y))), nullptr);
     png_read_end(state.png, nullptr);
     // A transparency chunk gives alpha to grey and RGB pictures too, so they are scanned as well.
-    state.carriesAlpha = hasTransparency || colourType == PNG_COLOR_TYPE_GRAY_ALPHA ||
-                         colourType == PNG_COLOR_TYPE_RGB_ALPHA;
+    state.carriesAlpha =
+        hasTransparency || colourType == PNG_COLOR_TYPE_GRAY_ALPHA || colourType == PNG_COLOR_TYPE_RGB_ALPHA;
     return true;
 }
 
@@ -90,8 +79,7 @@ bool anyTranslucentPixel(const Picture& picture) {
     const uint32_t* pixel = picture.pixels();
     const uint32_t* const end = pixel + static_cast<size_t>(picture.width()) * static_cast<size_t>(picture.height());
     for (; pixel != end; ++pixel)
-        if (*pixel < 0xFF000000u)
-            return true;
+        if (*pixel < 0xFF000000u) return true;
     return false;
 }
 
@@ -103,13 +91,11 @@ bool PngDecoder::decode(GP::Stream& stream, Picture& picture, bool detectAlpha) 
         return false;
     DecodeState state;
     state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
-    if (state.png == nullptr)
-        return false;
+    if (state.png == nullptr) return false;
     state.info = png_create_info_struct(state.png);
     const bool decoded = state.info != nullptr && readImage(state, stream, picture);
     png_destroy_read_struct(&state.png, &state.info, nullptr);
-    if (!decoded)
-        return false;
+    if (!decoded) return false;
     picture.setHasAlpha(detectAlpha && state.carriesAlpha && !picture.isEmpty() && anyTranslucentPixel(picture));
     return true;
 }

@@ -59,8 +59,7 @@ public:
         m_ok = m_ok && m_stream.read(bytes, size) == size;
         if (depth == 16) {
             const uint32_t value = bytes[0] | (bytes[1] << 8);
-            if (value == 0)
-                return 0;  // a zero 5-5-5 pixel is transparent black
+            if (value == 0) return 0;  // a zero 5-5-5 pixel is transparent black
             const uint32_t red = ((value >> 10) & 0x1F) << 3;
             const uint32_t green = ((value >> 5) & 0x1F) << 3;
             const uint32_t blue = (value & 0x1F) << 3;
@@ -94,8 +93,7 @@ Header readHeader(Reader& reader) {
 
 bool readPixels(Reader& reader, const Header& header, uint32_t* pixels, size_t count) {
     if (header.imageType == kUncompressedTrueColour) {
-        for (size_t i = 0; i < count && reader.ok(); ++i)
-            pixels[i] = reader.pixel(header.pixelDepth);
+        for (size_t i = 0; i < count && reader.ok(); ++i) pixels[i] = reader.pixel(header.pixelDepth);
         return reader.ok();
     }
     // Run-length packets: a header byte with the high bit set repeats one pixel (low bits + 1)
@@ -109,8 +107,7 @@ bool readPixels(Reader& reader, const Header& header, uint32_t* pixels, size_t c
             const uint32_t value = reader.pixel(header.pixelDepth);
             std::fill(pixels + filled, pixels + filled + length, value);
         } else {
-            for (size_t i = 0; i < length; ++i)
-                pixels[filled + i] = reader.pixel(header.pixelDepth);
+            for (size_t i = 0; i < length; ++i) pixels[filled + i] = reader.pixel(header.pixelDepth);
         }
         filled += length;
     }
@@ -125,12 +122,11 @@ bool enoughBytesLeft(GP::Stream& stream, const Header& header, size_t count) {
     storage->seek64(0, GP::IStorage::eFromEnd);
     const int64_t end = storage->tell64();
     storage->seek64(position, GP::IStorage::eFromStart);
-    if (position < 0 || end < position)
-        return true;
+    if (position < 0 || end < position) return true;
     const uint64_t pixelSize = header.pixelDepth / 8u;
     // A run-length packet holds at most 128 pixels in one header byte and one pixel.
-    const uint64_t needed = header.imageType == kUncompressedTrueColour ? count * pixelSize
-                                                                        : (count + 127) / 128 * (1 + pixelSize);
+    const uint64_t needed =
+        header.imageType == kUncompressedTrueColour ? count * pixelSize : (count + 127) / 128 * (1 + pixelSize);
     return static_cast<uint64_t>(end - position) >= needed;
 }
 
@@ -139,12 +135,9 @@ bool enoughBytesLeft(GP::Stream& stream, const Header& header, size_t count) {
 bool TgaDecoder::decode(GP::Stream& stream, Picture& picture, bool detectAlpha) {
     Reader reader(stream);
     const Header header = readHeader(reader);
-    if (!reader.ok())
-        return false;
-    if (header.imageType != kUncompressedTrueColour && header.imageType != kRunLengthTrueColour)
-        return false;
-    if (header.pixelDepth != 16 && header.pixelDepth != 24 && header.pixelDepth != 32)
-        return false;
+    if (!reader.ok()) return false;
+    if (header.imageType != kUncompressedTrueColour && header.imageType != kRunLengthTrueColour) return false;
+    if (header.pixelDepth != 16 && header.pixelDepth != 24 && header.pixelDepth != 32) return false;
     if (header.width == 0 || header.height == 0 ||
         static_cast<int64_t>(header.width) * header.height > Picture::kMaxDecodedPixels)
         return false;
@@ -154,14 +147,12 @@ bool TgaDecoder::decode(GP::Stream& stream, Picture& picture, bool detectAlpha) 
     const size_t count = static_cast<size_t>(header.width) * header.height;
     if (!reader.ok() || !enoughBytesLeft(stream, header, count) || !picture.allocate(header.width, header.height, true))
         return false;
-    if (!readPixels(reader, header, picture.pixels(), count))
-        return false;
-    if (!(header.descriptor & kTopLeftOrigin))
-        picture.flipVertically();
+    if (!readPixels(reader, header, picture.pixels(), count)) return false;
+    if (!(header.descriptor & kTopLeftOrigin)) picture.flipVertically();
     bool translucent = false;
     if (detectAlpha && header.pixelDepth != 24)
-        translucent = std::any_of(picture.pixels(), picture.pixels() + count,
-                                  [](uint32_t pixel) { return pixel < 0xFF000000u; });
+        translucent =
+            std::any_of(picture.pixels(), picture.pixels() + count, [](uint32_t pixel) { return pixel < 0xFF000000u; });
     picture.setHasAlpha(translucent);
     return true;
 }

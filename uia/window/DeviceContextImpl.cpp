@@ -28,13 +28,11 @@ GP::Rect DeviceContextImpl::destinationBounds(const Picture& picture, float rend
 }
 
 void DeviceContextImpl::blitPicture(const Picture& picture) {
-    if (!m_painting || picture.isEmpty())
-        return;
+    if (!m_painting || picture.isEmpty()) return;
     GP::Rect destination = destinationBounds(picture, m_renderScale, m_dpiScale);
     GP::Rect area = m_paintRect.right == 0 || m_paintRect.bottom == 0 ? destination : m_paintRect;
     area = area.intersected(destination);
-    if (area.isEmpty())
-        return;
+    if (area.isEmpty()) return;
     if (destination.width() == picture.width() && destination.height() == picture.height()) {
         m_target.blitPixels(picture, area, area.left, area.top);
         return;
@@ -43,8 +41,7 @@ void DeviceContextImpl::blitPicture(const Picture& picture) {
     // destination size, then the painted part of it is copied.
     if (m_stretched.width() != destination.width() || m_stretched.height() != destination.height())
         m_stretched.allocate(destination.width(), destination.height());
-    if (m_stretched.isEmpty())
-        return;
+    if (m_stretched.isEmpty()) return;
     PictureScaler::resample(picture, m_stretched, false);
     m_target.blitPixels(m_stretched, area, area.left, area.top);
 }

@@ -35,8 +35,8 @@ std::unique_ptr<Font> boxFont() {
     description.size = kFontSize;
     description.style = FontDescription::eHinting;
     GP::ResourceStream stream;
-    if (AppModule* module = currentModule(); module != nullptr &&
-                                             GP::openResource(stream, module->resources(), "TESSEL.TTF", "TTFD"))
+    if (AppModule* module = currentModule();
+        module != nullptr && GP::openResource(stream, module->resources(), "TESSEL.TTF", "TTFD"))
         return std::make_unique<Font>(description, stream);
     return nullptr;
 }
@@ -51,8 +51,8 @@ void wrapParagraph(const Font* font, std::string_view paragraph, int32_t width, 
     size_t position = 0;
     while (position <= paragraph.size()) {
         size_t space = paragraph.find(' ', position);
-        std::string_view word = paragraph.substr(position, space == std::string_view::npos ? std::string_view::npos
-                                                                                           : space - position);
+        std::string_view word =
+            paragraph.substr(position, space == std::string_view::npos ? std::string_view::npos : space - position);
         std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
         if (!line.empty() && font->lineWidth(candidate) > width) {
             lines.push_back(line);
@@ -60,8 +60,7 @@ void wrapParagraph(const Font* font, std::string_view paragraph, int32_t width, 
         } else {
             line = candidate;
         }
-        if (space == std::string_view::npos)
-            break;
+        if (space == std::string_view::npos) break;
         position = space + 1;
     }
     lines.push_back(line);
@@ -89,8 +88,7 @@ void fillDisc(Picture& picture, const GP::Rect& box, uint32_t colour) {
     for (int32_t y = box.top; y < box.bottom; ++y)
         for (int32_t x = box.left; x < box.right; ++x) {
             float dx = static_cast<float>(x) + 0.5f - centreX, dy = static_cast<float>(y) + 0.5f - centreY;
-            if (dx * dx + dy * dy <= radius * radius)
-                picture.fillRect(GP::Rect::fromSize(x, y, 1, 1), colour);
+            if (dx * dx + dy * dy <= radius * radius) picture.fillRect(GP::Rect::fromSize(x, y, 1, 1), colour);
         }
 }
 
@@ -98,8 +96,7 @@ void fillDisc(Picture& picture, const GP::Rect& box, uint32_t colour) {
 
 MessageBoxWindow::MessageBoxWindow(GP::tMessageBoxRequest request)
     : m_request(std::move(request)), m_font(boxFont()), m_marked(m_request.defaultButton) {
-    if (m_request.buttons.empty())
-        m_request.buttons.push_back(GP::eMessageBoxResult::Ok);
+    if (m_request.buttons.empty()) m_request.buttons.push_back(GP::eMessageBoxResult::Ok);
     m_marked = std::min(m_marked, m_request.buttons.size() - 1);
     layout();
 }
@@ -112,11 +109,9 @@ MessageBoxWindow::~MessageBoxWindow() {
 
 GP::eMessageBoxResult MessageBoxWindow::present(const GP::tMessageBoxRequest& request) {
     WindowSystem* system = WindowSystem::current();
-    if (system == nullptr || !system->isUiThread())
-        return GP::answerWithoutDisplay(request);
+    if (system == nullptr || !system->isUiThread()) return GP::answerWithoutDisplay(request);
     MessageBoxWindow box(request);
-    if (!box.open())
-        return GP::answerWithoutDisplay(request);
+    if (!box.open()) return GP::answerWithoutDisplay(request);
     return box.run();
 }
 
@@ -126,17 +121,15 @@ void MessageBoxWindow::layout() {
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
-        wrapParagraph(m_font.get(), text.substr(start, end == std::string_view::npos ? std::string_view::npos
-                                                                                     : end - start),
+        wrapParagraph(m_font.get(),
+                      text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start),
                       kMaxTextWidth, m_lines);
-        if (end == std::string_view::npos)
-            break;
+        if (end == std::string_view::npos) break;
         start = end + 1;
     }
     int32_t lineHeight = m_font ? m_font->lineHeight() : kFontSize + 4;
     int32_t textWidth = 0;
-    for (const std::string& line : m_lines)
-        textWidth = std::max(textWidth, m_font ? m_font->lineWidth(line) : 0);
+    for (const std::string& line : m_lines) textWidth = std::max(textWidth, m_font ? m_font->lineWidth(line) : 0);
     int32_t textHeight = static_cast<int32_t>(m_lines.size()) * (lineHeight + kLineSpacing) - kLineSpacing;
 
     bool hasIcon = iconLook(m_request.icon).has_value();
@@ -168,13 +161,11 @@ void MessageBoxWindow::layout() {
 void MessageBoxWindow::draw() {
     if (m_backBuffer.width() != m_size.width || m_backBuffer.height() != m_size.height)
         m_backBuffer.allocate(m_size.width, m_size.height);
-    if (m_backBuffer.isEmpty())
-        return;
+    if (m_backBuffer.isEmpty()) return;
     m_backBuffer.fill(kBackground);
     if (std::optional<tIconLook> look = iconLook(m_request.icon)) {
         fillDisc(m_backBuffer, m_iconRect, look->colour);
-        if (m_font)
-            m_font->drawText(m_backBuffer, m_iconRect, look->sign, 0xFFFFFFFF, 0);
+        if (m_font) m_font->drawText(m_backBuffer, m_iconRect, look->sign, 0xFFFFFFFF, 0);
     }
     if (m_font) {
         int32_t lineHeight = m_font->lineHeight();
@@ -191,15 +182,13 @@ void MessageBoxWindow::draw() {
         // The marked button carries a second line of its border colour: Enter chooses it.
         if (i == m_marked)
             m_backBuffer.drawRectOutline({rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1}, kMarkedBorder);
-        if (m_font)
-            m_font->drawText(m_backBuffer, rect, GP::messageBoxResultLabel(m_request.buttons[i]), kText, 0);
+        if (m_font) m_font->drawText(m_backBuffer, rect, GP::messageBoxResultLabel(m_request.buttons[i]), kText, 0);
     }
 }
 
 bool MessageBoxWindow::open() {
     WindowSystem* system = WindowSystem::current();
-    if (system == nullptr)
-        return false;
+    if (system == nullptr) return false;
     WindowCreationParams params;
     params.flags = WindowCreationParams::eSizeGiven | WindowCreationParams::eSizeIsClientSize |
                    WindowCreationParams::ePositionGiven | WindowCreationParams::eTitleGiven;
@@ -208,8 +197,7 @@ bool MessageBoxWindow::open() {
     params.rect = GP::Rect::fromSize(area.left + (area.width() - m_size.width) / 2,
                                      area.top + (area.height() - m_size.height) / 3, m_size.width, m_size.height);
     params.title = m_request.caption;
-    if (!create(params))
-        return false;
+    if (!create(params)) return false;
     show(true);
     focus();
     return true;
@@ -220,13 +208,11 @@ GP::eMessageBoxResult MessageBoxWindow::run() {
     // Boxes may nest: the one shown last takes the input until it is answered.
     DETAIL::WindowImplCommon* previousModal = DETAIL::WindowImplCommon::modalWindow();
     DETAIL::WindowImplCommon::setModalWindow(common);
-    while (!m_answer && impl() != nullptr)
-        MessageLoop::current().runOnePass();
+    while (!m_answer && impl() != nullptr) MessageLoop::current().runOnePass();
     if (DETAIL::WindowImplCommon::modalWindow() == common || DETAIL::WindowImplCommon::modalWindow() == nullptr)
         DETAIL::WindowImplCommon::setModalWindow(previousModal);
     destroy();
-    if (m_answer)
-        return *m_answer;
+    if (m_answer) return *m_answer;
     // The window went without an answer: what Escape would have said, else the marked button.
     return escapeAnswer().value_or(m_request.buttons[m_marked]);
 }
@@ -235,15 +221,13 @@ std::optional<GP::eMessageBoxResult> MessageBoxWindow::escapeAnswer() const {
     const std::vector<GP::eMessageBoxResult>& buttons = m_request.buttons;
     if (std::find(buttons.begin(), buttons.end(), GP::eMessageBoxResult::Cancel) != buttons.end())
         return GP::eMessageBoxResult::Cancel;
-    if (buttons.size() == 1 && buttons[0] == GP::eMessageBoxResult::Ok)
-        return GP::eMessageBoxResult::Ok;
+    if (buttons.size() == 1 && buttons[0] == GP::eMessageBoxResult::Ok) return GP::eMessageBoxResult::Ok;
     return std::nullopt;
 }
 
 std::optional<size_t> MessageBoxWindow::buttonAt(int32_t x, int32_t y) const {
     for (size_t i = 0; i < m_buttonRects.size(); ++i)
-        if (m_buttonRects[i].contains(x, y))
-            return i;
+        if (m_buttonRects[i].contains(x, y)) return i;
     return std::nullopt;
 }
 
@@ -266,8 +250,7 @@ bool MessageBoxWindow::handleEvent(uint32_t type, void* data, void*) {
         if (key == eKeyEnter || key == eKeypadEnter || key == ' ') {
             choose(m_request.buttons[m_marked]);
         } else if (key == eKeyEscape) {
-            if (std::optional<GP::eMessageBoxResult> answer = escapeAnswer())
-                choose(*answer);
+            if (std::optional<GP::eMessageBoxResult> answer = escapeAnswer()) choose(*answer);
         } else if (key == eKeyArrowLeft || key == eKeyArrowUp) {
             moveMark(-1);
         } else if (key == eKeyArrowRight || key == eKeyArrowDown || key == eKeyTab) {
@@ -278,14 +261,12 @@ bool MessageBoxWindow::handleEvent(uint32_t type, void* data, void*) {
     }
     case eMouseButton: {
         const auto* mouse = static_cast<MouseEventData*>(data);
-        if (mouse->button != MouseEventData::eLeft)
-            return true;
+        if (mouse->button != MouseEventData::eLeft) return true;
         std::optional<size_t> button = buttonAt(mouse->x, mouse->y);
         if (mouse->clickKind != MouseEventData::eRelease) {
             m_pressed = button;
         } else {
-            if (button && button == m_pressed)
-                choose(m_request.buttons[*button]);
+            if (button && button == m_pressed) choose(m_request.buttons[*button]);
             m_pressed.reset();
         }
         invalidate();
@@ -294,8 +275,7 @@ bool MessageBoxWindow::handleEvent(uint32_t type, void* data, void*) {
     case eCloseRequest: {
         // The close button answers like Escape; a box without such an answer stays.
         std::optional<GP::eMessageBoxResult> answer = escapeAnswer();
-        if (answer)
-            choose(*answer);
+        if (answer) choose(*answer);
         static_cast<tAllowEventData*>(data)->allow = 0;
         return true;
     }

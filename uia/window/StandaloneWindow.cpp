@@ -15,12 +15,10 @@ namespace {
 class DispatchGuard {
 public:
     explicit DispatchGuard(DETAIL::WindowImpl* impl) : m_impl(impl) {
-        if (m_impl)
-            m_impl->beginDispatch();
+        if (m_impl) m_impl->beginDispatch();
     }
     ~DispatchGuard() {
-        if (m_impl)
-            m_impl->endDispatch();
+        if (m_impl) m_impl->endDispatch();
     }
     DispatchGuard(const DispatchGuard&) = delete;
     DispatchGuard& operator=(const DispatchGuard&) = delete;
@@ -34,30 +32,25 @@ private:
 StandaloneWindow::~StandaloneWindow() { leaveApplication(); }
 
 bool StandaloneWindow::create(const WindowCreationParams& params) {
-    if (!createAs(eWindowRole::eStandaloneWindow, params))
-        return false;
+    if (!createAs(eWindowRole::eStandaloneWindow, params)) return false;
     Application* application = currentApplication();
-    if (application != nullptr && application->mainWindow() == nullptr)
-        application->setMainWindow(this);
+    if (application != nullptr && application->mainWindow() == nullptr) application->setMainWindow(this);
     return true;
 }
 
 void StandaloneWindow::leaveApplication() {
     Application* application = currentApplication();
-    if (application != nullptr && application->mainWindow() == this)
-        application->setMainWindow(nullptr);
+    if (application != nullptr && application->mainWindow() == this) application->setMainWindow(nullptr);
 }
 
 bool StandaloneWindow::handleEvent(uint32_t type, void* data, void*) {
     Application* application = currentApplication();
-    if (application == nullptr)
-        return false;
+    if (application == nullptr) return false;
     // The guard is destroyed last, after every use of this object: its end may delete it.
     DispatchGuard guard(impl());
     if (type == eWindowDestroyed) {
         leaveApplication();
-        if (application->isQuitting())
-            return false;
+        if (application->isQuitting()) return false;
         application->requestQuit();
         return true;
     }
@@ -65,8 +58,7 @@ bool StandaloneWindow::handleEvent(uint32_t type, void* data, void*) {
         static_cast<tAllowEventData*>(data)->allow = application->queryQuit() ? 1 : 0;
         return true;
     }
-    if (type >= eDragDropFirst && type <= eDragDropLast)
-        return application->deliverEvent(type, data, this);
+    if (type >= eDragDropFirst && type <= eDragDropLast) return application->deliverEvent(type, data, this);
     return false;
 }
 
@@ -80,10 +72,8 @@ void StandaloneWindow::deliverCommand(int32_t commandId) {
 }
 
 void StandaloneWindow::bringToFront() {
-    if (impl() == nullptr)
-        return;
-    if (!impl()->isNormal())
-        impl()->restore();
+    if (impl() == nullptr) return;
+    if (!impl()->isNormal()) impl()->restore();
     show(true);
     impl()->raise();
     impl()->focus();

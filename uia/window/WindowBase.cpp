@@ -12,13 +12,11 @@ WindowBase::~WindowBase() {
 }
 
 void WindowBase::setCursor(CursorHandle cursor) {
-    if (m_impl)
-        m_impl->setCursor(cursor);
+    if (m_impl) m_impl->setCursor(cursor);
 }
 
 void WindowBase::restoreCursor() {
-    if (m_impl)
-        m_impl->restoreCursor();
+    if (m_impl) m_impl->restoreCursor();
 }
 
 bool WindowBase::preTranslateKey(uint32_t, bool) { return false; }
@@ -30,45 +28,37 @@ bool WindowBase::updateLayered(const Picture& picture) {
 bool WindowBase::isVisible() const { return m_impl != nullptr && m_impl->isVisible(); }
 
 void WindowBase::setTitle(std::string_view title) {
-    if (m_impl)
-        m_impl->setTitle(title);
+    if (m_impl) m_impl->setTitle(title);
 }
 
 void WindowBase::setIcon(const GP::ResourceModule& module, int32_t iconId) {
-    if (m_impl)
-        m_impl->setIcon(module, iconId);
+    if (m_impl) m_impl->setIcon(module, iconId);
 }
 
 void WindowBase::invalidate() {
-    if (m_impl)
-        m_impl->invalidate();
+    if (m_impl) m_impl->invalidate();
 }
 
 void WindowBase::invalidateRect(const GP::Rect& logical) {
-    if (m_impl)
-        m_impl->invalidateRect(logical);
+    if (m_impl) m_impl->invalidateRect(logical);
 }
 
 void WindowBase::invalidateRegion(const GP::Region& logical) {
-    if (m_impl)
-        m_impl->invalidateRegion(logical);
+    if (m_impl) m_impl->invalidateRegion(logical);
 }
 
 void WindowBase::updateNow() {
-    if (m_impl)
-        m_impl->updateNow();
+    if (m_impl) m_impl->updateNow();
 }
 
 GP::Size WindowBase::size(uint32_t flags) const { return m_impl ? m_impl->size(flags) : GP::Size{}; }
 
 void WindowBase::setRect(const GP::Rect& rect, uint32_t flags) {
-    if (m_impl)
-        m_impl->setRect(rect, flags);
+    if (m_impl) m_impl->setRect(rect, flags);
 }
 
 void WindowBase::setSizePixels(GP::Size size, uint32_t flags) {
-    if (m_impl)
-        m_impl->setSize(size, flags | DETAIL::WindowImpl::ePixels);
+    if (m_impl) m_impl->setSize(size, flags | DETAIL::WindowImpl::ePixels);
 }
 
 float WindowBase::renderScale() const { return m_impl ? m_impl->renderScale() : 1.0f; }
@@ -80,30 +70,25 @@ GP::Point WindowBase::clientPointToScreen(GP::Point logical) const {
 }
 
 void WindowBase::focus() {
-    if (m_impl)
-        m_impl->focus();
+    if (m_impl) m_impl->focus();
 }
 
 void WindowBase::focusRoot() {
-    if (m_impl)
-        m_impl->focusRoot();
+    if (m_impl) m_impl->focusRoot();
 }
 
 void WindowBase::beginRelativeMouse() {
-    if (m_impl)
-        m_impl->beginRelativeMouse();
+    if (m_impl) m_impl->beginRelativeMouse();
 }
 
 void WindowBase::endRelativeMouse() {
-    if (m_impl)
-        m_impl->endRelativeMouse();
+    if (m_impl) m_impl->endRelativeMouse();
 }
 
 uintptr_t WindowBase::nativeHandle() const { return m_impl ? m_impl->nativeHandle() : 0; }
 
 void WindowBase::destroy() {
-    if (m_impl)
-        m_impl->destroy();
+    if (m_impl) m_impl->destroy();
 }
 
 }  // namespace Orv::UIA

@@ -30,8 +30,7 @@ constexpr uint32_t kSystemWindowColour = 0xFFFFFF;
 constexpr std::string_view kModifiedMarker = "*";
 
 void sendToApplication(uint32_t type) {
-    if (Application* application = currentApplication())
-        application->sendEvent(type, nullptr, nullptr);
+    if (Application* application = currentApplication()) application->sendEvent(type, nullptr, nullptr);
 }
 
 }  // namespace
@@ -39,10 +38,8 @@ void sendToApplication(uint32_t type) {
 WindowImplCommon::WindowImplCommon(WindowBase& owner) : m_owner(&owner), m_deviceContext(*this) {}
 
 WindowImplCommon::~WindowImplCommon() {
-    if (g_modalWindow == this)
-        g_modalWindow = nullptr;
-    if (m_active)
-        --g_activeWindows;
+    if (g_modalWindow == this) g_modalWindow = nullptr;
+    if (m_active) --g_activeWindows;
 }
 
 WindowImplCommon* WindowImplCommon::modalWindow() { return g_modalWindow; }
@@ -64,23 +61,19 @@ void WindowImplCommon::endDispatch() {
 }
 
 void WindowImplCommon::deleteWhenIdle() {
-    if (!m_deletionPending || m_nativeAlive || m_reentrancy > 0)
-        return;
+    if (!m_deletionPending || m_nativeAlive || m_reentrancy > 0) return;
     // The owner goes first when it was made to go with its native window; it no longer points
     // here, so its destructor leaves this object alone.
     WindowBase* owner = m_owner;
     m_owner = nullptr;
-    if (m_ownerDeletedWithNative && owner != nullptr)
-        delete owner;
+    if (m_ownerDeletedWithNative && owner != nullptr) delete owner;
     delete this;
 }
 
 void WindowImplCommon::nativeWindowGone() {
     m_nativeAlive = false;
-    if (WindowSystem* system = WindowSystem::current())
-        system->removeWindow(this);
-    if (m_owner != nullptr && m_owner->impl() == this)
-        m_owner->attachImpl(nullptr);
+    if (WindowSystem* system = WindowSystem::current()) system->removeWindow(this);
+    if (m_owner != nullptr && m_owner->impl() == this) m_owner->attachImpl(nullptr);
     if (m_mouseCaptured || m_relativeMouse) {
         nativeSelectRawMotion(false);
         nativeGrabPointer(false);
@@ -90,19 +83,16 @@ void WindowImplCommon::nativeWindowGone() {
         m_active = false;
         --g_activeWindows;
     }
-    if (g_modalWindow == this)
-        g_modalWindow = nullptr;
+    if (g_modalWindow == this) g_modalWindow = nullptr;
     m_deletionPending = true;
 }
 
 void WindowImplCommon::destroy() {
-    if (!m_nativeAlive)
-        return;
+    if (!m_nativeAlive) return;
     dispatch([this] {
         sendEvent(eWindowDestroyed, nullptr, false);
         // A handler may have destroyed the window already.
-        if (!m_nativeAlive)
-            return;
+        if (!m_nativeAlive) return;
         nativeDestroy();
         nativeWindowGone();
     });
@@ -122,11 +112,9 @@ void WindowImplCommon::ownerDeleted() {
 bool WindowImplCommon::sendEvent(uint32_t type, void* data, bool forward) {
     bool handled = false;
     ++m_reentrancy;
-    if (m_owner != nullptr)
-        handled = m_owner->sendEvent(type, data, m_owner);
+    if (m_owner != nullptr) handled = m_owner->sendEvent(type, data, m_owner);
     if (!handled && forward) {
-        if (Application* application = currentApplication())
-            handled = application->sendEvent(type, data, nullptr);
+        if (Application* application = currentApplication()) handled = application->sendEvent(type, data, nullptr);
     }
     --m_reentrancy;
     // Deletion waits for the dispatch that called this; a bare call from outside any dispatch
@@ -148,8 +136,7 @@ bool WindowImplCommon::create(const WindowCreationParams& params) {
     if (params.flags & WindowCreationParams::eParentGiven) {
         m_owner->setParent(params.parent);
         // A parent whose native window is gone abandons the creation.
-        if (params.parent == nullptr || params.parent->impl() == nullptr)
-            return false;
+        if (params.parent == nullptr || params.parent->impl() == nullptr) return false;
     }
     if (params.styleFlags & WindowCreationParams::eLayered) {
         m_layered = true;
@@ -157,11 +144,9 @@ bool WindowImplCommon::create(const WindowCreationParams& params) {
     }
     m_plan = planFor(params);
     m_title = m_plan.title;
-    if (!nativeCreate(m_plan))
-        return false;
+    if (!nativeCreate(m_plan)) return false;
     m_nativeAlive = true;
-    if (WindowSystem* system = WindowSystem::current())
-        system->addWindow(this);
+    if (WindowSystem* system = WindowSystem::current()) system->addWindow(this);
     dispatch([this] { sendEvent(eWindowCreated, nullptr, false); });
     return true;
 }
@@ -196,8 +181,7 @@ tNativeWindowPlan WindowImplCommon::planFor(const WindowCreationParams& params) 
             position = system->screens().keepOnScreen(position, plan.clientSize.width);
         plan.framePosition = position;
     }
-    if (params.flags & WindowCreationParams::eTitleGiven)
-        plan.title = params.title;
+    if (params.flags & WindowCreationParams::eTitleGiven) plan.title = params.title;
     if (params.flags & WindowCreationParams::eBackgroundGiven)
         plan.background = params.backgroundColour == 0 ? kSystemWindowColour : params.backgroundColour & 0xFFFFFF;
     askSizeLimits(plan);
@@ -213,11 +197,9 @@ void WindowImplCommon::askSizeLimits(tNativeWindowPlan& plan) {
         return;
     }
     tQuerySizeLimitsEventData limits;
-    if (!sendEvent(eQuerySizeLimits, &limits, false))
-        return;
+    if (!sendEvent(eQuerySizeLimits, &limits, false)) return;
     auto pixels = [this](GP::Size size) { return GP::Size{toPixels(size.width), toPixels(size.height)}; };
-    if (limits.flags & tQuerySizeLimitsEventData::eMinimumGiven)
-        plan.minimumSize = pixels(limits.minimum);
+    if (limits.flags & tQuerySizeLimitsEventData::eMinimumGiven) plan.minimumSize = pixels(limits.minimum);
     if (limits.flags & tQuerySizeLimitsEventData::eMaximumGiven) {
         GP::Size maximum = pixels(limits.maximum);
         plan.maximumSize = GP::Size{std::min(maximum.width, 16000), std::min(maximum.height, 16000)};
@@ -249,17 +231,14 @@ GP::Rect WindowImplCommon::clientBounds() const {
 }
 
 GP::Rect WindowImplCommon::rect(uint32_t flags) const {
-    if (!m_nativeAlive)
-        return {};
+    if (!m_nativeAlive) return {};
     GP::Rect pixels = (flags & eClient) ? nativeClientRect() : nativeFrameRect();
-    if (flags & ePixels)
-        return pixels;
+    if (flags & ePixels) return pixels;
     return {toLogical(pixels.left), toLogical(pixels.top), toLogical(pixels.right), toLogical(pixels.bottom)};
 }
 
 void WindowImplCommon::setRect(const GP::Rect& rect, uint32_t flags) {
-    if (!m_nativeAlive)
-        return;
+    if (!m_nativeAlive) return;
     GP::Rect pixels = rect;
     if (!(flags & ePixels))
         pixels = {toPixels(rect.left), toPixels(rect.top), toPixels(rect.right), toPixels(rect.bottom)};
@@ -294,11 +273,9 @@ GP::Point WindowImplCommon::position(uint32_t flags) const {
 }
 
 void WindowImplCommon::setPosition(GP::Point position, uint32_t flags) {
-    if (!m_nativeAlive)
-        return;
+    if (!m_nativeAlive) return;
     GP::Point pixels = position;
-    if (!(flags & ePixels))
-        pixels = {toPixels(position.x), toPixels(position.y)};
+    if (!(flags & ePixels)) pixels = {toPixels(position.x), toPixels(position.y)};
     if (flags & eClient) {
         GP::Rect frame = nativeFrameRect(), client = nativeClientRect();
         pixels = {pixels.x - (client.left - frame.left), pixels.y - (client.top - frame.top)};
@@ -317,11 +294,9 @@ GP::Size WindowImplCommon::size(uint32_t flags) const {
 }
 
 void WindowImplCommon::setSize(GP::Size size, uint32_t flags) {
-    if (!m_nativeAlive)
-        return;
+    if (!m_nativeAlive) return;
     GP::Size pixels = size;
-    if (!(flags & ePixels))
-        pixels = {toPixels(size.width), toPixels(size.height)};
+    if (!(flags & ePixels)) pixels = {toPixels(size.width), toPixels(size.height)};
     if (!(flags & eClient)) {
         GP::Rect frame = nativeFrameRect(), client = nativeClientRect();
         pixels = {pixels.width - (frame.width() - client.width()), pixels.height - (frame.height() - client.height())};
@@ -341,18 +316,15 @@ void WindowImplCommon::setSize(GP::Size size, uint32_t flags) {
 }
 
 void WindowImplCommon::zoom() {
-    if (!m_nativeAlive || !isNormal())
-        return;
+    if (!m_nativeAlive || !isNormal()) return;
     tQueryZoomSizeEventData zoomSize;
     bool answered = false;
     dispatch([&] { answered = sendEvent(eQueryZoomSize, &zoomSize, false); });
-    if (answered && m_nativeAlive)
-        setSize(zoomSize.size, eClient);
+    if (answered && m_nativeAlive) setSize(zoomSize.size, eClient);
 }
 
 bool WindowImplCommon::isZoomed() {
-    if (!isNormal())
-        return false;
+    if (!isNormal()) return false;
     tQueryZoomSizeEventData zoomSize;
     bool answered = false;
     dispatch([&] { answered = sendEvent(eQueryZoomSize, &zoomSize, false); });
@@ -378,8 +350,7 @@ GP::Point WindowImplCommon::screenPointToClient(GP::Point pixels) const {
 // ---- title, icon, cursor ----------------------------------------------------------------------
 
 void WindowImplCommon::refreshTitle() {
-    if (m_nativeAlive)
-        nativeSetTitle(m_modified ? m_title + std::string(kModifiedMarker) : m_title);
+    if (m_nativeAlive) nativeSetTitle(m_modified ? m_title + std::string(kModifiedMarker) : m_title);
 }
 
 void WindowImplCommon::setTitle(std::string_view title) {
@@ -395,63 +366,53 @@ void WindowImplCommon::setModified(bool modified) {
 void WindowImplCommon::setIcon(const GP::ResourceModule& module, int32_t iconId) {
     GP::ResourceStream stream;
     Picture icon;
-    if (m_nativeAlive && GP::openResource(stream, module, iconId, "ICON") && icon.load(stream))
-        nativeSetIcon(icon);
+    if (m_nativeAlive && GP::openResource(stream, module, iconId, "ICON") && icon.load(stream)) nativeSetIcon(icon);
 }
 
 void WindowImplCommon::setCursor(CursorHandle cursor) {
     m_customCursor = cursor;
     m_customCursorActive = true;
-    if (m_nativeAlive)
-        nativeApplyCursor(cursor);
+    if (m_nativeAlive) nativeApplyCursor(cursor);
 }
 
 void WindowImplCommon::restoreCursor() {
-    if (!m_customCursorActive)
-        return;
+    if (!m_customCursorActive) return;
     m_customCursorActive = false;
     m_customCursor = 0;
-    if (m_nativeAlive)
-        nativeApplyCursor(CursorTable::standardCursor(eCursorArrow));
+    if (m_nativeAlive) nativeApplyCursor(CursorTable::standardCursor(eCursorArrow));
 }
 
 // ---- painting ---------------------------------------------------------------------------------
 
 void WindowImplCommon::invalidate() {
-    if (m_nativeAlive)
-        m_invalid.add(clientBounds());
+    if (m_nativeAlive) m_invalid.add(clientBounds());
 }
 
 void WindowImplCommon::invalidateRect(const GP::Rect& logical) {
-    if (!m_nativeAlive)
-        return;
+    if (!m_nativeAlive) return;
     GP::Rect pixels{toPixels(logical.left), toPixels(logical.top), toPixels(logical.right), toPixels(logical.bottom)};
     m_invalid.add(pixels.intersected(clientBounds()));
 }
 
 void WindowImplCommon::invalidateRegion(const GP::Region& logical) {
-    for (const GP::Rect& rect : logical.rectangles())
-        invalidateRect(rect);
+    for (const GP::Rect& rect : logical.rectangles()) invalidateRect(rect);
 }
 
 void WindowImplCommon::handleExposed(const GP::Rect& clientPixels) {
-    if (m_nativeAlive)
-        m_invalid.add(clientPixels.intersected(clientBounds()));
+    if (m_nativeAlive) m_invalid.add(clientPixels.intersected(clientBounds()));
 }
 
 bool WindowImplCommon::needsPaint() const { return m_nativeAlive && !m_invalid.isEmpty() && isVisible(); }
 
 void WindowImplCommon::updateNow() {
-    if (needsPaint())
-        paint();
+    if (needsPaint()) paint();
 }
 
 void WindowImplCommon::paint() {
     GP::Rect paintRect = m_invalid.bounds();
     m_invalid.clear();
     // A layered window shows what updateLayered gave it and is never asked to paint.
-    if (m_layered || paintRect.isEmpty())
-        return;
+    if (m_layered || paintRect.isEmpty()) return;
     dispatch([&] {
         m_deviceContext.beginPaint(paintRect, renderScale(), dpiScale());
         sendEvent(ePaint, static_cast<DeviceContext*>(&m_deviceContext), false);
@@ -469,8 +430,7 @@ bool WindowImplCommon::updateLayered(const Picture& picture) {
 }
 
 void WindowImplCommon::handleResized(GP::Size clientPixels, int32_t state) {
-    if (!m_nativeAlive)
-        return;
+    if (!m_nativeAlive) return;
     m_plan.clientSize = clientPixels;
     dispatch([&] {
         tResizedEventData resized{state};
@@ -503,11 +463,9 @@ int32_t WindowImplCommon::clickKind(int32_t button, const tPointerInput& input) 
 }
 
 void WindowImplCommon::handleButton(int32_t button, bool press, const tPointerInput& input) {
-    if (inputBlocked())
-        return;
+    if (inputBlocked()) return;
     dispatch([&] {
-        if (press && button == MouseEventData::eRight && m_raiseOnRightClick)
-            raise();
+        if (press && button == MouseEventData::eRight && m_raiseOnRightClick) raise();
         MouseEventData data = mouseData(input, false);
         data.button = button;
         if (press) {
@@ -518,8 +476,7 @@ void WindowImplCommon::handleButton(int32_t button, bool press, const tPointerIn
             data.clickKind = MouseEventData::eRelease;
             if (m_mouseCaptured) {
                 m_mouseCaptured = false;
-                if (m_relativeMouse)
-                    nativeGrabPointer(false);
+                if (m_relativeMouse) nativeGrabPointer(false);
                 m_warp = {};
             }
         }
@@ -529,12 +486,10 @@ void WindowImplCommon::handleButton(int32_t button, bool press, const tPointerIn
 
 void WindowImplCommon::applyCursorWarp(const tPointerInput& input) {
     WindowSystem* system = WindowSystem::current();
-    if (system == nullptr || !m_customCursorActive || !CursorTable::isHiddenCursor(m_customCursor))
-        return;
+    if (system == nullptr || !m_customCursorActive || !CursorTable::isHiddenCursor(m_customCursor)) return;
     const GP::Rect& desktop = system->screens().virtualDesktop();
     int32_t x = input.screenX - desktop.left, y = input.screenY - desktop.top;
-    if (x >= kWarpEdge && y >= kWarpEdge && x < desktop.width() - 1 && y < desktop.height() - 1)
-        return;
+    if (x >= kWarpEdge && y >= kWarpEdge && x < desktop.width() - 1 && y < desktop.height() - 1) return;
     const GP::Rect& primary = system->screens().primary().monitor;
     GP::Point centre{primary.left + primary.width() / 2, primary.top + primary.height() / 2};
     m_warp.x += toLogical(input.screenX - centre.x);
@@ -543,13 +498,11 @@ void WindowImplCommon::applyCursorWarp(const tPointerInput& input) {
 }
 
 void WindowImplCommon::handleMotion(const tPointerInput& input) {
-    if (inputBlocked())
-        return;
+    if (inputBlocked()) return;
     dispatch([&] {
         m_lastMouse = {toLogical(input.x), toLogical(input.y)};
         MouseEventData data = mouseData(input, true);
-        if (m_mouseCaptured)
-            applyCursorWarp(input);
+        if (m_mouseCaptured) applyCursorWarp(input);
         if (!m_mouseInside) {
             m_mouseInside = true;
             sendEvent(eMouseEnter, &data, false);
@@ -560,8 +513,7 @@ void WindowImplCommon::handleMotion(const tPointerInput& input) {
 
 void WindowImplCommon::handlePointerLeft(const tPointerInput& input) {
     // While the mouse is held the window keeps getting its moves; it leaves when it is let go.
-    if (inputBlocked() || m_mouseCaptured || !m_mouseInside)
-        return;
+    if (inputBlocked() || m_mouseCaptured || !m_mouseInside) return;
     dispatch([&] {
         m_mouseInside = false;
         MouseEventData data = mouseData(input, false);
@@ -570,8 +522,7 @@ void WindowImplCommon::handlePointerLeft(const tPointerInput& input) {
 }
 
 void WindowImplCommon::handleWheel(int32_t notches, const tPointerInput& input) {
-    if (inputBlocked())
-        return;
+    if (inputBlocked()) return;
     dispatch([&] {
         tMouseWheelEventData data;
         data.x = input.x;
@@ -584,8 +535,7 @@ void WindowImplCommon::handleWheel(int32_t notches, const tPointerInput& input) 
 }
 
 void WindowImplCommon::handleRawMotion(double dx, double dy, const tModifierKeys& modifiers) {
-    if (inputBlocked() || !m_relativeMouse)
-        return;
+    if (inputBlocked() || !m_relativeMouse) return;
     dispatch([&] {
         tRawMouseMotionEventData data{m_lastMouse.x, m_lastMouse.y, modifierWord(modifiers), dx, dy};
         sendEvent(eRawMouseMotion, &data, false);
@@ -593,15 +543,13 @@ void WindowImplCommon::handleRawMotion(double dx, double dy, const tModifierKeys
 }
 
 void WindowImplCommon::handleCaptureBroken() {
-    if (!m_mouseCaptured)
-        return;
+    if (!m_mouseCaptured) return;
     m_mouseCaptured = false;
     dispatch([this] { sendEvent(eCaptureLost, nullptr, false); });
 }
 
 void WindowImplCommon::beginRelativeMouse() {
-    if (!m_nativeAlive)
-        return;
+    if (!m_nativeAlive) return;
     nativeSelectRawMotion(true);
     nativeGrabPointer(true);
     m_relativeMouse = true;
@@ -609,8 +557,7 @@ void WindowImplCommon::beginRelativeMouse() {
 }
 
 void WindowImplCommon::endRelativeMouse() {
-    if (!m_nativeAlive)
-        return;
+    if (!m_nativeAlive) return;
     nativeSelectRawMotion(false);
     m_relativeMouse = false;
     m_mouseCaptured = false;
@@ -629,8 +576,7 @@ uint32_t WindowImplCommon::modifiersAfter(const tKeyInput& input) {
     case eModifierRole::eCapsLock:
         // Caps Lock turns on or off as it goes down; X releases its lock only when the key comes
         // up again, so the state after the press is remembered for the release.
-        if (input.press)
-            m_capsLockAfterPress = !keys.capsLock;
+        if (input.press) m_capsLockAfterPress = !keys.capsLock;
         keys.capsLock = m_capsLockAfterPress;
         break;
     case eModifierRole::eNone: break;
@@ -639,19 +585,16 @@ uint32_t WindowImplCommon::modifiersAfter(const tKeyInput& input) {
 }
 
 void WindowImplCommon::checkModifiers(uint32_t modifiers) {
-    if (modifiers == m_lastModifiers)
-        return;
+    if (modifiers == m_lastModifiers) return;
     m_lastModifiers = modifiers;
     tModifiersEventData data{modifiers, 0};
     sendEvent(eModifiersChanged, &data, true);
 }
 
 void WindowImplCommon::handleKey(const tKeyInput& input) {
-    if (inputBlocked())
-        return;
+    if (inputBlocked()) return;
     dispatch([&] {
-        if (m_owner != nullptr && m_owner->preTranslateKey(input.evdevCode, input.press))
-            return;
+        if (m_owner != nullptr && m_owner->preTranslateKey(input.evdevCode, input.press)) return;
         uint32_t modifiers = modifiersAfter(input);
         tKeyEventData data;
         data.keyWord = input.keyCode | modifiers;
@@ -661,8 +604,7 @@ void WindowImplCommon::handleKey(const tKeyInput& input) {
         if (input.press) {
             bool firstPress = m_keysDown.insert(input.evdevCode).second;
             checkModifiers(modifiers);
-            if (altKey)
-                return;
+            if (altKey) return;
             data.firstPress = firstPress ? 1 : 0;
             bool handled = sendEvent(eKeyDown, &data, true);
             // Unhandled, Alt+F4 closes the window, as the system's default does.
@@ -670,23 +612,20 @@ void WindowImplCommon::handleKey(const tKeyInput& input) {
                 handleCloseRequest();
         } else {
             m_keysDown.erase(input.evdevCode);
-            if (!altKey)
-                sendEvent(eKeyUp, &data, true);
+            if (!altKey) sendEvent(eKeyUp, &data, true);
             checkModifiers(modifiers);
         }
     });
 }
 
 void WindowImplCommon::handleText(std::string_view utf8, const tModifierKeys& modifiers) {
-    if (inputBlocked() || (modifiers.alt && !modifiers.ctrl))
-        return;
+    if (inputBlocked() || (modifiers.alt && !modifiers.ctrl)) return;
     dispatch([&] {
         size_t offset = 0;
         while (offset < utf8.size() && m_nativeAlive) {
             size_t start = offset;
             uint32_t codePoint = Utf8::next(utf8, offset);
-            if (codePoint < 0x20 || codePoint == 0x7F)
-                continue;
+            if (codePoint < 0x20 || codePoint == 0x7F) continue;
             tTextEventData data{utf8.substr(start, offset - start)};
             sendEvent(eTextInput, &data, true);
         }
@@ -694,8 +633,7 @@ void WindowImplCommon::handleText(std::string_view utf8, const tModifierKeys& mo
 }
 
 void WindowImplCommon::handleDeadCharacter(std::string_view utf8) {
-    if (inputBlocked() || utf8.empty())
-        return;
+    if (inputBlocked() || utf8.empty()) return;
     dispatch([&] {
         tTextEventData data{utf8};
         sendEvent(eDeadCharacter, &data, true);
@@ -705,32 +643,27 @@ void WindowImplCommon::handleDeadCharacter(std::string_view utf8) {
 // ---- focus and closing ------------------------------------------------------------------------
 
 void WindowImplCommon::handleFocus(bool gained) {
-    if (!m_nativeAlive || gained == m_active)
-        return;
+    if (!m_nativeAlive || gained == m_active) return;
     dispatch([&] {
         m_active = gained;
         if (gained) {
-            if (g_activeWindows++ == 0)
-                sendToApplication(eAppActivated);
+            if (g_activeWindows++ == 0) sendToApplication(eAppActivated);
             sendEvent(eActivated, nullptr, false);
             sendEvent(eFocusGained, nullptr, false);
         } else {
             sendEvent(eFocusLost, nullptr, false);
             sendEvent(eDeactivated, nullptr, false);
-            if (--g_activeWindows == 0)
-                sendToApplication(eAppDeactivated);
+            if (--g_activeWindows == 0) sendToApplication(eAppDeactivated);
         }
     });
 }
 
 void WindowImplCommon::handleCloseRequest() {
-    if (inputBlocked())
-        return;
+    if (inputBlocked()) return;
     dispatch([this] {
         tAllowEventData allow;
         sendEvent(eCloseRequest, &allow, false);
-        if (allow.allow != 0)
-            destroy();
+        if (allow.allow != 0) destroy();
     });
 }
 

@@ -52,7 +52,7 @@ struct tNativeWindowPlan {
     bool frameless = false;
     bool layered = false;
     std::string title;
-    std::optional<uint32_t> background;  // 0x00RRGGBB
+    std::optional<uint32_t> background;   // 0x00RRGGBB
     std::optional<GP::Size> minimumSize;  // client pixels
     std::optional<GP::Size> maximumSize;
 };

@@ -18,32 +18,26 @@ std::unique_ptr<WindowSystem> g_current;
 WindowSystem::~WindowSystem() = default;
 
 bool WindowSystem::start(eWindowSystemKind kind) {
-    if (g_current)
-        return kind == eWindowSystemKind::eAutomatic || g_current->kind() == kind;
+    if (g_current) return kind == eWindowSystemKind::eAutomatic || g_current->kind() == kind;
     std::unique_ptr<WindowSystem> system = make(kind);
-    if (!system || !system->open())
-        return false;
+    if (!system || !system->open()) return false;
     g_current = std::move(system);
     g_current->rebuildScreens();
     // With a display, questions are asked in a window of the program's own; without one, the
     // foundation's answer without a display stays.
-    if (g_current->kind() == eWindowSystemKind::eX11)
-        GP::setMessageBoxPresenter(&MessageBoxWindow::present);
+    if (g_current->kind() == eWindowSystemKind::eX11) GP::setMessageBoxPresenter(&MessageBoxWindow::present);
     return true;
 }
 
 void WindowSystem::stop() {
-    if (!g_current)
-        return;
+    if (!g_current) return;
     // Windows still open go first, silently, while the system can still destroy them.
     std::vector<DETAIL::WindowImplCommon*> windows = g_current->m_windows;
     for (DETAIL::WindowImplCommon* window : windows) {
-        if (WindowBase* owner = window->owner())
-            owner->attachImpl(nullptr);
+        if (WindowBase* owner = window->owner()) owner->attachImpl(nullptr);
         window->ownerDeleted();
     }
-    if (g_current->kind() == eWindowSystemKind::eX11)
-        GP::setMessageBoxPresenter({});
+    if (g_current->kind() == eWindowSystemKind::eX11) GP::setMessageBoxPresenter({});
     g_current->close();
     g_current.reset();
 }
@@ -60,16 +54,14 @@ void WindowSystem::rebuildScreens() { m_screens = ScreenList(queryScreens()); }
 DETAIL::WindowImplCommon* WindowSystem::createWindow(WindowBase& owner, eWindowRole role,
                                                      const WindowCreationParams& params) {
     DETAIL::WindowImplCommon* impl = makeImpl(owner, role);
-    if (impl == nullptr)
-        return nullptr;
+    if (impl == nullptr) return nullptr;
     owner.attachImpl(impl);
     impl->create(params);
     return impl;
 }
 
 void WindowSystem::addWindow(DETAIL::WindowImplCommon* window) {
-    if (std::find(m_windows.begin(), m_windows.end(), window) == m_windows.end())
-        m_windows.push_back(window);
+    if (std::find(m_windows.begin(), m_windows.end(), window) == m_windows.end()) m_windows.push_back(window);
 }
 
 void WindowSystem::removeWindow(DETAIL::WindowImplCommon* window) { std::erase(m_windows, window); }

@@ -46,8 +46,7 @@ int32_t scaledMargin(int32_t margin, float scale) {
 }  // namespace
 
 ManagerContainer& ManagerContainer::instance() {
-    if (!currentInstance())
-        currentInstance() = std::make_unique<ManagerContainer>(noResources());
+    if (!currentInstance()) currentInstance() = std::make_unique<ManagerContainer>(noResources());
     return *currentInstance();
 }
 
@@ -83,15 +82,12 @@ void ManagerContainer::decideResourceMode() {
 }
 
 GP::StreamPtr ManagerContainer::getResourceStream(std::string_view name, eResourceKind kind, bool reportMissing) {
-    if (m_resourceMode == eModeUndecided)
-        decideResourceMode();
-    if (m_resourceMode == eModeBuiltIn)
-        return getStreamFromGPResources(name, kind, reportMissing);
+    if (m_resourceMode == eModeUndecided) decideResourceMode();
+    if (m_resourceMode == eModeBuiltIn) return getStreamFromGPResources(name, kind, reportMissing);
 
     const std::filesystem::path path = SkinFolder::resolve(m_skinFolder, kindInfo(kind).folder, name);
     auto stream = std::make_shared<GP::FileStream>();
-    if (!path.empty() && stream->open(path, GP::IStorage::eModeRead))
-        return stream;
+    if (!path.empty() && stream->open(path, GP::IStorage::eModeRead)) return stream;
     if (reportMissing) {
         // A refused name is reported like a missing file, with where it would have pointed.
         const std::filesystem::path shown = path.empty() ? m_skinFolder / kindInfo(kind).folder / name : path;
@@ -107,8 +103,7 @@ GP::StreamPtr ManagerContainer::getStreamFromGPResources(std::string_view name, 
     // the foundation's registry of linked resources holds nothing in this program.
     if (m_programModule.find(kindInfo(kind).resourceType, name) != nullptr) {
         auto stream = std::make_shared<GP::ResourceStream>();
-        if (GP::openResource(*stream, m_programModule, name, kindInfo(kind).resourceType))
-            return stream;
+        if (GP::openResource(*stream, m_programModule, name, kindInfo(kind).resourceType)) return stream;
     }
     if (reportMissing)
         StyleErrorListeners::notify(
@@ -118,16 +113,14 @@ GP::StreamPtr ManagerContainer::getStreamFromGPResources(std::string_view name, 
 
 std::shared_ptr<UIA::Font> ManagerContainer::getFont(const UIA::FontDescription& description) {
     std::shared_ptr<UIA::Font>& entry = m_fonts[description];
-    if (entry)
-        return entry;
+    if (entry) return entry;
     std::shared_ptr<UIA::Font> font;
     if (description.resourceId != 0 || (description.style & UIA::FontDescription::eFamilyName)) {
         font = std::make_shared<UIA::Font>(description, m_programModule);
     } else if (GP::StreamPtr stream = getResourceStream(description.name, eFontResource, true)) {
         font = std::make_shared<UIA::Font>(description, *stream);
     }
-    if (font && font->isUsable())
-        entry = font;
+    if (font && font->isUsable()) entry = font;
     return entry;
 }
 
@@ -143,14 +136,11 @@ std::shared_ptr<const UIA::Picture> ManagerContainer::loadPicture(const std::str
                                                                   const UIA::PictureProperties& properties,
                                                                   float scale) {
     const std::string name = UIA::Picture::highResolutionName(fileName, scale);
-    if (auto found = m_pictures.find(name); found != m_pictures.end())
-        return found->second.second;
+    if (auto found = m_pictures.find(name); found != m_pictures.end()) return found->second.second;
     GP::StreamPtr stream = getResourceStream(name, ePictureResource, scale == 1.0f);
-    if (!stream)
-        return nullptr;
+    if (!stream) return nullptr;
     auto picture = std::make_shared<UIA::Picture>();
-    if (!picture->load(*stream, true))
-        return nullptr;
+    if (!picture->load(*stream, true)) return nullptr;
     picture->setFrameCount(properties.frameCount());
     picture->setFrameOrientation(properties.frameOrientation());
     picture->setTopMargin(scaledMargin(properties.topMargin(), scale));

@@ -48,8 +48,9 @@ public:
 
     // `skinSearchFolders` are the folders that may hold a "skin" folder, in order of preference;
     // the default is the folder of the running program, then the current directory.
-    explicit ManagerContainer(const GP::ResourceModule& programModule,
-                              std::vector<std::filesystem::path> skinSearchFolders = SkinFolder::defaultSearchFolders());
+    explicit ManagerContainer(
+        const GP::ResourceModule& programModule,
+        std::vector<std::filesystem::path> skinSearchFolders = SkinFolder::defaultSearchFolders());
     ManagerContainer(const ManagerContainer&) = delete;
     ManagerContainer& operator=(const ManagerContainer&) = delete;
 

@@ -19,9 +19,8 @@ FontPtr ManagerStyleResources::getFont(const UIA::FontDescription& description) 
 LazyPicture ManagerStyleResources::makeLazyPicture(const std::string& fileName,
                                                    const UIA::PictureProperties& properties) {
     ManagerContainer* manager = &m_manager;
-    return LazyPicture([manager, fileName, properties](float scale) {
-        return manager->loadPicture(fileName, properties, scale);
-    });
+    return LazyPicture(
+        [manager, fileName, properties](float scale) { return manager->loadPicture(fileName, properties, scale); });
 }
 
 }  // namespace Orv::Wisp

@@ -42,8 +42,16 @@ struct Property {
 // One stylesheet value with its unit. The alternatives are, by index: 0 real, 1 colour
 // (0xAARRGGBB), 2 integer, 3 bool, 4 text (words and URLs), 5 font, 6 point, 7 picture.
 struct tPropertyValue {
-    enum eKind : size_t { eReal = 0, eColour = 1, eInteger = 2, eBoolean = 3, eText = 4, eFontValue = 5,
-                          ePointValue = 6, ePictureValue = 7 };
+    enum eKind : size_t {
+        eReal = 0,
+        eColour = 1,
+        eInteger = 2,
+        eBoolean = 3,
+        eText = 4,
+        eFontValue = 5,
+        ePointValue = 6,
+        ePictureValue = 7
+    };
     using Value = std::variant<float, uint32_t, int32_t, bool, std::string, FontPtr, Point, LazyPicture>;
 
     Value value;

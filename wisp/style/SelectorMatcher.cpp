@@ -69,10 +69,8 @@ bool SelectorMatcher::ancestorsMatch(const SelectorEntry& entry, const IStyleNod
     for (;;) {
         const IStyleNode* nearestMatch = nullptr;
         switch (walkAncestors(entry, start, withAttributes, nearestMatch)) {
-        case eWalk::eMatched:
-            return true;
-        case eWalk::ePastRoot:
-            return false;
+        case eWalk::eMatched: return true;
+        case eWalk::ePastRoot: return false;
         case eWalk::eDirectParentFailed:
             // Try again with the nearest condition matched higher up. Starting anywhere up to the
             // element it matched this time would find that element again and fail the same way,
@@ -114,19 +112,13 @@ bool SelectorMatcher::conditionPasses(const tAttrSelector& condition, const Atti
     }
     const std::string& value = condition.value;
     switch (condition.rule) {
-    case AttibuteSelector::eEquals:
-        return *text == value;
-    case AttibuteSelector::eBeginsWith:
-        return text->starts_with(value);
-    case AttibuteSelector::eEndsWith:
-        return text->ends_with(value);
+    case AttibuteSelector::eEquals: return *text == value;
+    case AttibuteSelector::eBeginsWith: return text->starts_with(value);
+    case AttibuteSelector::eEndsWith: return text->ends_with(value);
     case AttibuteSelector::eContains:
-    case AttibuteSelector::eContainsText:
-        return text->find(value) != std::string::npos;
-    case AttibuteSelector::eNotEqual:
-        return *text != value;
-    case AttibuteSelector::eNoRule:
-        break;
+    case AttibuteSelector::eContainsText: return text->find(value) != std::string::npos;
+    case AttibuteSelector::eNotEqual: return *text != value;
+    case AttibuteSelector::eNoRule: break;
     }
     return false;
 }

@@ -205,7 +205,8 @@ struct CompoundState {
 
 StyleCompiler::Values StyleCompiler::compileBlock(const StyleBlock& block) const {
     const Names& n = names();
-    const UIA::FontDescription defaultFont = m_resources ? m_resources->defaultFontDescription() : UIA::FontDescription{};
+    const UIA::FontDescription defaultFont =
+        m_resources ? m_resources->defaultFontDescription() : UIA::FontDescription{};
 
     CompoundState state;
     state.font = defaultFont;

@@ -116,9 +116,7 @@ void StyleGrammar::expectLiteral(char c, std::string_view name) {
     }
 }
 
-void StyleGrammar::fail(std::string_view expected) const {
-    throw ExpectationFailure{m_here, expected};
-}
+void StyleGrammar::fail(std::string_view expected) const { throw ExpectationFailure{m_here, expected}; }
 
 // ---------------------------------------------------------------------------------------------
 // Lexical rules
@@ -234,8 +232,7 @@ bool StyleGrammar::quotedString(std::string& text) {
 void StyleGrammar::stylesheet() {
     for (;;) {
         try {
-            while (statement() || ws()) {
-            }
+            while (statement() || ws()) {}
             if (!atEnd()) {
                 fail("eoi");
             }
@@ -479,10 +476,8 @@ bool StyleGrammar::simpleSelector(bool directChild) {
     if (literal('#')) {
         selector.elementName = intern(identRest());
     }
-    while (attributeSelector(selector)) {
-    }
-    while (stateSelector(selector)) {
-    }
+    while (attributeSelector(selector)) {}
+    while (stateSelector(selector)) {}
     m_chain.push_back(std::move(selector));
     return true;
 }
@@ -541,7 +536,7 @@ bool StyleGrammar::attributeSelector(SimpleSelector& selector) {
 
 bool StyleGrammar::attributeOperator(AttibuteSelector::eRule& rule) {
     static constexpr std::pair<std::string_view, AttibuteSelector::eRule> kOperators[] = {
-        {"^=", AttibuteSelector::eBeginsWith}, {"$=", AttibuteSelector::eEndsWith},
+        {"^=", AttibuteSelector::eBeginsWith},   {"$=", AttibuteSelector::eEndsWith},
         {"*=", AttibuteSelector::eContainsText}, {"!=", AttibuteSelector::eNotEqual},
         {"=", AttibuteSelector::eEquals},
     };
@@ -656,8 +651,8 @@ bool StyleGrammar::integerNumber(int32_t& number) {
     }
     const char* digits = p;
     int64_t magnitude = 0;
-    const int64_t limit = negative ? -static_cast<int64_t>(std::numeric_limits<int32_t>::min())
-                                   : std::numeric_limits<int32_t>::max();
+    const int64_t limit =
+        negative ? -static_cast<int64_t>(std::numeric_limits<int32_t>::min()) : std::numeric_limits<int32_t>::max();
     while (p != m_end && isDigit(*p)) {
         magnitude = magnitude * 10 + (*p - '0');
         if (magnitude > limit) {
@@ -767,8 +762,9 @@ bool StyleGrammar::realNumber(float& number) {
     auto [stop, error] = std::from_chars(mantissa, p, parsed);
     if (error == std::errc::result_out_of_range) {
         // Beyond double's range: a large exponent gives infinity, a large negative one zero.
-        bool tiny = std::string_view(mantissa, static_cast<size_t>(p - mantissa)).find("e-") != std::string_view::npos ||
-                    std::string_view(mantissa, static_cast<size_t>(p - mantissa)).find("E-") != std::string_view::npos;
+        bool tiny =
+            std::string_view(mantissa, static_cast<size_t>(p - mantissa)).find("e-") != std::string_view::npos ||
+            std::string_view(mantissa, static_cast<size_t>(p - mantissa)).find("E-") != std::string_view::npos;
         parsed = tiny ? 0.0 : std::numeric_limits<double>::infinity();
     } else if (error != std::errc() || stop != p) {
         return false;

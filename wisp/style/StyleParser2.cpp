@@ -149,8 +149,7 @@ void StyleParser2::importStylesheet(int32_t line, const std::string& name) {
 }
 
 // Tries the name as a path, then as a stylesheet resource, then next to the importing file.
-bool StyleParser2::importFrom(const std::string& name, const std::filesystem::path& importingPath,
-                              std::string& tried) {
+bool StyleParser2::importFrom(const std::string& name, const std::filesystem::path& importingPath, std::string& tried) {
     m_currentPath = name;
     std::error_code error;
     if (std::filesystem::is_regular_file(name, error)) {

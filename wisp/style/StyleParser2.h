@@ -23,8 +23,14 @@ class StyleSheet;
 // or to none; it lives for one load.
 class StyleParser2 {
 public:
-    enum eEncoding : int32_t { eNoMark = 0, eUtf8 = 1, eUtf16BigEndian = 2, eUtf16LittleEndian = 3,
-                               eUtf32BigEndian = 4, eUtf32LittleEndian = 5 };
+    enum eEncoding : int32_t {
+        eNoMark = 0,
+        eUtf8 = 1,
+        eUtf16BigEndian = 2,
+        eUtf16LittleEndian = 3,
+        eUtf32BigEndian = 4,
+        eUtf32LittleEndian = 5
+    };
 
     using ErrorTable = std::map<std::string, std::multimap<int32_t, std::string>>;
 

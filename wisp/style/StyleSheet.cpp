@@ -124,7 +124,8 @@ bool attributesHold(const StyleCandidate& candidate, const IStyleNode& node) {
         return true;
     }
     const SelectorEntry& entry = *candidate.entry;
-    return SelectorMatcher::attributesPass(entry.attributes, node) && SelectorMatcher::ancestorsMatch(entry, node, true);
+    return SelectorMatcher::attributesPass(entry.attributes, node) &&
+           SelectorMatcher::ancestorsMatch(entry, node, true);
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ struct StyleState {
 
     static constexpr uint32_t bit(eState state) { return 1u << state; }
 
-    static constexpr std::array<const char*, kCount> kNames = {"enabled", "selected", "down", "over",
-                                                               "focus", "input", "dormant"};
+    static constexpr std::array<const char*, kCount> kNames = {"enabled", "selected", "down",   "over",
+                                                               "focus",   "input",    "dormant"};
 
     // The index of a state name, or nothing for a name that is none of the seven.
     static std::optional<eState> fromName(GP::InternedName name);

@@ -30,8 +30,8 @@ struct PropertyNames {
 
     PropertyNames() {
         const char* slots[WidgetStyle::kColourSlots] = {
-            "background-color", "selection-background-color", "foreground-color", "selection-foreground-color",
-            "dye-color", "background-border-color", "foreground-border-color"};
+            "background-color", "selection-background-color", "foreground-color",       "selection-foreground-color",
+            "dye-color",        "background-border-color",    "foreground-border-color"};
         for (int32_t i = 0; i < WidgetStyle::kColourSlots; ++i) {
             colours[i] = GP::InternedName(slots[i]);
             palettes[i] = GP::InternedName(std::string(slots[i]) + "-palette");

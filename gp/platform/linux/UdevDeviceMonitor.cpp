@@ -4,10 +4,10 @@
 #include "gp/notify/DeviceInterfacePath.h"
 #include "gp/notify/MountedDrives.h"
 
+#include <fcntl.h>
 #include <libudev.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>

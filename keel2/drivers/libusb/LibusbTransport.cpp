@@ -36,8 +36,11 @@ std::vector<UsbInterfaceSummary> interfacesOf(libusb_device* device) {
     for (int i = 0; i < config->bNumInterfaces; ++i) {
         if (config->interface[i].num_altsetting < 1) continue;
         const libusb_interface_descriptor& setting = config->interface[i].altsetting[0];
-        UsbInterfaceSummary summary{setting.bInterfaceNumber, setting.bInterfaceClass, setting.bInterfaceSubClass,
-                                    setting.bInterfaceProtocol, {}};
+        UsbInterfaceSummary summary{setting.bInterfaceNumber,
+                                    setting.bInterfaceClass,
+                                    setting.bInterfaceSubClass,
+                                    setting.bInterfaceProtocol,
+                                    {}};
         if (summary.isDfu() && setting.extra != nullptr) {
             summary.dfu = UsbDescriptors::findDfuFunctional(
                 std::span<const uint8_t>(setting.extra, static_cast<size_t>(setting.extra_length)));
@@ -91,8 +94,8 @@ std::vector<UsbDeviceSummary> LibusbTransport::devices() {
         std::string location = locationOf(device);
         libusb_device_descriptor descriptor{};
         if (location.empty() || libusb_get_device_descriptor(device, &descriptor) != 0) continue;
-        UsbDeviceDescriptor summary{descriptor.idVendor, descriptor.idProduct, descriptor.bcdDevice,
-                                    descriptor.iManufacturer, descriptor.iProduct, descriptor.iSerialNumber};
+        UsbDeviceDescriptor summary{descriptor.idVendor,      descriptor.idProduct, descriptor.bcdDevice,
+                                    descriptor.iManufacturer, descriptor.iProduct,  descriptor.iSerialNumber};
         result.push_back({location, summary, interfacesOf(device)});
     }
     if (count >= 0) libusb_free_device_list(list, 1);

@@ -23,7 +23,8 @@ public:
     LibusbTransport& operator=(const LibusbTransport&) = delete;
 
     std::vector<UsbDeviceSummary> devices() override;
-    uint32_t open(const std::string& location, int claimInterface, std::unique_ptr<UsbTransportDevice>& device) override;
+    uint32_t open(const std::string& location, int claimInterface,
+                  std::unique_ptr<UsbTransportDevice>& device) override;
 
 private:
     explicit LibusbTransport(libusb_context* context);

@@ -64,15 +64,19 @@ bool LibusbTransportDevice::claimOnFirstUse(const UsbSetupPacket& setup) {
 UsbSubmitResult LibusbTransportDevice::submitControl(const UsbSetupPacket& setup, uint8_t* data,
                                                      UsbTransferListener* listener) {
     if (!claimOnFirstUse(setup)) return {true, UsbTransferStatus::Error, 0, 0};
-    auto* transfer = new Transfer{this, 0, libusb_alloc_transfer(0),
-                                  std::vector<uint8_t>(LIBUSB_CONTROL_SETUP_SIZE + setup.wLength), data,
-                                  setup.isDeviceToHost(), listener};
+    auto* transfer = new Transfer{this,
+                                  0,
+                                  libusb_alloc_transfer(0),
+                                  std::vector<uint8_t>(LIBUSB_CONTROL_SETUP_SIZE + setup.wLength),
+                                  data,
+                                  setup.isDeviceToHost(),
+                                  listener};
     if (transfer->transfer == nullptr) {
         delete transfer;
         return {true, UsbTransferStatus::Error, 0, 0};
     }
-    libusb_fill_control_setup(transfer->buffer.data(), setup.bmRequestType, setup.bRequest, setup.wValue,
-                              setup.wIndex, setup.wLength);
+    libusb_fill_control_setup(transfer->buffer.data(), setup.bmRequestType, setup.bRequest, setup.wValue, setup.wIndex,
+                              setup.wLength);
     if (!transfer->deviceToHost && setup.wLength > 0 && data != nullptr) {
         std::memcpy(transfer->buffer.data() + LIBUSB_CONTROL_SETUP_SIZE, data, setup.wLength);
     }

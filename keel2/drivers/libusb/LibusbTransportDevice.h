@@ -22,7 +22,8 @@ class LibusbTransport;
 // descriptors) then does not find the interface busy.
 class LibusbTransportDevice : public UsbTransportDevice {
 public:
-    LibusbTransportDevice(std::shared_ptr<LibusbTransport> transport, libusb_device_handle* handle, int interfaceToClaim);
+    LibusbTransportDevice(std::shared_ptr<LibusbTransport> transport, libusb_device_handle* handle,
+                          int interfaceToClaim);
     ~LibusbTransportDevice() override;
     LibusbTransportDevice(const LibusbTransportDevice&) = delete;
     LibusbTransportDevice& operator=(const LibusbTransportDevice&) = delete;

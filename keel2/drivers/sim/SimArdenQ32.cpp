@@ -24,7 +24,8 @@ const char* requestName(const UsbSetupPacket& setup) {
     if (setup.bmRequestType == UsbRequestType::StandardDeviceIn && setup.bRequest == UsbRequest::GetDescriptor) {
         return ControlCode::name(ControlCode::GetDescriptor);
     }
-    if (setup.bmRequestType == UsbRequestType::ClassInterfaceOut || setup.bmRequestType == UsbRequestType::ClassInterfaceIn) {
+    if (setup.bmRequestType == UsbRequestType::ClassInterfaceOut ||
+        setup.bmRequestType == UsbRequestType::ClassInterfaceIn) {
         switch (setup.bRequest) {
         case UsbRequest::DfuDetach: return ControlCode::name(ControlCode::DfuDetach);
         case UsbRequest::DfuDnload: return ControlCode::name(ControlCode::DfuDownload);
@@ -113,9 +114,7 @@ void SimArdenQ32::unplug() {
 
 // ---- Descriptors
 
-uint8_t SimArdenQ32::dfuInterfaceNumber() const {
-    return m_current.dfuMode ? kDfuModeInterface : kRuntimeDfuInterface;
-}
+uint8_t SimArdenQ32::dfuInterfaceNumber() const { return m_current.dfuMode ? kDfuModeInterface : kRuntimeDfuInterface; }
 
 std::vector<uint8_t> SimArdenQ32::deviceDescriptor() const {
     std::lock_guard lock(m_mutex);
@@ -130,7 +129,7 @@ std::vector<uint8_t> SimArdenQ32::configurationDescriptor() const {
 std::vector<uint8_t> SimArdenQ32::buildDeviceDescriptor() const {
     uint16_t productId = m_current.dfuMode ? dfuModeProductIdOf(kRuntimeProductId) : kRuntimeProductId;
     std::vector<uint8_t> d = {18, UsbDescriptorType::Device};
-    putLe16(d, 0x0200);        // bcdUSB
+    putLe16(d, 0x0200);                // bcdUSB
     d.insert(d.end(), {0, 0, 0, 64});  // class, subclass, protocol per interface; bMaxPacketSize0
     putLe16(d, kVendorId);
     putLe16(d, productId);
@@ -203,7 +202,8 @@ SimSetupReply SimArdenQ32::handleSetup(uint64_t connection, const UsbSetupPacket
                           setup.bmRequestType == UsbRequestType::ClassInterfaceIn;
         if (setup.bmRequestType == UsbRequestType::StandardDeviceIn && setup.bRequest == UsbRequest::GetDescriptor) {
             reply = getDescriptor(setup, data);
-        } else if (setup.bmRequestType == UsbRequestType::VendorDeviceIn && setup.bRequest == UsbRequest::VendorVariantCode) {
+        } else if (setup.bmRequestType == UsbRequestType::VendorDeviceIn &&
+                   setup.bRequest == UsbRequest::VendorVariantCode) {
             reply = variantCode(setup, data);
         } else if (dfuRequest && toDfuInterface && setup.bRequest == UsbRequest::DfuDetach) {
             reply = dfuDetach(now);
@@ -274,7 +274,8 @@ SimSetupReply SimArdenQ32::dfuDownload(const UsbSetupPacket& setup, const uint8_
         leaveBus(now, m_current, true);
         return {UsbTransferStatus::NoDevice, 0, {}};
     }
-    if (m_config.hasFaultAtBlock(SimFault::DnloadTimeout, block)) return {UsbTransferStatus::Completed, 0, SimAnswerTiming::never()};
+    if (m_config.hasFaultAtBlock(SimFault::DnloadTimeout, block))
+        return {UsbTransferStatus::Completed, 0, SimAnswerTiming::never()};
 
     if (m_state == DfuState::dfuIDLE) m_image.clear();  // a new download begins
     size_t offset = static_cast<size_t>(block) * m_config.transferSize;

@@ -58,7 +58,8 @@ public:
     std::vector<uint8_t> configurationDescriptor() const;
 
     // Answers one setup packet of the given attachment. `data` holds setup.wLength bytes.
-    SimSetupReply handleSetup(uint64_t connection, const UsbSetupPacket& setup, uint8_t* data, GP::Clock::TimePoint now);
+    SimSetupReply handleSetup(uint64_t connection, const UsbSetupPacket& setup, uint8_t* data,
+                              GP::Clock::TimePoint now);
 
     // A USB bus reset: ends appDETACH by moving to DFU mode, and leaves DFU mode for run-time mode.
     UsbTransferStatus busReset(uint64_t connection, GP::Clock::TimePoint now);

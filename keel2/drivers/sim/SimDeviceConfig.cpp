@@ -46,7 +46,8 @@ std::optional<uint64_t> parseNumber(std::string_view text, uint64_t maximum) {
 bool parseFault(std::string_view value, SimDeviceConfig& config, std::string& error) {
     size_t at = value.find('@');
     std::string_view name = value.substr(0, at);
-    auto spelling = std::find_if(kFaults.begin(), kFaults.end(), [&](const FaultSpelling& f) { return f.name == name; });
+    auto spelling =
+        std::find_if(kFaults.begin(), kFaults.end(), [&](const FaultSpelling& f) { return f.name == name; });
     if (spelling == kFaults.end()) {
         error = "unknown fault '" + std::string(name) + "'";
         return false;

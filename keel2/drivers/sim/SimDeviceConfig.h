@@ -11,16 +11,16 @@ namespace Orv::Keel2 {
 // Faults the simulated Arden Q32 injects on demand. The block faults name the DFU block number
 // at which they strike.
 enum class SimFault {
-    DetachFails,        // DFU_DETACH is refused
-    NoDfuReturn,        // after a detach the controller never comes back
-    DfuNewSerial,       // it comes back in DFU mode with another serial number
-    StatusError,        // @block: the status after that block reports errWRITE in dfuERROR
-    DnloadTimeout,      // @block: the download request of that block is never answered
-    Vanish,             // @block: the controller leaves the bus for good at that block
-    ManifestError,      // manifestation ends in dfuERROR
-    NoRuntimeReturn,    // after manifestation or reset it never comes back
-    RuntimeNewSerial,   // it comes back in run-time mode with another serial number
-    VariantShort,       // the variant request is answered with 3 bytes
+    DetachFails,       // DFU_DETACH is refused
+    NoDfuReturn,       // after a detach the controller never comes back
+    DfuNewSerial,      // it comes back in DFU mode with another serial number
+    StatusError,       // @block: the status after that block reports errWRITE in dfuERROR
+    DnloadTimeout,     // @block: the download request of that block is never answered
+    Vanish,            // @block: the controller leaves the bus for good at that block
+    ManifestError,     // manifestation ends in dfuERROR
+    NoRuntimeReturn,   // after manifestation or reset it never comes back
+    RuntimeNewSerial,  // it comes back in run-time mode with another serial number
+    VariantShort,      // the variant request is answered with 3 bytes
 };
 
 struct SimFaultAt {
@@ -35,14 +35,14 @@ struct SimDeviceConfig {
     std::string serial = "AQ32-0001";
     uint16_t revision = 0x0044;
     std::optional<std::string> variant = "none";  // four characters; nothing: the request stalls
-    bool dfuMode = false;                          // plugged in already in DFU mode
-    uint16_t transferSize = 64;                    // wTransferSize
-    uint32_t pollTimeoutMs = 1;                    // bwPollTimeout while busy
-    uint32_t busyPolls = 0;                        // dfuDNBUSY answers per block
+    bool dfuMode = false;                         // plugged in already in DFU mode
+    uint16_t transferSize = 64;                   // wTransferSize
+    uint32_t pollTimeoutMs = 1;                   // bwPollTimeout while busy
+    uint32_t busyPolls = 0;                       // dfuDNBUSY answers per block
     bool manifestationTolerant = false;
-    uint16_t detachTimeout = 10;                   // wDetachTimeOut
-    uint32_t rebootMs = 1500;                      // how long the controller is away when it re-enumerates
-    std::optional<uint16_t> afterRevision;         // revision after a flash; unset: unchanged
+    uint16_t detachTimeout = 10;            // wDetachTimeOut
+    uint32_t rebootMs = 1500;               // how long the controller is away when it re-enumerates
+    std::optional<uint16_t> afterRevision;  // revision after a flash; unset: unchanged
     std::vector<SimFaultAt> faults;
 
     bool hasFault(SimFault fault) const;

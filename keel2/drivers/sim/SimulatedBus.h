@@ -32,7 +32,8 @@ public:
     std::vector<std::shared_ptr<SimArdenQ32>> controllers() const;
 
     std::vector<UsbDeviceSummary> devices() override;
-    uint32_t open(const std::string& location, int claimInterface, std::unique_ptr<UsbTransportDevice>& device) override;
+    uint32_t open(const std::string& location, int claimInterface,
+                  std::unique_ptr<UsbTransportDevice>& device) override;
 
     // ---- Used by the bus's device handles
 

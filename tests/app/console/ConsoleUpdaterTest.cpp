@@ -16,8 +16,8 @@ namespace {
 class ScriptedInput : public IConsoleInput {
 public:
     bool interactive = false;
-    std::deque<bool> answers;       // for yes/no questions and for retry (true = retry)
-    int interruptAfterTicks = -1;   // Ctrl-C once this many progress ticks have passed
+    std::deque<bool> answers;      // for yes/no questions and for retry (true = retry)
+    int interruptAfterTicks = -1;  // Ctrl-C once this many progress ticks have passed
     int questionsAsked = 0;
 
     bool isInteractive() const override { return interactive; }
@@ -66,7 +66,8 @@ protected:
         int exitCode = 0;
         {
             LumoUpdaterUpgradeLogic logic;
-            exitCode = ConsoleUpdater(logic, m_input, json ? static_cast<IConsoleOutput&>(jsonOutput) : text, options).run();
+            exitCode =
+                ConsoleUpdater(logic, m_input, json ? static_cast<IConsoleOutput&>(jsonOutput) : text, options).run();
         }
         return {exitCode, out.str()};
     }
@@ -174,7 +175,8 @@ TEST_F(ConsoleUpdaterTest, CtrlCAsksTheQuitQuestion) {
     m_input.answers = {true};  // yes, quit
     ConsoleRun r = run({"busy=1,poll=1000"}, true);
     EXPECT_EQ(r.exitCode, ConsoleUpdater::kUpdateFailed);
-    EXPECT_TRUE(contains(r.output, "Interrupting the update process may damage the device.\nDo you really want to quit ?"));
+    EXPECT_TRUE(
+        contains(r.output, "Interrupting the update process may damage the device.\nDo you really want to quit ?"));
     EXPECT_TRUE(contains(r.output, "The update was interrupted."));
     EXPECT_LT(logOf(0).count("DfuDownload"), 100u) << "the worker stopped at a block boundary";
 }

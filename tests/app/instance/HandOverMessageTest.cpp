@@ -13,8 +13,7 @@ std::string header(std::string_view magic, uint32_t kind, uint32_t length) {
     message.kind = kind;
     std::string bytes = message.encode();  // magic, kind, zero length
     bytes.replace(0, 4, magic);
-    for (int i = 0; i < 4; ++i)
-        bytes[8 + static_cast<size_t>(i)] = static_cast<char>((length >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) bytes[8 + static_cast<size_t>(i)] = static_cast<char>((length >> (8 * i)) & 0xFF);
     return bytes;
 }
 

@@ -100,12 +100,10 @@ public:
         posix_spawn_file_actions_t actions;
         ::posix_spawn_file_actions_init(&actions);
         ::posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        if (!workingFolder.empty())
-            ::posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+        if (!workingFolder.empty()) ::posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
         arguments.insert(arguments.begin(), LUMO_INSTANCE_PROBE);
         std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
+        for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
         EXPECT_EQ(::posix_spawn(&m_pid, LUMO_INSTANCE_PROBE, &actions, nullptr, argv.data(), environ), 0);
         ::posix_spawn_file_actions_destroy(&actions);
@@ -118,8 +116,7 @@ public:
         std::string text;
         char buffer[256];
         ssize_t count;
-        while ((count = ::read(m_output, buffer, sizeof buffer)) > 0)
-            text.append(buffer, static_cast<size_t>(count));
+        while ((count = ::read(m_output, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(count));
         ::close(m_output);
         int status = 0;
         ::waitpid(m_pid, &status, 0);
@@ -171,8 +168,9 @@ TEST_P(SingleInstanceHandOver, SecondProcessHandsItsArgumentOverAndEnds) {
     std::ofstream(RuntimeFolder::path + "/update.bin") << "image";
     std::vector<std::string> arguments{kAppId, "0"};
     for (const std::string& argument : c.arguments)
-        arguments.push_back(argument == "@file" ? RuntimeFolder::path + "/update.bin"
-                                                : argument == "@folder" ? RuntimeFolder::path : argument);
+        arguments.push_back(argument == "@file"     ? RuntimeFolder::path + "/update.bin"
+                            : argument == "@folder" ? RuntimeFolder::path
+                                                    : argument);
     Probe second(arguments, c.fromFolder ? RuntimeFolder::path : "");
     runUntilRaised();
     EXPECT_EQ(second.finish(), "other instance\n");
@@ -184,22 +182,24 @@ TEST_P(SingleInstanceHandOver, SecondProcessHandsItsArgumentOverAndEnds) {
     }
     ASSERT_EQ(app->received.size(), 1u);
     EXPECT_EQ(app->received[0].event, c.event);
-    std::string expected = c.text == "@file" ? RuntimeFolder::path + "/update.bin"
+    std::string expected = c.text == "@file"     ? RuntimeFolder::path + "/update.bin"
                            : c.text == "@folder" ? RuntimeFolder::path
                                                  : c.text;
     EXPECT_EQ(app->received[0].text, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, SingleInstanceHandOver,
-    testing::Values(HandOverCase{"File", {"@file"}, false, UIA::eOpenFile, "@file"},
-                    HandOverCase{"RelativeFile", {"update.bin"}, true, UIA::eOpenFile, "@file"},
-                    HandOverCase{"Folder", {"@folder"}, false, UIA::eOpenFile, "@folder"},
-                    HandOverCase{"Uri", {"https://ardenaudio.example/kb?q=q32#dfu"}, false, UIA::eOpenText,
-                                 "https://ardenaudio.example/kb?q=q32#dfu"},
-                    HandOverCase{"NoArgument", {}, false, 0, ""},
-                    HandOverCase{"NeitherFileNorUri", {"a#b\nc"}, false, 0, ""}),
-    [](const testing::TestParamInfo<HandOverCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Arguments, SingleInstanceHandOver,
+                         testing::Values(HandOverCase{"File", {"@file"}, false, UIA::eOpenFile, "@file"},
+                                         HandOverCase{"RelativeFile", {"update.bin"}, true, UIA::eOpenFile, "@file"},
+                                         HandOverCase{"Folder", {"@folder"}, false, UIA::eOpenFile, "@folder"},
+                                         HandOverCase{"Uri",
+                                                      {"https://ardenaudio.example/kb?q=q32#dfu"},
+                                                      false,
+                                                      UIA::eOpenText,
+                                                      "https://ardenaudio.example/kb?q=q32#dfu"},
+                                         HandOverCase{"NoArgument", {}, false, 0, ""},
+                                         HandOverCase{"NeitherFileNorUri", {"a#b\nc"}, false, 0, ""}),
+                         [](const testing::TestParamInfo<HandOverCase>& info) { return info.param.name; });
 
 TEST_F(SingleInstanceTest, ModeOneWithoutAnArgumentLeavesTheRunningInstanceAlone) {
     Probe second({kAppId, "1"});
@@ -239,11 +239,9 @@ TEST_F(SingleInstanceTest, MalformedOversizedOrUnfinishedMessagesAreIgnored) {
     for (const Case& c : cases) {
         int peer = connected();
         ASSERT_EQ(::send(peer, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.bytes.size()));
-        if (c.closeAfterSending)
-            ::shutdown(peer, SHUT_WR);
+        if (c.closeAfterSending) ::shutdown(peer, SHUT_WR);
         pollfd closed{peer, POLLIN, 0};
-        for (int pass = 0; pass < 1000 && ::poll(&closed, 1, 0) == 0; ++pass)
-            UIA::MessageLoop::current().runOnePass();
+        for (int pass = 0; pass < 1000 && ::poll(&closed, 1, 0) == 0; ++pass) UIA::MessageLoop::current().runOnePass();
         char answer;
         EXPECT_LE(::recv(peer, &answer, 1, 0), 0) << c.name << ": no answer";
         ::close(peer);

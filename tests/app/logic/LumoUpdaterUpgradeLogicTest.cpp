@@ -43,10 +43,14 @@ TEST(RevisionText, MajorMinorPatch) {
 }
 
 TEST(WizardMessages, PlaceholdersAreFilled) {
-    EXPECT_EQ(WizardMessages::format(WizardMessages::kFinished), "The firmware of your Arden Q32 was successfully updated.");
+    EXPECT_EQ(WizardMessages::format(WizardMessages::kFinished),
+              "The firmware of your Arden Q32 was successfully updated.");
     std::string error = WizardMessages::format(WizardMessages::kError, -2);
     EXPECT_NE(error.find("(error -2)"), std::string::npos);
-    EXPECT_EQ(error.find("Lumo Updater"), error.rfind("Lumo Updater") - std::string("quit the Lumo Updater. Then reconnect the Arden Q32, restart ").size() + std::string("quit the ").size());
+    EXPECT_EQ(error.find("Lumo Updater"),
+              error.rfind("Lumo Updater") -
+                  std::string("quit the Lumo Updater. Then reconnect the Arden Q32, restart ").size() +
+                  std::string("quit the ").size());
     EXPECT_EQ(WizardMessages::kLongReconnect.size(), 91u);
 }
 
@@ -188,7 +192,8 @@ TEST_P(WholeUpdateTest, EndsWithTheExpectedResult) {
     }
     if (c.comesBackUpdated) {
         ASSERT_TRUE(back);
-        EXPECT_EQ(m_logic.device().info().revision, newestRevisionFor(controller->config().variant == std::string("non3") ? kVariantNon3 : kVariantNone));
+        EXPECT_EQ(m_logic.device().info().revision,
+                  newestRevisionFor(controller->config().variant == std::string("non3") ? kVariantNon3 : kVariantNone));
         EXPECT_EQ(m_logic.device().mode(), Keel2::DFUDevice::kModeRuntime);
     } else if (back) {
         EXPECT_EQ(m_logic.device().info().revision, controller->config().revision) << "not updated";

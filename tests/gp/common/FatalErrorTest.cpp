@@ -61,7 +61,8 @@ TEST_F(FatalErrorTest, ShowsTheErrorRunsTheHooksAndEndsWithCodeOne) {
                 [] { std::fprintf(stderr, "after\n"); });
             fatalError("Loop.cpp", 42, "no memory", 7);
         },
-        testing::ExitedWithCode(1), "before Loop.cpp 42 no memory 7\n(.|\n)*Error Loop.cpp:42\n\nno memory(.|\n)*after");
+        testing::ExitedWithCode(1),
+        "before Loop.cpp 42 no memory 7\n(.|\n)*Error Loop.cpp:42\n\nno memory(.|\n)*after");
 }
 
 TEST_F(FatalErrorTest, AFatalErrorWhileReportingOneEndsAtOnce) {

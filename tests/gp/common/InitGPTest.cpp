@@ -15,8 +15,7 @@ constexpr uint32_t kCode = 0x4F4C554D;  // "OLUM"
 class InitGPTest : public testing::Test {
 protected:
     void TearDown() override {
-        if (isGPInitialised())
-            Shutdown_GP();
+        if (isGPInitialised()) Shutdown_GP();
         FatalErrorOptions::setThrows(false);
         setMessageBoxPresenter({});
         ApplicationIdentity::setName(ApplicationIdentity::kDefaultName);

@@ -27,27 +27,20 @@ protected:
 TEST_P(TraceChannel, IsEnabledByModeAndPrefix) {
     const ChannelCase& c = GetParam();
     Trace::setChannelMode(c.mode);
-    for (const std::string& prefix : c.prefixes)
-        Trace::addChannelPrefix(prefix);
+    for (const std::string& prefix : c.prefixes) Trace::addChannelPrefix(prefix);
     EXPECT_EQ(isTraceChannelEnabled(c.channel), c.enabled) << "mode " << c.mode << ", channel " << c.channel;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, TraceChannel,
     testing::Values(ChannelCase{0, {}, "+GP.VolumeInfo.rescanInternal", true},
-                    ChannelCase{0, {"GP"}, "GP.VolumeInfo.rescanInternal", false},
-                    ChannelCase{0, {}, "", true},
-                    ChannelCase{1, {"GP"}, "GP.VolumeInfo.rescanInternal", true},
-                    ChannelCase{1, {"GP"}, "GP", true},
-                    ChannelCase{1, {"GP"}, "GPX.Volume", false},
-                    ChannelCase{1, {"GP"}, "-GP.Volume", true},
+                    ChannelCase{0, {"GP"}, "GP.VolumeInfo.rescanInternal", false}, ChannelCase{0, {}, "", true},
+                    ChannelCase{1, {"GP"}, "GP.VolumeInfo.rescanInternal", true}, ChannelCase{1, {"GP"}, "GP", true},
+                    ChannelCase{1, {"GP"}, "GPX.Volume", false}, ChannelCase{1, {"GP"}, "-GP.Volume", true},
                     ChannelCase{1, {"UIA", "GP.VolumeInfo"}, "GP.VolumeInfo.rescanInternal", true},
-                    ChannelCase{1, {"GP.VolumeInfo"}, "GP.Volume", false},
-                    ChannelCase{1, {}, "GP.Volume", false},
-                    ChannelCase{2, {"GP"}, "GP.Volume", false},
-                    ChannelCase{2, {"GP"}, "-GP.Volume", true},
-                    ChannelCase{2, {"GP"}, "-GPX", false},
-                    ChannelCase{2, {}, "+anything", true}));
+                    ChannelCase{1, {"GP.VolumeInfo"}, "GP.Volume", false}, ChannelCase{1, {}, "GP.Volume", false},
+                    ChannelCase{2, {"GP"}, "GP.Volume", false}, ChannelCase{2, {"GP"}, "-GP.Volume", true},
+                    ChannelCase{2, {"GP"}, "-GPX", false}, ChannelCase{2, {}, "+anything", true}));
 
 class TraceOutput : public testing::Test {
 protected:
@@ -70,8 +63,7 @@ protected:
         std::string text;
         char buffer[256];
         ssize_t count;
-        while ((count = ::read(m_pipe[0], buffer, sizeof buffer)) > 0)
-            text.append(buffer, static_cast<size_t>(count));
+        while ((count = ::read(m_pipe[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(count));
         return text;
     }
 

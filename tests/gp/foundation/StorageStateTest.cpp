@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace Orv::GP {
 namespace {
@@ -53,29 +53,26 @@ TEST_P(MemoryStorageStates, FollowEveryStep) {
 using S = Step;
 INSTANTIATE_TEST_SUITE_P(
     TenBytes, MemoryStorageStates,
-    testing::Values(
-        MemoryCase{"ReadFourFourTwoThenRewind",
-                   {{S::Read, 4, 0, 4, IStorage::eGood, 4},
-                    {S::Read, 4, 0, 4, IStorage::eGood, 8},
-                    {S::Read, 4, 0, 2, IStorage::eFailed, 10},
-                    {S::Read, 4, 0, 0, IStorage::eFailed, 10},
-                    {S::Seek, 1, IStorage::eFromCurrent, 0, IStorage::eFailed, 10},
-                    {S::Seek, 0, IStorage::eFromStart, 0, IStorage::eGood, 0}}},
-        MemoryCase{"ReadExactlyToTheEnd",
-                   {{S::Read, 10, 0, 10, IStorage::eAtEnd, 10},
-                    {S::Read, 1, 0, 0, IStorage::eFailed, 10}}},
-        MemoryCase{"SeekToSizeAndBeyond",
-                   {{S::Seek, 10, IStorage::eFromStart, 0, IStorage::eAtEnd, 10},
-                    {S::Seek, 11, IStorage::eFromStart, 0, IStorage::eFailed, 10},
-                    {S::Seek, -1, IStorage::eFromStart, 0, IStorage::eFailed, 10}}},
-        MemoryCase{"SeekFromTheEndAddsTheSize",
-                   {{S::Seek, -3, IStorage::eFromEnd, 0, IStorage::eGood, 7},
-                    {S::Seek, 2, IStorage::eFromCurrent, 0, IStorage::eGood, 9},
-                    {S::Seek, 0, IStorage::eFromEnd, 0, IStorage::eAtEnd, 10},
-                    {S::Seek, 1, IStorage::eFromEnd, 0, IStorage::eFailed, 10}}},
-        MemoryCase{"UnknownOriginKeepsThePosition",
-                   {{S::Read, 3, 0, 3, IStorage::eGood, 3},
-                    {S::Seek, 5, 7, 0, IStorage::eGood, 3}}}),
+    testing::Values(MemoryCase{"ReadFourFourTwoThenRewind",
+                               {{S::Read, 4, 0, 4, IStorage::eGood, 4},
+                                {S::Read, 4, 0, 4, IStorage::eGood, 8},
+                                {S::Read, 4, 0, 2, IStorage::eFailed, 10},
+                                {S::Read, 4, 0, 0, IStorage::eFailed, 10},
+                                {S::Seek, 1, IStorage::eFromCurrent, 0, IStorage::eFailed, 10},
+                                {S::Seek, 0, IStorage::eFromStart, 0, IStorage::eGood, 0}}},
+                    MemoryCase{"ReadExactlyToTheEnd",
+                               {{S::Read, 10, 0, 10, IStorage::eAtEnd, 10}, {S::Read, 1, 0, 0, IStorage::eFailed, 10}}},
+                    MemoryCase{"SeekToSizeAndBeyond",
+                               {{S::Seek, 10, IStorage::eFromStart, 0, IStorage::eAtEnd, 10},
+                                {S::Seek, 11, IStorage::eFromStart, 0, IStorage::eFailed, 10},
+                                {S::Seek, -1, IStorage::eFromStart, 0, IStorage::eFailed, 10}}},
+                    MemoryCase{"SeekFromTheEndAddsTheSize",
+                               {{S::Seek, -3, IStorage::eFromEnd, 0, IStorage::eGood, 7},
+                                {S::Seek, 2, IStorage::eFromCurrent, 0, IStorage::eGood, 9},
+                                {S::Seek, 0, IStorage::eFromEnd, 0, IStorage::eAtEnd, 10},
+                                {S::Seek, 1, IStorage::eFromEnd, 0, IStorage::eFailed, 10}}},
+                    MemoryCase{"UnknownOriginKeepsThePosition",
+                               {{S::Read, 3, 0, 3, IStorage::eGood, 3}, {S::Seek, 5, 7, 0, IStorage::eGood, 3}}}),
     [](const testing::TestParamInfo<MemoryCase>& info) { return info.param.name; });
 
 TEST(MemoryStorage, OwnedBufferGrowsAndBorrowedReadOnlyBufferRefusesWrites) {
@@ -113,9 +110,9 @@ TEST(MemoryStorage, ClosedStorageAnswersNothing) {
 class FileStorageTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("lumo-storage-" + std::to_string(::getpid()) + "-" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_folder =
+            std::filesystem::temp_directory_path() / ("lumo-storage-" + std::to_string(::getpid()) + "-" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
     }
@@ -136,10 +133,10 @@ TEST_F(FileStorageTest, OpenModes) {
     const Case cases[] = {
         {"a directory for reading", m_folder, IStorage::eModeRead, false, IStorage::eClosed, true},
         {"a missing file for reading", m_folder / "missing", IStorage::eModeRead, false, IStorage::eFailed, false},
-        {"a missing file for update is created", m_folder / "created", IStorage::eModeReadWrite, true,
-         IStorage::eGood, true},
-        {"a missing file for writing is created", m_folder / "written", IStorage::eModeWrite, true,
-         IStorage::eGood, true},
+        {"a missing file for update is created", m_folder / "created", IStorage::eModeReadWrite, true, IStorage::eGood,
+         true},
+        {"a missing file for writing is created", m_folder / "written", IStorage::eModeWrite, true, IStorage::eGood,
+         true},
         {"mode 0 is refused", m_folder / "none", IStorage::eModeNone, false, IStorage::eClosed, false},
     };
     for (const Case& c : cases) {

@@ -88,9 +88,9 @@ TEST(ResourceStream, LooksUpByNameAndNumberWithoutRegardToCase) {
             stream.storage()->seek64(0, IStorage::eFromEnd);
             EXPECT_EQ(stream.storage()->tell64(), static_cast<int64_t>(c.size));
         } else {
-            std::string expected = c.name ? std::string("cannot resolve resource: ") + c.name + "\n"
-                                          : std::string("cannot resolve resource: ") + c.type + " " +
-                                                std::to_string(c.id) + "\n";
+            std::string expected =
+                c.name ? std::string("cannot resolve resource: ") + c.name + "\n"
+                       : std::string("cannot resolve resource: ") + c.type + " " + std::to_string(c.id) + "\n";
             EXPECT_EQ(errors, expected);
             EXPECT_FALSE(stream.storage()->isOpen());
         }

@@ -16,8 +16,7 @@ Pixels pixelsOf(const std::vector<Rect>& rects) {
     Pixels pixels;
     for (const Rect& rect : rects)
         for (int32_t y = rect.top; y < rect.bottom; ++y)
-            for (int32_t x = rect.left; x < rect.right; ++x)
-                pixels.emplace(x, y);
+            for (int32_t x = rect.left; x < rect.right; ++x) pixels.emplace(x, y);
     return pixels;
 }
 
@@ -31,8 +30,7 @@ class RegionAddTest : public testing::TestWithParam<tAddCase> {};
 
 TEST_P(RegionAddTest, KeepsTheExpectedRectangles) {
     Region region;
-    for (const Rect& rect : GetParam().added)
-        region.add(rect);
+    for (const Rect& rect : GetParam().added) region.add(rect);
     EXPECT_EQ(region.rectangles(), GetParam().expected);
 }
 
@@ -70,18 +68,17 @@ TEST(RegionTest, ListedRectanglesCoverEveryAddedPixel) {
         std::vector<Rect> added;
         Rect bounds;
         for (int i = 0; i < 12; ++i) {
-            Rect rect = Rect{coordinate(random), coordinate(random), coordinate(random), coordinate(random)}.normalized();
+            Rect rect =
+                Rect{coordinate(random), coordinate(random), coordinate(random), coordinate(random)}.normalized();
             added.push_back(rect);
             bounds = bounds.united(rect);
             region.add(rect);
         }
         Pixels covered = pixelsOf(region.rectangles());
-        for (const auto& pixel : pixelsOf(added))
-            ASSERT_TRUE(covered.count(pixel)) << "round " << round;
+        for (const auto& pixel : pixelsOf(added)) ASSERT_TRUE(covered.count(pixel)) << "round " << round;
         EXPECT_TRUE(bounds.containsRect(region.bounds()));
         EXPECT_EQ(region.bounds(), bounds);
-        for (const Rect& rect : region.rectangles())
-            EXPECT_FALSE(rect.isEmpty());
+        for (const Rect& rect : region.rectangles()) EXPECT_FALSE(rect.isEmpty());
     }
 }
 

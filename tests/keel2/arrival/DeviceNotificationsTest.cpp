@@ -119,12 +119,10 @@ TEST_F(DeviceNotificationsTest, ReceiverNames) {
 TEST_F(DeviceNotificationsTest, VolumeObserversHearOfTheirDriveLastRegisteredFirst) {
     DeviceNotificationHelper::startVolumeTracking();
     std::vector<std::string> heard;
-    int all = VolumeList::addObserver("", [&](int removed, const std::string& drive) {
-        heard.push_back("all" + std::to_string(removed) + drive);
-    });
-    int onlyE = VolumeList::addObserver("E:", [&](int removed, const std::string& drive) {
-        heard.push_back("E" + std::to_string(removed) + drive);
-    });
+    int all = VolumeList::addObserver(
+        "", [&](int removed, const std::string& drive) { heard.push_back("all" + std::to_string(removed) + drive); });
+    int onlyE = VolumeList::addObserver(
+        "E:", [&](int removed, const std::string& drive) { heard.push_back("E" + std::to_string(removed) + drive); });
     DeviceChangeMessage::tVolumes volumes;
     volumes.unitMask = (1u << 2) | (1u << 4);
     DeviceNotifications::deliver({1, volumes});

@@ -126,7 +126,8 @@ TEST_F(USBDeviceTest, ControlTransferDataStages) {
 
     ControlSetup headerOnly{0x40, 0x01, 0, 0, 0, buffer.data(), 99};
     m_controller->requestLog().clear();
-    EXPECT_EQ(m_device.controlTransfer(headerOnly), ErrorCode::kGenFailure) << "the controller refuses vendor request 1";
+    EXPECT_EQ(m_device.controlTransfer(headerOnly), ErrorCode::kGenFailure)
+        << "the controller refuses vendor request 1";
     EXPECT_EQ(headerOnly.transferred, 0u);
     ASSERT_EQ(m_controller->requestLog().size(), 1u);
     EXPECT_EQ(m_controller->requestLog().entries()[0].length, 0u) << "wLength 0 sends the header alone";
@@ -146,7 +147,8 @@ TEST_F(USBDeviceTest, HostToDeviceDataTravelsAfterTheHeader) {
     ControlSetup download{0x21, 1, 0, 0, 8, block.data(), 0};
     EXPECT_EQ(device.controlTransfer(download), ErrorCode::kSuccess);
     EXPECT_EQ(dfu->receivedImage(), std::vector<uint8_t>(block.begin(), block.end()));
-    EXPECT_EQ(dfu->requestLog().entries().back(), (SimRequestLog::tEntry{"DfuDownload", 0, 8, SimRequestLog::eResult::Ok}));
+    EXPECT_EQ(dfu->requestLog().entries().back(),
+              (SimRequestLog::tEntry{"DfuDownload", 0, 8, SimRequestLog::eResult::Ok}));
 }
 
 TEST_F(USBDeviceTest, DriverVersionIsReadOnceAndCached) {

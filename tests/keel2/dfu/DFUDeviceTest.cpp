@@ -97,8 +97,9 @@ TEST_F(DFUDeviceTest, TransferSizeLimits) {
         if (!c.accepted) {
             EXPECT_EQ(status.bStatus, 14);
             EXPECT_TRUE(downloads(*controller).empty());
-            EXPECT_NE(trace.str().find("DFUDevice: Unsupported wTransferSize (" + std::to_string(c.transferSize) + ")\n"),
-                      std::string::npos);
+            EXPECT_NE(
+                trace.str().find("DFUDevice: Unsupported wTransferSize (" + std::to_string(c.transferSize) + ")\n"),
+                std::string::npos);
         }
     }
     Trace::attachStream(Trace::kDefaultLevel, nullptr);
@@ -236,7 +237,8 @@ TEST_F(DFUDeviceTest, AStopRequestEndsTheDownloadAtABlockBoundary) {
     auto image = imageOf(64 * 500);
     bool result = true;
     DfuStatus status;
-    boost::thread worker([&] { result = m_device.download(image.data(), static_cast<uint32_t>(image.size()), status); });
+    boost::thread worker(
+        [&] { result = m_device.download(image.data(), static_cast<uint32_t>(image.size()), status); });
     while (m_device.bytesDownloaded() < 64 * 5) boost::this_thread::yield();
     worker.interrupt();
     worker.join();

@@ -50,14 +50,17 @@ TEST(DeviceCatalog, Lookups) {
         const USBDeviceFilter* expected;
     };
     const Case cases[] = {
-        {"product id 0 finds nothing, not a generic row", DeviceCatalog::findFilter(kVendorId, 0, USBDeviceFilter::Usb), nullptr},
+        {"product id 0 finds nothing, not a generic row", DeviceCatalog::findFilter(kVendorId, 0, USBDeviceFilter::Usb),
+         nullptr},
         {"vendor id 0 finds nothing", DeviceCatalog::findFilter(0, kRuntimeProductId, USBDeviceFilter::Dfu), nullptr},
         {"the target's Dfu filter", DeviceCatalog::findFilter(kVendorId, kRuntimeProductId, USBDeviceFilter::Dfu),
          &kArdenQDfuFilter},
-        {"kind 0 is the row's first filter", DeviceCatalog::findFilter(kVendorId, kRuntimeProductId, 0), &kArdenQHidFilter},
+        {"kind 0 is the row's first filter", DeviceCatalog::findFilter(kVendorId, kRuntimeProductId, 0),
+         &kArdenQHidFilter},
         // Usb is kind 0, so it asks for the first filter as well.
         {"kind Usb", DeviceCatalog::findFilter(kVendorId, kRuntimeProductId, USBDeviceFilter::Usb), &kArdenQHidFilter},
-        {"a kind the row lacks", DeviceCatalog::findFilter(kVendorId, kRuntimeProductId, USBDeviceFilter::Driver), nullptr},
+        {"a kind the row lacks", DeviceCatalog::findFilter(kVendorId, kRuntimeProductId, USBDeviceFilter::Driver),
+         nullptr},
         {"another vendor", DeviceCatalog::findFilter(0x1234, kRuntimeProductId, USBDeviceFilter::Dfu), nullptr},
         {"by product id alone", DeviceCatalog::findFilterByProductId(kRuntimeProductId, USBDeviceFilter::Dfu),
          &kArdenQDfuFilter},

@@ -20,9 +20,8 @@ TEST(FixedString, ComparesBytesThenLength) {
         std::strong_ordering expected;
     };
     const Case cases[] = {
-        {"abc", "abc", std::strong_ordering::equal},
-        {"abc", "abd", std::strong_ordering::less},
-        {"ab", "abc", std::strong_ordering::less},   // the shorter first on a tie
+        {"abc", "abc", std::strong_ordering::equal}, {"abc", "abd", std::strong_ordering::less},
+        {"ab", "abc", std::strong_ordering::less},    // the shorter first on a tie
         {"b", "abc", std::strong_ordering::greater},  // bytes decide before length
         {"", "", std::strong_ordering::equal},
     };
@@ -75,7 +74,7 @@ TEST(ParsePathIdentity, ReadsFourDigitsAfterEachMarker) {
         {L"hid#vid_abcd&pid_ef01&rev_ffff#x", 0xABCD, 0xEF01, 0xFFFF},  // a to f count 10 to 15
         {L"usb#vid_3a71&pid_0a30#no-revision", 0x3A71, 0x0A30, 0},
         {L"usb#vid_3a71&pid_0a30&rev_004", 0x3A71, 0x0A30, 0},  // too short at the end
-        {L"usb#vid_3a71", 0x3A71, 0, 0},  // the last digit may end the path
+        {L"usb#vid_3a71", 0x3A71, 0, 0},                        // the last digit may end the path
         {L"usb#vid_3a7", 0, 0, 0},
         {L"", 0, 0, 0},
     };
@@ -106,8 +105,8 @@ TEST(StringDescriptor, LengthNulAndInvalidUtf16) {
         std::string expected;
     };
     const Case cases[] = {
-        {stringAnswer({2, 3, 'a', 0}), ""},                                  // bLength 2: no text
-        {stringAnswer({0, 3, 'a', 0}), ""},                                  // bLength below 2
+        {stringAnswer({2, 3, 'a', 0}), ""},  // bLength 2: no text
+        {stringAnswer({0, 3, 'a', 0}), ""},  // bLength below 2
         {stringAnswer({8, 3, 'a', 0, 'b', 0, 'c', 0}), "abc"},
         {stringAnswer({8, 3, 'a', 0, 0, 0, 'c', 0}), "a"},                   // cut at the first NUL
         {stringAnswer({8, 3, 'a', 0, 0x00, 0xD8, 'c', 0}), "ac"},            // a lone surrogate is skipped
@@ -166,7 +165,8 @@ TEST(AcceptDevice, PairedProductIdAcceptsItsNeighbourOnly) {
     }
     // A kind that reads the identity only from the device rejects what it cannot open.
     USBDeviceFilter dfu = kArdenQDfuFilter;
-    EXPECT_FALSE(DeviceIdentity::acceptDevice(dfu, true, std::wstring(L"usb#vid_3a71&pid_0a30&rev_0044#nowhere-if1") + kDfuClassSuffix));
+    EXPECT_FALSE(DeviceIdentity::acceptDevice(
+        dfu, true, std::wstring(L"usb#vid_3a71&pid_0a30&rev_0044#nowhere-if1") + kDfuClassSuffix));
 }
 
 using DeviceIdentityOnTheBus = SimulatedBusFixture;
@@ -202,7 +202,8 @@ TEST_F(DeviceIdentityOnTheBus, ReadsIdentityByKind) {
         EXPECT_TRUE(numbers.serialNumber.empty());
     }
     EXPECT_FALSE(DeviceIdentity::readIdentity(dfu, 9, false)) << "an unknown kind has no identity";
-    EXPECT_FALSE(DeviceIdentity::readIdentity(hid, USBDeviceFilter::Dfu, false)) << "a HID interface has no descriptor request";
+    EXPECT_FALSE(DeviceIdentity::readIdentity(hid, USBDeviceFilter::Dfu, false))
+        << "a HID interface has no descriptor request";
 }
 
 TEST_F(DeviceIdentityOnTheBus, PathFallbackCountsOnlyWithoutStrings) {
@@ -236,7 +237,8 @@ TEST_F(DeviceIdentityOnTheBus, FilterAcceptance) {
     std::wstring hid = pathsOf(GP::kHidInterfaceClass).at(0);
     std::wstring dfu = pathsOf(GP::kVendorDfuInterfaceClass).at(0);
     // Without ids a magic filter accepts what opens, without reading the attributes.
-    EXPECT_TRUE(DeviceIdentity::acceptDevice(kGenericHidFilter, DeviceIdentity::needsIdentityCheck(kGenericHidFilter), hid));
+    EXPECT_TRUE(
+        DeviceIdentity::acceptDevice(kGenericHidFilter, DeviceIdentity::needsIdentityCheck(kGenericHidFilter), hid));
     EXPECT_TRUE(DeviceIdentity::acceptDevice(kArdenQHidFilter, true, hid));
     EXPECT_TRUE(DeviceIdentity::acceptDevice(kArdenQDfuFilter, true, dfu));
     USBDeviceFilter other = kArdenQDfuFilter;

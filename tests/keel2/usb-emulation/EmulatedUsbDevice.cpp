@@ -126,7 +126,8 @@ void EmulatedUsbDevice::submit(UMockdevIoctlClient* client) {
 void EmulatedUsbDevice::reap(UMockdevIoctlClient* client) {
     std::unique_lock lock(m_mutex);
     auto now = std::chrono::steady_clock::now();
-    auto ready = std::find_if(m_urbs.begin(), m_urbs.end(), [&](const Urb& urb) { return urb.answered && urb.due <= now; });
+    auto ready =
+        std::find_if(m_urbs.begin(), m_urbs.end(), [&](const Urb& urb) { return urb.answered && urb.due <= now; });
     if (ready == m_urbs.end()) {
         lock.unlock();
         // Both reap calls answer at once: libusb only blocks in poll(), and the node's file is
@@ -154,8 +155,8 @@ void EmulatedUsbDevice::discard(UMockdevIoctlClient* client) {
     unsigned long address = 0;
     std::memcpy(&address, arg->data, std::min(sizeof address, static_cast<size_t>(arg->data_len)));
     std::lock_guard lock(m_mutex);
-    auto found = std::find_if(m_urbs.begin(), m_urbs.end(),
-                              [&](const Urb& urb) { return urb.urb->client_addr == address; });
+    auto found =
+        std::find_if(m_urbs.begin(), m_urbs.end(), [&](const Urb& urb) { return urb.urb->client_addr == address; });
     if (found == m_urbs.end()) {
         fail(client, EINVAL);  // reaped already: the kernel's answer, libusb knows it
         return;

@@ -42,7 +42,7 @@ private:
         UMockdevIoctlData* buffer;  // setup packet and data stage
         int status;                 // 0 or a negative errno, as the kernel reports it
         uint32_t actualLength;
-        bool answered;              // false: the model never answers it
+        bool answered;  // false: the model never answers it
         std::chrono::steady_clock::time_point due;
     };
 

@@ -26,9 +26,10 @@ TEST_F(LibusbListing, ListsOnePathPerDeviceHidInterfaceOrDfuInterface) {
         const GP::Guid* interfaceClass;
         std::vector<std::string> paths;
     };
-    for (const Case& c : {Case{&GP::kUsbDeviceInterfaceClass, {runtime + "#" + kUsbClass, dfuMode + "#" + kUsbClass}},
-                          Case{&GP::kHidInterfaceClass, {runtime + "-if0#" + kHidClass}},
-                          Case{&GP::kVendorDfuInterfaceClass, {runtime + "-if1#" + kDfuClass, dfuMode + "-if0#" + kDfuClass}}}) {
+    for (const Case& c :
+         {Case{&GP::kUsbDeviceInterfaceClass, {runtime + "#" + kUsbClass, dfuMode + "#" + kUsbClass}},
+          Case{&GP::kHidInterfaceClass, {runtime + "-if0#" + kHidClass}},
+          Case{&GP::kVendorDfuInterfaceClass, {runtime + "-if1#" + kDfuClass, dfuMode + "-if0#" + kDfuClass}}}) {
         SCOPED_TRACE(c.interfaceClass->toRegistryText());
         // libusb lists the newest device first; the order carries no meaning.
         auto paths = pathsOf(*c.interfaceClass);
@@ -46,11 +47,11 @@ TEST_F(LibusbListing, TheCatalogsFiltersAcceptTheController) {
         const GP::Guid* interfaceClass;
         size_t accepted;
     };
-    for (const Case& c : {Case{&kGenericUsbFilter, &GP::kUsbDeviceInterfaceClass, 2},
-                          Case{&kOrvUsbFilter, &GP::kUsbDeviceInterfaceClass, 2},
-                          Case{&kOrvHidFilter, &GP::kHidInterfaceClass, 1},
-                          Case{&kArdenQHidFilter, &GP::kHidInterfaceClass, 1},
-                          Case{&kArdenQDfuFilter, &GP::kVendorDfuInterfaceClass, 1}}) {
+    for (const Case& c :
+         {Case{&kGenericUsbFilter, &GP::kUsbDeviceInterfaceClass, 2},
+          Case{&kOrvUsbFilter, &GP::kUsbDeviceInterfaceClass, 2}, Case{&kOrvHidFilter, &GP::kHidInterfaceClass, 1},
+          Case{&kArdenQHidFilter, &GP::kHidInterfaceClass, 1},
+          Case{&kArdenQDfuFilter, &GP::kVendorDfuInterfaceClass, 1}}) {
         SCOPED_TRACE(testing::Message() << "kind " << c.filter->kind << ", product " << c.filter->productId);
         bool identityCheck = DeviceIdentity::needsIdentityCheck(*c.filter);
         size_t accepted = 0;

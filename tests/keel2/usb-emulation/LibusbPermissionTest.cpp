@@ -54,7 +54,7 @@ TEST_F(LibusbPermissions, ANodeThisUserMayNotOpenGivesTheUdevRuleAsTheReason) {
     EXPECT_NE(listing.find("vendor 3a71, product 0a30"), std::string::npos) << "the numbers come from the path\n"
                                                                             << listing;
     EXPECT_EQ(listing.find("manufacturer \"Orv\""), std::string::npos) << "no strings without an open device\n"
-                                                                      << listing;
+                                                                       << listing;
 }
 
 }  // namespace

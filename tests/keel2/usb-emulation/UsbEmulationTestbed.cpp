@@ -152,15 +152,15 @@ void UsbEmulationTestbed::attach(Port& port, uint64_t connection) {
     const std::string deviceProperty = fmt::format("{:03d}", deviceNumber);
     const std::string productProperty = fmt::format("{:x}/{:x}/{:x}", le16(8), le16(10), le16(12));
 
-    gchar* sysPath = umockdev_testbed_add_device(
-        m_testbed, "usb", name.c_str(), nullptr,
-        // sysfs attributes, as libusb reads them
-        "busnum", busText.c_str(), "devnum", deviceText.c_str(), "speed", "480\n", "bConfigurationValue", "1\n",
-        "dev", majorMinor.c_str(), "idVendor", vendor.c_str(), "idProduct", product.c_str(), "bcdDevice",
-        revision.c_str(), nullptr,
-        // udev properties, as the uevents carry them
-        "DEVNAME", node.c_str(), "DEVTYPE", "usb_device", "BUSNUM", busProperty.c_str(), "DEVNUM",
-        deviceProperty.c_str(), "PRODUCT", productProperty.c_str(), nullptr);
+    gchar* sysPath =
+        umockdev_testbed_add_device(m_testbed, "usb", name.c_str(), nullptr,
+                                    // sysfs attributes, as libusb reads them
+                                    "busnum", busText.c_str(), "devnum", deviceText.c_str(), "speed", "480\n",
+                                    "bConfigurationValue", "1\n", "dev", majorMinor.c_str(), "idVendor", vendor.c_str(),
+                                    "idProduct", product.c_str(), "bcdDevice", revision.c_str(), nullptr,
+                                    // udev properties, as the uevents carry them
+                                    "DEVNAME", node.c_str(), "DEVTYPE", "usb_device", "BUSNUM", busProperty.c_str(),
+                                    "DEVNUM", deviceProperty.c_str(), "PRODUCT", productProperty.c_str(), nullptr);
     std::vector<uint8_t> descriptors = device;
     descriptors.insert(descriptors.end(), configuration.begin(), configuration.end());
     umockdev_testbed_set_attribute_binary(m_testbed, sysPath, "descriptors", descriptors.data(),

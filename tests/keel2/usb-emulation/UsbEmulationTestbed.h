@@ -61,7 +61,7 @@ private:
     GMainLoop* m_loop;
     std::thread m_thread;
     std::vector<std::unique_ptr<Port>> m_ports;  // touched on the GLib thread only
-    int m_nextDeviceNumber = 2;                   // 1 is the root hub's
+    int m_nextDeviceNumber = 2;                  // 1 is the root hub's
 };
 
 }  // namespace Orv::Keel2

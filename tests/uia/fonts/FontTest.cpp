@@ -99,7 +99,7 @@ TEST_F(FontTest, OffsetAtXFindsTheCharacterBoundary) {
     const int32_t advance = font->advance('0');
     ASSERT_GE(advance, 10);
     const std::string text = "00\n0";
-    const int32_t nearFirst = advance + advance * 2 / 5;   // closer to the end of the first digit
+    const int32_t nearFirst = advance + advance * 2 / 5;       // closer to the end of the first digit
     const int32_t nearSecond = advance + advance * 3 / 5 + 1;  // closer to the end of the second
     EXPECT_EQ(font->offsetAtX(text, nearFirst, Font::eNearest), 1u);
     EXPECT_EQ(font->offsetAtX(text, nearSecond, Font::eNearest), 2u);
@@ -129,19 +129,19 @@ TEST_F(FontTest, TranslucentTextOverTranslucentPixelsAddsAlpha) {
     auto font = makeFont(16);
     Picture picture;
     ASSERT_TRUE(picture.allocate(30, 30));
-    picture.fill(0xC8FFFFFF);  // alpha 200
+    picture.fill(0xC8FFFFFF);                                                // alpha 200
     font->drawText(picture, {0, 0, 30, 30}, "\xE2\x96\x88", 0x80000000, 0);  // U+2588, a full block
     // Full coverage: g = 255 * 128 / 255 = 128, alpha min(128 + 200, 255), colour (255 * 128) >> 8.
     const auto fullyCovered = std::count(picture.pixels(), picture.pixels() + 900, 0xFF7F7F7Fu);
     EXPECT_GT(fullyCovered, 50);
     // Everywhere else the pixel is untouched or partly covered; none lost alpha.
-    EXPECT_TRUE(std::all_of(picture.pixels(), picture.pixels() + 900, [](uint32_t pixel) { return pixel >> 24 >= 200; }));
+    EXPECT_TRUE(
+        std::all_of(picture.pixels(), picture.pixels() + 900, [](uint32_t pixel) { return pixel >> 24 >= 200; }));
 }
 
 TEST_F(FontTest, ThreeLinesWithSpacingTwoAndLineHeightFifteenAre49High) {
     std::unique_ptr<Font> font;
-    for (int32_t size = 8; size < 30 && !(font && font->lineHeight() == 15); ++size)
-        font = makeFont(size);
+    for (int32_t size = 8; size < 30 && !(font && font->lineHeight() == 15); ++size) font = makeFont(size);
     ASSERT_EQ(font->lineHeight(), 15);
     EXPECT_EQ(font->textHeight("one\ntwo\nthree", 2), 49);
 

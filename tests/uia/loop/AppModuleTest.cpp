@@ -90,8 +90,8 @@ TEST(ApplicationEntry, RunsInitTheLoopAndExitInOrder) {
     ASSERT_EQ(currentModule(), &module);
     const char* argv[] = {"lumo-updater", "--simulate"};
     EXPECT_EQ(runApplicationEntry(2, argv), 0);
-    EXPECT_EQ(log, (std::vector<std::string>{"init", "start with module", "run", "exit started", "shutdown",
-                                             "deleted"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"init", "start with module", "run", "exit started", "shutdown", "deleted"}));
     EXPECT_EQ(std::vector<std::string>(commandLineArguments().begin(), commandLineArguments().end()),
               (std::vector<std::string>{"lumo-updater", "--simulate"}));
     EXPECT_TRUE(module.applicationStarted());
@@ -102,8 +102,8 @@ TEST(ApplicationEntry, AFailedStartSkipsTheLoop) {
     RecordingModule module(log, false);
     const char* argv[] = {"lumo-updater"};
     runApplicationEntry(1, argv);
-    EXPECT_EQ(log, (std::vector<std::string>{"init", "start with module", "shutdown", "exit not started",
-                                             "shutdown", "deleted"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"init", "start with module", "shutdown", "exit not started", "shutdown",
+                                             "deleted"}));
     EXPECT_FALSE(module.applicationStarted());
 }
 

@@ -22,8 +22,7 @@ public:
     bool handleEvent(uint32_t type, void* data, void* context) override {
         if (type == eQueryQuit) {
             ++queryQuitCount;
-            if (refuseQuit)
-                static_cast<tAllowEventData*>(data)->allow = 0;
+            if (refuseQuit) static_cast<tAllowEventData*>(data)->allow = 0;
             return true;
         }
         return Application::handleEvent(type, data, context);
@@ -37,9 +36,7 @@ public:
 // application; closing asks the application first; destroying it while no quit runs asks for one.
 class FakeMainWindow : public IMainWindow {
 public:
-    explicit FakeMainWindow(Application& application) : m_application(application) {
-        application.setMainWindow(this);
-    }
+    explicit FakeMainWindow(Application& application) : m_application(application) { application.setMainWindow(this); }
 
     void deliverCommand(int32_t commandId) override {
         tCommandEventData data{commandId};
@@ -47,17 +44,14 @@ public:
     }
     void destroyNativeWindow() override {
         destroyed = true;
-        if (m_application.mainWindow() == this)
-            m_application.setMainWindow(nullptr);
-        if (!m_application.isQuitting())
-            m_application.requestQuit();
+        if (m_application.mainWindow() == this) m_application.setMainWindow(nullptr);
+        if (!m_application.isQuitting()) m_application.requestQuit();
     }
     void bringToFront() override { ++raised; }
 
     // The user clicks the close box.
     void close() {
-        if (m_application.queryQuit())
-            destroyNativeWindow();
+        if (m_application.queryQuit()) destroyNativeWindow();
     }
 
     bool destroyed = false;
@@ -105,14 +99,12 @@ TEST_F(ApplicationLoopTest, FunctionsPostedFromOtherThreadsRunOnTheUiThreadInThe
                 app.postToUiThread([&, t, i] {
                     EXPECT_EQ(std::this_thread::get_id(), uiThread);
                     seen[t].push_back(i);
-                    if (++total == kThreads * kPosts)
-                        app.requestQuit();
+                    if (++total == kThreads * kPosts) app.requestQuit();
                 });
         });
     armFailSafe();
     app.run();
-    for (std::thread& poster : posters)
-        poster.join();
+    for (std::thread& poster : posters) poster.join();
     ASSERT_EQ(total, kThreads * kPosts);
     for (auto& [thread, values] : seen)
         EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << "thread " << thread;
@@ -160,8 +152,7 @@ TEST_F(ApplicationLoopTest, ADelayedCallFromAnotherThreadWakesTheWaitingLoop) {
 TEST_F(ApplicationLoopTest, APeriodicTimerTicksThroughTheLoop) {
     struct Counter : EventTarget {
         bool handleEvent(uint32_t type, void*, void* context) override {
-            if (type == eTimer && ++ticks == 3)
-                app->requestQuit();
+            if (type == eTimer && ++ticks == 3) app->requestQuit();
             interval = *static_cast<int32_t*>(context);
             return true;
         }

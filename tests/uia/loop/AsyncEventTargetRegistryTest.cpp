@@ -41,8 +41,7 @@ TEST(AsyncEventTargetRegistry, SentAndPostedCommandsReachTheTargetOnTheUiThread)
     MessageLoop::current().runOnePass();
 
     EXPECT_EQ(target.codes, (std::vector<uint32_t>{1200, 10000}));
-    for (std::thread::id thread : target.threads)
-        EXPECT_EQ(thread, std::this_thread::get_id());
+    for (std::thread::id thread : target.threads) EXPECT_EQ(thread, std::this_thread::get_id());
 
     registry->remove(7);
     EXPECT_FALSE(registry->send(7, 1200));

@@ -27,13 +27,11 @@ public:
     Recorder(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
 
     bool handleEvent(uint32_t type, void* data, void* context) override {
-        if (type != eTimer)
-            return false;
+        if (type != eTimer) return false;
         auto* timer = static_cast<tTimerEventData*>(data);
         m_log.push_back(m_name + " " + std::to_string(timer->period) + "/" +
                         std::to_string(*static_cast<int32_t*>(context)));
-        if (onTimer)
-            onTimer(timer->timer);
+        if (onTimer) onTimer(timer->timer);
         return true;
     }
 
@@ -74,8 +72,7 @@ TEST_F(EventTimerManagerTest, TimersFireEveryPeriodOverIntervalTicks) {
     Recorder everyThird("b", fired);
     manager.addTimer(&everyTick, 1, 0);
     manager.addTimer(&everyThird, 130, 0);  // 120 ms: every third tick
-    for (int i = 0; i < 6; ++i)
-        manager.tick();
+    for (int i = 0; i < 6; ++i) manager.tick();
     EXPECT_EQ(fired, (std::vector<std::string>{"a 40/40", "a 40/40", "a 40/40", "b 120/40", "a 40/40", "a 40/40",
                                                "a 40/40", "b 120/40"}));
 }

@@ -31,13 +31,10 @@ Bytes writePng(int width, int height, int colourType, const std::vector<std::vec
     png_set_write_fn(png, &bytes, appendToBytes, flushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colourType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!palette.empty())
-        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    if (!alphas.empty())
-        png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
+    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    if (!alphas.empty()) png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
     png_write_info(png, info);
-    for (const auto& row : rows)
-        png_write_row(png, row.data());
+    for (const auto& row : rows) png_write_row(png, row.data());
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return bytes;
@@ -51,8 +48,7 @@ Bytes palettePng(int width, int height, int entries, const std::vector<uint8_t>&
         palette.push_back({static_cast<png_byte>(i * 40), 0, static_cast<png_byte>(255 - i * 40)});
     std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            rows[static_cast<size_t>(y)].push_back(static_cast<uint8_t>((x + y) % entries));
+        for (int x = 0; x < width; ++x) rows[static_cast<size_t>(y)].push_back(static_cast<uint8_t>((x + y) % entries));
     return writePng(width, height, PNG_COLOR_TYPE_PALETTE, rows, palette, alphas);
 }
 
@@ -61,10 +57,9 @@ Bytes rgbaPng(int width, int height, const std::vector<uint32_t>& pixels) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const uint32_t pixel = pixels[static_cast<size_t>(y * width + x)];
-            rows[static_cast<size_t>(y)].insert(
-                rows[static_cast<size_t>(y)].end(),
-                {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8), static_cast<uint8_t>(pixel),
-                 static_cast<uint8_t>(pixel >> 24)});
+            rows[static_cast<size_t>(y)].insert(rows[static_cast<size_t>(y)].end(),
+                                                {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
+                                                 static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 24)});
         }
     return writePng(width, height, PNG_COLOR_TYPE_RGB_ALPHA, rows, {}, {});
 }
@@ -99,20 +94,19 @@ Bytes flatJpeg(JpegKind kind, int width, int height, uint32_t colour, const Byte
         info.in_color_space = JCS_CMYK;
         // Adobe applications store inverted inks; libjpeg writes the Adobe marker for CMYK.
         for (int x = 0; x < width; ++x)
-            line.insert(line.end(), {static_cast<uint8_t>(255 - (colour >> 24)), static_cast<uint8_t>(255 - (colour >> 16)),
-                                     static_cast<uint8_t>(255 - (colour >> 8)), static_cast<uint8_t>(255 - colour)});
+            line.insert(line.end(),
+                        {static_cast<uint8_t>(255 - (colour >> 24)), static_cast<uint8_t>(255 - (colour >> 16)),
+                         static_cast<uint8_t>(255 - (colour >> 8)), static_cast<uint8_t>(255 - colour)});
         break;
     }
     jpeg_set_defaults(&info);
-    if (kind == JpegKind::Rgb)
-        jpeg_set_colorspace(&info, JCS_RGB);
+    if (kind == JpegKind::Rgb) jpeg_set_colorspace(&info, JCS_RGB);
     jpeg_set_quality(&info, 95, TRUE);
     jpeg_start_compress(&info, TRUE);
     if (!iccProfile.empty())
         jpeg_write_icc_profile(&info, iccProfile.data(), static_cast<unsigned int>(iccProfile.size()));
     JSAMPROW row = line.data();
-    for (int y = 0; y < height; ++y)
-        jpeg_write_scanlines(&info, &row, 1);
+    for (int y = 0; y < height; ++y) jpeg_write_scanlines(&info, &row, 1);
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     Bytes bytes(buffer, buffer + size);
@@ -131,10 +125,24 @@ Bytes sRgbProfile() {
 }
 
 Bytes tga(int imageType, int depth, int width, int height, const std::vector<uint32_t>& pixels, bool topLeftOrigin) {
-    Bytes bytes = {0, 0, static_cast<uint8_t>(imageType), 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                   static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8),
-                   static_cast<uint8_t>(height), static_cast<uint8_t>(height >> 8),
-                   static_cast<uint8_t>(depth), static_cast<uint8_t>(topLeftOrigin ? 0x20 : 0)};
+    Bytes bytes = {0,
+                   0,
+                   static_cast<uint8_t>(imageType),
+                   0,
+                   0,
+                   0,
+                   0,
+                   0,
+                   0,
+                   0,
+                   0,
+                   0,
+                   static_cast<uint8_t>(width),
+                   static_cast<uint8_t>(width >> 8),
+                   static_cast<uint8_t>(height),
+                   static_cast<uint8_t>(height >> 8),
+                   static_cast<uint8_t>(depth),
+                   static_cast<uint8_t>(topLeftOrigin ? 0x20 : 0)};
     auto pixelBytes = [&](uint32_t pixel) {
         Bytes out;
         if (depth == 16) {
@@ -144,8 +152,7 @@ Bytes tga(int imageType, int depth, int width, int height, const std::vector<uin
             out = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
         } else {
             out = {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8), static_cast<uint8_t>(pixel >> 16)};
-            if (depth == 32)
-                out.push_back(static_cast<uint8_t>(pixel >> 24));
+            if (depth == 32) out.push_back(static_cast<uint8_t>(pixel >> 24));
         }
         return out;
     };
@@ -161,8 +168,7 @@ Bytes tga(int imageType, int depth, int width, int height, const std::vector<uin
             continue;
         }
         size_t run = 1;
-        while (i + run < stored.size() && run < 128 && stored[i + run] == stored[i])
-            ++run;
+        while (i + run < stored.size() && run < 128 && stored[i + run] == stored[i]) ++run;
         if (run > 1) {
             bytes.push_back(static_cast<uint8_t>(0x80 | (run - 1)));
             const Bytes one = pixelBytes(stored[i]);

@@ -48,12 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
         CombineCase{"BlendOntoOpaqueReplacesAndKeepsAlpha", Picture::eBlendUsingAlpha, 0xFFFF0000, true, 0xFF0000FF,
                     false, 0, 0xFFFF0000},
         // w = d(128 * 255) = 128; a channel of 0 becomes d(255 * 128) = 128 under a dye channel of 255.
-        CombineCase{"DyeWithMaskAlpha128", Picture::eDyeUsingAlphaMask, 0x80000000, true, 0xFF000000, false,
-                    0xFFFFFFFF, 0xFF808080},
+        CombineCase{"DyeWithMaskAlpha128", Picture::eDyeUsingAlphaMask, 0x80000000, true, 0xFF000000, false, 0xFFFFFFFF,
+                    0xFF808080},
         CombineCase{"DyeIgnoresTheMaskColour", Picture::eDyeUsingAlphaMask, 0x0012FF34, true, 0xFF000000, false,
                     0xFFFFFFFF, 0xFF000000},
-        CombineCase{"CopyOfOpaqueSourceKeepsLowAlphaBytes", Picture::eCopySource, 0x10ABCDEF, false, 0xFF000000,
-                    false, 0, 0x10ABCDEF},
+        CombineCase{"CopyOfOpaqueSourceKeepsLowAlphaBytes", Picture::eCopySource, 0x10ABCDEF, false, 0xFF000000, false,
+                    0, 0x10ABCDEF},
         CombineCase{"CopyOfTranslucentIntoOpaqueTarget", Picture::eCopySource, 0x80FF0000, true, 0x000000FF, true, 0,
                     // (255 * 128) >> 8 = 127 red, (255 * 127) >> 8 = 126 blue, alpha from the source.
                     0x807F007E},
@@ -69,10 +69,11 @@ uint32_t referenceOver(uint32_t source, uint32_t target) {
     const uint32_t as = source >> 24, ad = target >> 24;
     uint32_t result = 0;
     for (int shift = 0; shift < 24; shift += 8) {
-        const float cs = static_cast<float>((source >> shift) & 0xFF), cd = static_cast<float>((target >> shift) & 0xFF);
-        const float value = std::rint((cs * static_cast<float>(as) +
-                                       cd * 0.003921569f * static_cast<float>(255 - as) * static_cast<float>(ad)) *
-                                      0.003921569f);
+        const float cs = static_cast<float>((source >> shift) & 0xFF),
+                    cd = static_cast<float>((target >> shift) & 0xFF);
+        const float value = std::rint(
+            (cs * static_cast<float>(as) + cd * 0.003921569f * static_cast<float>(255 - as) * static_cast<float>(ad)) *
+            0.003921569f);
         result |= static_cast<uint32_t>(value) << shift;
     }
     const uint32_t e = (255 - as) * ad;
@@ -156,16 +157,16 @@ TEST_P(PlotOnePixel, FollowsThePixelRule) {
     EXPECT_EQ(picture.pixelAt(0, 0), c.target);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rule, PlotOnePixel,
-    testing::Values(PlotCase{"OpaqueColourReplaces", 0xFF112233, 0x80FFFFFF, false, 0xFF112233},
-                    PlotCase{"TransparentColourLeaves", 0x00112233, 0x80FFFFFF, false, 0x80FFFFFF},
-                    // (255 * 64 + 0 * 192) >> 8 = 63 in each channel, alpha 0.
-                    PlotCase{"OpaqueTargetShiftsAndDropsAlpha", 0x40FFFFFF, 0xFF000000, true, 0x003F3F3F},
-                    // A = 64 + (191 * 255 + 127) / 255 = 255; red (255 * 64 + 127 + 0) / 255 = 64.
-                    PlotCase{"OverOpaquePixel", 0x40FF0000, 0xFF000000, false, 0xFF400000},
-                    // Onto a transparent pixel the colour keeps its own channels and alpha.
-                    PlotCase{"OntoTransparentPixel", 0x40FF8000, 0x00000000, false, 0x40FF8000}));
+INSTANTIATE_TEST_SUITE_P(Rule, PlotOnePixel,
+                         testing::Values(PlotCase{"OpaqueColourReplaces", 0xFF112233, 0x80FFFFFF, false, 0xFF112233},
+                                         PlotCase{"TransparentColourLeaves", 0x00112233, 0x80FFFFFF, false, 0x80FFFFFF},
+                                         // (255 * 64 + 0 * 192) >> 8 = 63 in each channel, alpha 0.
+                                         PlotCase{"OpaqueTargetShiftsAndDropsAlpha", 0x40FFFFFF, 0xFF000000, true,
+                                                  0x003F3F3F},
+                                         // A = 64 + (191 * 255 + 127) / 255 = 255; red (255 * 64 + 127 + 0) / 255 = 64.
+                                         PlotCase{"OverOpaquePixel", 0x40FF0000, 0xFF000000, false, 0xFF400000},
+                                         // Onto a transparent pixel the colour keeps its own channels and alpha.
+                                         PlotCase{"OntoTransparentPixel", 0x40FF8000, 0x00000000, false, 0x40FF8000}));
 
 }  // namespace
 }  // namespace Orv::UIA

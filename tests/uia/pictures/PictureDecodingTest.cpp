@@ -99,15 +99,21 @@ const std::vector<uint32_t> kSixPixels = {0x80FF0000, 0x80FF0000, 0x80FF0000, 0x
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, TgaKinds,
-    testing::Values(
-        TgaCase{"Uncompressed32", 2, 32, kSixPixels, kSixPixels, true},
-        TgaCase{"RunLength32", 10, 32, kSixPixels, kSixPixels, true},
-        TgaCase{"RunLength24", 10, 24, kSixPixels,
-                {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF0000FF}, false},
-        // 5-5-5 channels come back shifted left by 3; a zero pixel is transparent black.
-        TgaCase{"Uncompressed16WithZeroPixel", 2, 16,
-                {0x00000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF808080},
-                {0x00000000, 0xFFF80000, 0xFF00F800, 0xFF0000F8, 0xFFF8F8F8, 0xFF808080}, true}));
+    testing::Values(TgaCase{"Uncompressed32", 2, 32, kSixPixels, kSixPixels, true},
+                    TgaCase{"RunLength32", 10, 32, kSixPixels, kSixPixels, true},
+                    TgaCase{"RunLength24",
+                            10,
+                            24,
+                            kSixPixels,
+                            {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF0000FF},
+                            false},
+                    // 5-5-5 channels come back shifted left by 3; a zero pixel is transparent black.
+                    TgaCase{"Uncompressed16WithZeroPixel",
+                            2,
+                            16,
+                            {0x00000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF808080},
+                            {0x00000000, 0xFFF80000, 0xFF00F800, 0xFF0000F8, 0xFFF8F8F8, 0xFF808080},
+                            true}));
 
 TEST(JpegDecoding, FlatColoursOfEveryColourSpace) {
     struct Case {
@@ -166,15 +172,13 @@ Bytes cut(Bytes bytes, size_t keep) {
 }
 
 Bytes flipped(Bytes bytes, size_t from, size_t to) {
-    for (size_t i = from; i < to && i < bytes.size(); ++i)
-        bytes[i] ^= 0x5A;
+    for (size_t i = from; i < to && i < bytes.size(); ++i) bytes[i] ^= 0x5A;
     return bytes;
 }
 
 Bytes bigPng() {
     std::vector<uint32_t> pixels(64 * 64);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
     return rgbaPng(64, 64, pixels);
 }
 
@@ -215,8 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                        bytes[2] = 1;
                        return bytes;
                    }},
-        DamageCase{"TgaWithEightBitDepth",
-                   [] {
+        DamageCase{"TgaWithEightBitDepth", [] {
                        Bytes bytes = tga(2, 24, 1, 1, {0xFF000000}, true);
                        bytes[16] = 8;
                        return bytes;

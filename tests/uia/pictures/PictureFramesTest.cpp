@@ -10,8 +10,7 @@ namespace {
 // Sixteen opaque colours named by letters, and the paper '.'.
 PictureGrid::Palette letters() {
     PictureGrid::Palette palette = {{'.', 0xFFFFFFFF}, {' ', 0x00000000}};
-    for (char c = 'a'; c <= 'p'; ++c)
-        palette[c] = 0xFF000000u | static_cast<uint32_t>((c - 'a' + 1) * 0x0A0B0C);
+    for (char c = 'a'; c <= 'p'; ++c) palette[c] = 0xFF000000u | static_cast<uint32_t>((c - 'a' + 1) * 0x0A0B0C);
     return palette;
 }
 
@@ -38,33 +37,32 @@ std::vector<std::string> drawNinePatchOnPaper(const Picture& source, const Rect&
 TEST(NinePatch, KeepsCornersAndTilesEdgesAndCentre) {
     Picture source;
     makeNinePatch(source);
-    EXPECT_EQ(drawNinePatchOnPaper(source, {1, 1, 7, 6}, nullptr),
-              (std::vector<std::string>{"........", ".abcbcd.", ".efgfgh.", ".ijkjkl.", ".efgfgh.", ".mnonop.",
-                                        "........"}));
+    EXPECT_EQ(
+        drawNinePatchOnPaper(source, {1, 1, 7, 6}, nullptr),
+        (std::vector<std::string>{"........", ".abcbcd.", ".efgfgh.", ".ijkjkl.", ".efgfgh.", ".mnonop.", "........"}));
 }
 
 TEST(NinePatch, VisibleRectangleLimitsThePixelsTouched) {
     Picture source;
     makeNinePatch(source);
     const Rect visible{2, 2, 5, 4};
-    EXPECT_EQ(drawNinePatchOnPaper(source, {1, 1, 7, 6}, &visible),
-              (std::vector<std::string>{"........", "........", "..fgf...", "..jkj...", "........", "........",
-                                        "........"}));
+    EXPECT_EQ(
+        drawNinePatchOnPaper(source, {1, 1, 7, 6}, &visible),
+        (std::vector<std::string>{"........", "........", "..fgf...", "..jkj...", "........", "........", "........"}));
 }
 
 TEST(NinePatch, NothingIsDrawnWithoutRoomForTheCentre) {
     Picture source;
     makeNinePatch(source);
-    EXPECT_EQ(drawNinePatchOnPaper(source, {1, 1, 3, 6}, nullptr),
-              (std::vector<std::string>(7, "........")));
+    EXPECT_EQ(drawNinePatchOnPaper(source, {1, 1, 3, 6}, nullptr), (std::vector<std::string>(7, "........")));
 }
 
 TEST(NinePatch, PictureWithoutMarginsIsDrawnOnceAtItsOwnSize) {
     Picture source;
     PictureGrid::paint(source, {"ab", "cd"}, letters());
-    EXPECT_EQ(drawNinePatchOnPaper(source, {1, 1, 7, 6}, nullptr),
-              (std::vector<std::string>{"........", ".ab.....", ".cd.....", "........", "........", "........",
-                                        "........"}));
+    EXPECT_EQ(
+        drawNinePatchOnPaper(source, {1, 1, 7, 6}, nullptr),
+        (std::vector<std::string>{"........", ".ab.....", ".cd.....", "........", "........", "........", "........"}));
 }
 
 TEST(NinePatch, EmptyPartsAreFoundPerFrameAndSkipped) {
@@ -82,7 +80,7 @@ TEST(NinePatch, EmptyPartsAreFoundPerFrameAndSkipped) {
     source.computeEmptyParts();
     ASSERT_EQ(source.emptyPartMasks().size(), 2u);
     EXPECT_EQ(source.emptyPartMasks()[0], 1 + 4 + 64 + 256);  // the four corners
-    EXPECT_EQ(source.emptyPartMasks()[1], 16);               // the centre
+    EXPECT_EQ(source.emptyPartMasks()[1], 16);                // the centre
 
     // Blending a skipped part would change nothing anyway; the centre of frame 1 stays paper.
     Picture target;
@@ -110,12 +108,11 @@ TEST(NinePatch, HugeFrameCountFromAStylesheetStaysCheap) {
 TEST(NinePatch, MarginsWiderThanTheFrameStayInsideIt) {
     Picture source;
     makeNinePatch(source);
-    for (auto setter : {&Picture::setTopMargin, &Picture::setBottomMargin, &Picture::setLeftMargin,
-                        &Picture::setRightMargin})
+    for (auto setter :
+         {&Picture::setTopMargin, &Picture::setBottomMargin, &Picture::setLeftMargin, &Picture::setRightMargin})
         (source.*setter)(3);
     const auto drawn = drawNinePatchOnPaper(source, {0, 0, 8, 7}, nullptr);
-    for (const std::string& line : drawn)
-        EXPECT_EQ(line.find('?'), std::string::npos) << line;
+    for (const std::string& line : drawn) EXPECT_EQ(line.find('?'), std::string::npos) << line;
     EXPECT_EQ(drawn.front().substr(0, 3), "abc");
 }
 
@@ -133,7 +130,8 @@ TEST(NinePatch, DyeFillsTheMaskWithTheColour) {
     target.fill(0xFFFFFFFF);
     target.drawNinePatch(mask, 0, {0, 0, 6, 4}, nullptr, Picture::eDyeUsingAlphaMask, 0xFF000000);
     const PictureGrid::Palette inkOnPaper = {{'.', 0xFFFFFFFF}, {'#', 0xFF000000}};
-    EXPECT_EQ(PictureGrid::read(target, inkOnPaper), (std::vector<std::string>{"......", ".####.", ".####.", "......"}));
+    EXPECT_EQ(PictureGrid::read(target, inkOnPaper),
+              (std::vector<std::string>{"......", ".####.", ".####.", "......"}));
 }
 
 // drawFrame: which pixels of which frame land where.
@@ -169,13 +167,13 @@ TEST_P(DrawFrame, CopiesTheRightPixels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, DrawFrame,
-    testing::Values(FrameCase{"FirstStacked", 1, 0, false, {}, 0, 0, {"ab..", "cd..", "...."}},
-                    FrameCase{"SecondSideBySide", 2, 1, false, {}, 1, 1, {"....", ".ef.", ".gh."}},
-                    FrameCase{"IndexBeyondTheLastDrawsTheLast", 1, 7, false, {}, 0, 0, {"ij..", "kl..", "...."}},
-                    FrameCase{"SubRectangleIsInsideTheFrame", 1, 1, true, {1, 0, 2, 2}, 3, 0, {"...f", "...h", "...."}},
-                    FrameCase{"SourceOutsideThePictureDrawsNothing", 1, 0, true, {5, 9, 7, 11}, 0, 0,
-                              {"....", "....", "...."}},
-                    FrameCase{"ClippedAtTheTopLeft", 1, 2, false, {}, -1, -1, {"l...", "....", "...."}}));
+    testing::Values(
+        FrameCase{"FirstStacked", 1, 0, false, {}, 0, 0, {"ab..", "cd..", "...."}},
+        FrameCase{"SecondSideBySide", 2, 1, false, {}, 1, 1, {"....", ".ef.", ".gh."}},
+        FrameCase{"IndexBeyondTheLastDrawsTheLast", 1, 7, false, {}, 0, 0, {"ij..", "kl..", "...."}},
+        FrameCase{"SubRectangleIsInsideTheFrame", 1, 1, true, {1, 0, 2, 2}, 3, 0, {"...f", "...h", "...."}},
+        FrameCase{"SourceOutsideThePictureDrawsNothing", 1, 0, true, {5, 9, 7, 11}, 0, 0, {"....", "....", "...."}},
+        FrameCase{"ClippedAtTheTopLeft", 1, 2, false, {}, -1, -1, {"l...", "....", "...."}}));
 
 }  // namespace
 }  // namespace Orv::UIA

@@ -71,8 +71,7 @@ TEST(PictureScaling, NearestRepeatsAndBilinearBlendsBetweenPixelCentres) {
     auto nearest = picture.scaled(2.0f, true);
     ASSERT_TRUE(nearest);
     const uint32_t expectedNearest[] = {0xFF000000, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF};
-    for (int32_t x = 0; x < 4; ++x)
-        EXPECT_EQ(nearest->pixelAt(x, 0), expectedNearest[x]) << "x " << x;
+    for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(nearest->pixelAt(x, 0), expectedNearest[x]) << "x " << x;
 
     // Target centres 0.5, 1.5, 2.5, 3.5 sample the source at -0.25 (edge), 0.25, 0.75, 1.25 (edge).
     auto bilinear = picture.scaled(2.0f, false);
@@ -91,10 +90,8 @@ TEST(PictureNames, HighResolutionNameForScales) {
         const char* expected;
     };
     const Case cases[] = {
-        {"top_bar.png", 2.0f, "top_bar@2x.png"},
-        {"top_bar.png", 1.5f, "top_bar@2x.png"},
-        {"top_bar.png", 1.0f, "top_bar.png"},
-        {"skins/v1.2/logo", 2.0f, "skins/v1.2/logo@2x"},
+        {"top_bar.png", 2.0f, "top_bar@2x.png"},       {"top_bar.png", 1.5f, "top_bar@2x.png"},
+        {"top_bar.png", 1.0f, "top_bar.png"},          {"skins/v1.2/logo", 2.0f, "skins/v1.2/logo@2x"},
         {"archive.tar.gz", 2.0f, "archive.tar@2x.gz"},
     };
     for (const Case& c : cases)
@@ -124,12 +121,12 @@ TEST(PictureProperties, RoundTripInBothByteOrdersWithTheSerializedLayout) {
         std::vector<uint8_t> expected;
         auto put = [&](uint32_t value) {
             for (int i = 0; i < 4; ++i)
-                expected.push_back(static_cast<uint8_t>(value >> (8 * (order == GP::Stream::eLittleEndian ? i : 3 - i))));
+                expected.push_back(
+                    static_cast<uint8_t>(value >> (8 * (order == GP::Stream::eLittleEndian ? i : 3 - i))));
         };
         put(1);
         expected.push_back(1);
-        for (uint32_t value : {2u, 7u, 1u, 1u, 2u, static_cast<uint32_t>(-3), 4u})
-            put(value);
+        for (uint32_t value : {2u, 7u, 1u, 1u, 2u, static_cast<uint32_t>(-3), 4u}) put(value);
         EXPECT_EQ(std::vector<uint8_t>(storage.data(), storage.data() + storage.size()), expected);
 
         storage.seek64(0, GP::IStorage::eFromStart);

@@ -24,8 +24,7 @@ public:
     void key(uint32_t xKeycode, bool press) override { m_window->injectKey(xKeycode, press); }
     // A repeat is one more press of a key that is down, as a keyboard sends it.
     void holdKey(uint32_t xKeycode, int repeats) override {
-        for (int press = 0; press <= repeats; ++press)
-            m_window->injectKey(xKeycode, true);
+        for (int press = 0; press <= repeats; ++press) m_window->injectKey(xKeycode, true);
         m_window->injectKey(xKeycode, false);
     }
     void moveTo(int32_t x, int32_t y) override { m_window->injectPointerMove(x, y); }
@@ -33,8 +32,7 @@ public:
     void relativeMotion(int32_t dx, int32_t dy) override { m_window->injectRawMotion(dx, dy); }
     void closeButton() override { m_window->injectCloseButton(); }
     void settle() override {
-        if (WindowSystem* system = WindowSystem::current())
-            system->paintInvalidWindows();
+        if (WindowSystem* system = WindowSystem::current()) system->paintInvalidWindows();
     }
     std::unique_ptr<Picture> screenshot() override {
         auto shot = std::make_unique<Picture>();

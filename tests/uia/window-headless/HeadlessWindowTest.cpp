@@ -107,8 +107,8 @@ TEST_F(HeadlessWindowTest, ScalesFollowTheDpiRules) {
         float renderScale;
     };
     const tCase cases[] = {
-        {96, true, true, 1.0f, 1.0f},     {120, true, true, 1.25f, 2.0f}, {192, true, true, 2.0f, 2.0f},
-        {144, true, false, 1.5f, 1.0f},  {144, false, true, 1.0f, 1.0f},
+        {96, true, true, 1.0f, 1.0f},   {120, true, true, 1.25f, 2.0f}, {192, true, true, 2.0f, 2.0f},
+        {144, true, false, 1.5f, 1.0f}, {144, false, true, 1.0f, 1.0f},
     };
     for (const tCase& scaleCase : cases) {
         SCOPED_TRACE(scaleCase.dpi);
@@ -212,8 +212,7 @@ TEST_F(HeadlessWindowTest, TitleIconAndScreenshot) {
     backBuffer.fillRect({5, 5, 10, 10}, 0xFFFF8000);
     window->handled.push_back(ePaint);
     window->onEvent = [&](uint32_t type, void* data) {
-        if (type == ePaint)
-            static_cast<DeviceContext*>(data)->blitPicture(backBuffer);
+        if (type == ePaint) static_cast<DeviceContext*>(data)->blitPicture(backBuffer);
     };
     system->paintInvalidWindows();
     std::filesystem::path file =
@@ -272,12 +271,12 @@ TEST(ScreenListTest, KeepOnScreenMovesTheLeastWayOntoAWorkArea) {
         GP::Point expected;
     };
     const tCase cases[] = {
-        {{100, 100}, 600, {100, 100}},       // on the first screen
-        {{2500, 100}, 600, {2500, 100}},     // on the second
-        {{4000, 100}, 600, {2950, 100}},     // beyond every right edge: 250 pixels stay visible
-        {{-1000, 100}, 600, {-350, 100}},    // beyond the left edge
-        {{100, -40}, 600, {100, 0}},         // above the top
-        {{100, 1030}, 600, {100, 990}},      // too low on the first screen's work area
+        {{100, 100}, 600, {100, 100}},     // on the first screen
+        {{2500, 100}, 600, {2500, 100}},   // on the second
+        {{4000, 100}, 600, {2950, 100}},   // beyond every right edge: 250 pixels stay visible
+        {{-1000, 100}, 600, {-350, 100}},  // beyond the left edge
+        {{100, -40}, 600, {100, 0}},       // above the top
+        {{100, 1030}, 600, {100, 990}},    // too low on the first screen's work area
     };
     for (const tCase& placement : cases) {
         GP::Point moved = ScreenList::keepOnScreen(placement.position, placement.width, screens);
@@ -300,11 +299,26 @@ TEST(ScanCodeTableTest, PhysicalKeysFollowTheUsLayout) {
         int32_t physical;
     };
     const tCase cases[] = {
-        {1, eKeyEscape},    {16, 'Q'},           {30, 'A'},        {40, '"'},
-        {41, '~'},          {57, ' '},           {59, eKeyF1},     {88, eKeyF12},
-        {102, eKeyHome},    {103, eKeyArrowUp},  {111, eKeyDelete}, {71, eKeypadFlag | '7'},
-        {72, eKeypadFlag | '8'}, {83, eKeypadDecimal}, {96, eKeypadEnter}, {98, eKeypadDivide},
-        {55, eKeypadMultiply},   {69, eKeyNumLock},    {42, -1},          {125, -1},
+        {1, eKeyEscape},
+        {16, 'Q'},
+        {30, 'A'},
+        {40, '"'},
+        {41, '~'},
+        {57, ' '},
+        {59, eKeyF1},
+        {88, eKeyF12},
+        {102, eKeyHome},
+        {103, eKeyArrowUp},
+        {111, eKeyDelete},
+        {71, eKeypadFlag | '7'},
+        {72, eKeypadFlag | '8'},
+        {83, eKeypadDecimal},
+        {96, eKeypadEnter},
+        {98, eKeypadDivide},
+        {55, eKeypadMultiply},
+        {69, eKeyNumLock},
+        {42, -1},
+        {125, -1},
     };
     for (const tCase& key : cases)
         EXPECT_EQ(ScanCodeTable::physicalKeyForEvdev(key.evdev), key.physical) << "evdev " << key.evdev;

@@ -73,27 +73,23 @@ std::string describeEvent(uint32_t type, const void* data) {
 bool RecordingApplication::handleEvent(uint32_t type, void* data, void* context) {
     events.push_back(describeEvent(type, data));
     if (type == eQueryQuit) {
-        if (refuseQuit)
-            static_cast<tAllowEventData*>(data)->allow = 0;
+        if (refuseQuit) static_cast<tAllowEventData*>(data)->allow = 0;
         return true;
     }
     return Application::handleEvent(type, data, context);
 }
 
 bool RecordingWindow::handleEvent(uint32_t type, void* data, void* context) {
-    if (onEvent)
-        onEvent(type, data);
+    if (onEvent) onEvent(type, data);
     events.push_back(describeEvent(type, data));
-    if (std::find(handled.begin(), handled.end(), type) != handled.end())
-        return true;
+    if (std::find(handled.begin(), handled.end(), type) != handled.end()) return true;
     return StandaloneWindow::handleEvent(type, data, context);
 }
 
 std::vector<std::string> RecordingWindow::eventsNamed(const std::string& name) const {
     std::vector<std::string> named;
     for (const std::string& line : events)
-        if (line.compare(0, name.size() + 1, name + " ") == 0 || line == name)
-            named.push_back(line);
+        if (line.compare(0, name.size() + 1, name + " ") == 0 || line == name) named.push_back(line);
     return named;
 }
 

@@ -42,8 +42,7 @@ class WindowEventTest : public testing::Test {
 protected:
     void SetUp() override {
         driver = makeDriver();
-        if (!driver->start())
-            GTEST_SKIP() << "the window system cannot run here";
+        if (!driver->start()) GTEST_SKIP() << "the window system cannot run here";
         started = true;
         ASSERT_TRUE(module.init());
         window = std::make_unique<RecordingWindow>();
@@ -58,8 +57,7 @@ protected:
     void TearDown() override {
         window.reset();
         module.exit(true);
-        if (started)
-            driver->stop();
+        if (started) driver->stop();
     }
 
     RecordingApplication& app() { return module.application(); }
@@ -82,7 +80,7 @@ struct tKeyCase {
     uint32_t key;                 // pressed and released
     std::vector<int32_t> after;   // undoes `before`
     const char* keyDown;
-    const char* text;             // nullptr: no text
+    const char* text;  // nullptr: no text
 };
 
 TEST_F(WindowEventTest, KeysTranslateToKeyCodesPhysicalKeysAndText) {
@@ -96,8 +94,12 @@ TEST_F(WindowEventTest, KeysTranslateToKeyCodesPhysicalKeysAndText) {
         {"KeypadEnter", {}, kKeyKeypadEnter, {}, "KeyDown 0x800005 phys 0x800005 first 1", nullptr},
         {"Keypad8NumLockOff", {}, kKeyKeypad8, {}, "KeyDown 0x80000e phys 0x800038 first 1", nullptr},
         {"ArrowUp", {}, kKeyUpArrow, {}, "KeyDown 0xe phys 0xe first 1", nullptr},
-        {"KeypadDecimal", {numLock, -numLock}, kKeyKeypadDecimal, {numLock, -numLock},
-         "KeyDown 0x80002c phys 0x80002c first 1", "."},
+        {"KeypadDecimal",
+         {numLock, -numLock},
+         kKeyKeypadDecimal,
+         {numLock, -numLock},
+         "KeyDown 0x80002c phys 0x80002c first 1",
+         "."},
         {"Letter", {}, kKeyA, {}, "KeyDown 0x41 phys 0x41 first 1", "a"},
         {"ShiftLetter", {shift}, kKeyA, {-shift}, "KeyDown 0x10000041 phys 0x41 first 1", "A"},
         {"SuperAlone", {}, kKeySuper, {}, "KeyDown 0x0 phys -0x1 first 1", nullptr},
@@ -105,8 +107,7 @@ TEST_F(WindowEventTest, KeysTranslateToKeyCodesPhysicalKeysAndText) {
     };
     for (const tKeyCase& keyCase : cases) {
         SCOPED_TRACE(keyCase.name);
-        for (int32_t step : keyCase.before)
-            driver->key(static_cast<uint32_t>(std::abs(step)), step > 0);
+        for (int32_t step : keyCase.before) driver->key(static_cast<uint32_t>(std::abs(step)), step > 0);
         driver->settle();
         window->events.clear();
         driver->tap(keyCase.key);
@@ -119,8 +120,7 @@ TEST_F(WindowEventTest, KeysTranslateToKeyCodesPhysicalKeysAndText) {
             EXPECT_EQ(texts, std::vector<std::string>{fmt::format("TextInput {}", keyCase.text)});
         else
             EXPECT_TRUE(texts.empty());
-        for (int32_t step : keyCase.after)
-            driver->key(static_cast<uint32_t>(std::abs(step)), step > 0);
+        for (int32_t step : keyCase.after) driver->key(static_cast<uint32_t>(std::abs(step)), step > 0);
         driver->settle();
     }
 }
@@ -128,9 +128,9 @@ TEST_F(WindowEventTest, KeysTranslateToKeyCodesPhysicalKeysAndText) {
 TEST_F(WindowEventTest, ModifierKeysReportTheirChangeAroundTheirKeyEvents) {
     driver->tap(kKeyLeftShift);
     driver->settle();
-    EXPECT_EQ(window->events, (std::vector<std::string>{"ModifiersChanged 0x10000000",
-                                                        "KeyDown 0x10000000 phys -0x1 first 1", "KeyUp 0x0 phys -0x1",
-                                                        "ModifiersChanged 0x0"}));
+    EXPECT_EQ(window->events,
+              (std::vector<std::string>{"ModifiersChanged 0x10000000", "KeyDown 0x10000000 phys -0x1 first 1",
+                                        "KeyUp 0x0 phys -0x1", "ModifiersChanged 0x0"}));
     // Unhandled by the window, the change and the keys reach the application too.
     EXPECT_EQ(app().events.front(), "ModifiersChanged 0x10000000");
 }
@@ -141,8 +141,7 @@ TEST_F(WindowEventTest, HeldKeyRepeatsWithFirstPressZero) {
     std::vector<std::string> keyDowns = window->eventsNamed("KeyDown");
     ASSERT_GE(keyDowns.size(), 3u);
     EXPECT_EQ(keyDowns[0], "KeyDown 0x41 phys 0x41 first 1");
-    for (size_t i = 1; i < keyDowns.size(); ++i)
-        EXPECT_EQ(keyDowns[i], "KeyDown 0x41 phys 0x41 first 0");
+    for (size_t i = 1; i < keyDowns.size(); ++i) EXPECT_EQ(keyDowns[i], "KeyDown 0x41 phys 0x41 first 0");
     // Every repeat types the character again; one release ends it.
     EXPECT_EQ(window->eventsNamed("TextInput").size(), keyDowns.size());
     EXPECT_EQ(window->eventsNamed("KeyUp"), std::vector<std::string>{"KeyUp 0x41 phys 0x41"});
@@ -189,15 +188,10 @@ TEST_F(WindowEventTest, MovesWhileAButtonIsHeldAreDrags) {
     driver->button(1, false);
     driver->moveTo(50, 36);
     driver->settle();
-    std::vector<std::string> expected = {"MouseEnter 30,30 mods 0x0",
-                                         "MouseMove 30,30 mods 0x0",
-                                         "MouseButton 30,30 mods 0x0 button 1 kind 1",
-                                         "MouseDrag 40,35 mods 0x0",
-                                         "MouseDrag 650,35 mods 0x0",
-                                         "MouseButton 650,35 mods 0x0 button 1 kind 2",
-                                         "MouseLeave 650,35 mods 0x0",
-                                         "MouseEnter 50,36 mods 0x0",
-                                         "MouseMove 50,36 mods 0x0"};
+    std::vector<std::string> expected = {
+        "MouseEnter 30,30 mods 0x0",  "MouseMove 30,30 mods 0x0",  "MouseButton 30,30 mods 0x0 button 1 kind 1",
+        "MouseDrag 40,35 mods 0x0",   "MouseDrag 650,35 mods 0x0", "MouseButton 650,35 mods 0x0 button 1 kind 2",
+        "MouseLeave 650,35 mods 0x0", "MouseEnter 50,36 mods 0x0", "MouseMove 50,36 mods 0x0"};
     EXPECT_EQ(window->events, expected);
 }
 
@@ -251,8 +245,7 @@ TEST_F(WindowEventTest, WindowDestroyedInItsOwnHandlerIsDeletedAfterTheDispatch)
     driver->settle();
     bool deletedDuringHandler = true;
     observed->onEvent = [&](uint32_t type, void*) {
-        if (type != eKeyDown)
-            return;
+        if (type != eKeyDown) return;
         observed->destroy();
         deletedDuringHandler = deleted;
         // The object is still whole here: it records this very event after the call.
@@ -276,8 +269,7 @@ TEST_F(WindowEventTest, PaintShowsTheBackBuffer) {
                                    (static_cast<uint32_t>(y & 0xFF) << 8) | static_cast<uint32_t>((x + y) & 0xFF);
     window->handled.push_back(ePaint);
     window->onEvent = [&](uint32_t type, void* data) {
-        if (type == ePaint)
-            static_cast<DeviceContext*>(data)->blitPicture(backBuffer);
+        if (type == ePaint) static_cast<DeviceContext*>(data)->blitPicture(backBuffer);
     };
     window->invalidate();
     driver->settle();

@@ -21,8 +21,8 @@ namespace {
 Display* testDisplay() { return DETAIL::X11WindowSystem::current()->display(); }
 
 uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t offset) {
-    return (uint32_t{bytes[offset]} << 24) | (uint32_t{bytes[offset + 1]} << 16) |
-           (uint32_t{bytes[offset + 2]} << 8) | bytes[offset + 3];
+    return (uint32_t{bytes[offset]} << 24) | (uint32_t{bytes[offset + 1]} << 16) | (uint32_t{bytes[offset + 2]} << 8) |
+           bytes[offset + 3];
 }
 
 // Injects through XTEST on the program's own connection: once the server has answered a round
@@ -44,8 +44,7 @@ public:
         for (int round = 0; round < 200; ++round) {
             settleX11();
             XWindowAttributes attributes;
-            if (XGetWindowAttributes(testDisplay(), id, &attributes) && attributes.map_state == IsViewable)
-                break;
+            if (XGetWindowAttributes(testDisplay(), id, &attributes) && attributes.map_state == IsViewable) break;
         }
         XSetInputFocus(testDisplay(), id, RevertToParent, CurrentTime);
         GP::Rect client = window.impl()->rect(DETAIL::WindowImpl::eClient | DETAIL::WindowImpl::ePixels);
@@ -102,8 +101,7 @@ public:
     void settle() override { settleX11(); }
     std::unique_ptr<Picture> screenshot() override {
         std::unique_ptr<Picture> screen = screenshotWithXwd();
-        if (!screen)
-            return nullptr;
+        if (!screen) return nullptr;
         GP::Rect client = m_window->impl()->rect(DETAIL::WindowImpl::eClient | DETAIL::WindowImpl::ePixels);
         auto shot = std::make_unique<Picture>();
         shot->allocate(client.width(), client.height());
@@ -124,23 +122,19 @@ void settleX11() {
     DETAIL::X11WindowSystem* system = DETAIL::X11WindowSystem::current();
     for (int round = 0; round < 100; ++round) {
         XSync(system->display(), False);
-        if (QLength(system->display()) == 0 && !system->hasInvalidWindows())
-            return;
+        if (QLength(system->display()) == 0 && !system->hasInvalidWindows()) return;
         system->processEvents();
     }
 }
 
 std::unique_ptr<Picture> screenshotWithXwd() {
     std::FILE* pipe = popen("xwd -root -silent", "r");
-    if (pipe == nullptr)
-        return nullptr;
+    if (pipe == nullptr) return nullptr;
     std::vector<uint8_t> bytes;
     uint8_t chunk[65536];
     size_t count;
-    while ((count = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + count);
-    if (pclose(pipe) != 0 || bytes.size() < 100)
-        return nullptr;
+    while ((count = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) bytes.insert(bytes.end(), chunk, chunk + count);
+    if (pclose(pipe) != 0 || bytes.size() < 100) return nullptr;
     // The XWD header: 25 big-endian 32-bit fields, then the window name, then the colours.
     uint32_t headerSize = bigEndian(bytes, 0);
     uint32_t width = bigEndian(bytes, 16), height = bigEndian(bytes, 20);
@@ -149,8 +143,7 @@ std::unique_ptr<Picture> screenshotWithXwd() {
     uint32_t redMask = bigEndian(bytes, 56), greenMask = bigEndian(bytes, 60), blueMask = bigEndian(bytes, 64);
     uint32_t colours = bigEndian(bytes, 76);
     size_t pixelsAt = headerSize + static_cast<size_t>(colours) * 12;
-    if (bitsPerPixel != 32 || bytes.size() < pixelsAt + static_cast<size_t>(bytesPerLine) * height)
-        return nullptr;
+    if (bitsPerPixel != 32 || bytes.size() < pixelsAt + static_cast<size_t>(bytesPerLine) * height) return nullptr;
     auto channel = [](uint32_t value, uint32_t mask) { return (value & mask) >> __builtin_ctz(mask); };
     auto picture = std::make_unique<Picture>();
     picture->allocate(static_cast<int32_t>(width), static_cast<int32_t>(height));

@@ -2,8 +2,6 @@
 
 #include "../window-shared/WindowTestDriver.h"
 
-
-
 namespace Orv::UIA::Testing {
 
 // What the X server shows: the root window taken with xwd and read back, as a user would take a

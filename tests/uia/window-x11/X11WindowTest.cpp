@@ -49,8 +49,7 @@ protected:
     void TearDown() override {
         window.reset();
         module.exit(true);
-        if (started)
-            WindowSystem::stop();
+        if (started) WindowSystem::stop();
     }
 
     // Shows a window and waits until the server has it on the screen.
@@ -62,8 +61,7 @@ protected:
         for (int round = 0; round < 200; ++round) {
             settleX11();
             XWindowAttributes attributes;
-            if (XGetWindowAttributes(system->display(), id, &attributes) && attributes.map_state == IsViewable)
-                break;
+            if (XGetWindowAttributes(system->display(), id, &attributes) && attributes.map_state == IsViewable) break;
         }
         settleX11();
         return id;
@@ -106,9 +104,9 @@ TEST_F(X11WindowTest, FixedWindowTellsTheWindowManagerItCannotBeResized) {
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
-    ASSERT_EQ(XGetWindowProperty(system->display(), id, motif, 0, 5, False, motif, &type, &format, &count, &remaining,
-                                 &data),
-              Success);
+    ASSERT_EQ(
+        XGetWindowProperty(system->display(), id, motif, 0, 5, False, motif, &type, &format, &count, &remaining, &data),
+        Success);
     ASSERT_EQ(count, 5u);
     unsigned long functions = reinterpret_cast<unsigned long*>(data)[1];
     XFree(data);
@@ -139,8 +137,7 @@ TEST_F(X11WindowTest, PaintedPictureIsWhatTheScreenShowsWithAndWithoutSharedMemo
         system->setSharedMemoryEnabled(sharedMemory);
         window->handled = {ePaint};
         window->onEvent = [&](uint32_t type, void* data) {
-            if (type == ePaint)
-                static_cast<DeviceContext*>(data)->blitPicture(backBuffer);
+            if (type == ePaint) static_cast<DeviceContext*>(data)->blitPicture(backBuffer);
         };
         window->invalidate();
         settleX11();
@@ -154,8 +151,8 @@ TEST_F(X11WindowTest, PaintedPictureIsWhatTheScreenShowsWithAndWithoutSharedMemo
         Picture shot;
         ASSERT_TRUE(shot.allocate(client.width(), client.height()));
         shot.drawFrame(*screen, -client.left, -client.top, 0, nullptr, Picture::eCopySource);
-        std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                     ("lumo-window-screenshot-" + std::to_string(getpid()) + ".png");
+        std::filesystem::path file =
+            std::filesystem::temp_directory_path() / ("lumo-window-screenshot-" + std::to_string(getpid()) + ".png");
         ASSERT_TRUE(PngWriter::save(shot, file.string()));
         GP::FileStorage storage;
         ASSERT_TRUE(storage.open(file, 1));
@@ -169,8 +166,7 @@ TEST_F(X11WindowTest, PaintedPictureIsWhatTheScreenShowsWithAndWithoutSharedMemo
         int mismatches = 0;
         for (int32_t y = 0; y < 335; ++y)
             for (int32_t x = 0; x < 627; ++x)
-                mismatches += (fromPng.pixelAt(x, y) & 0xFFFFFF) !=
-                              (backBuffer.pixelAt(x, y) & 0xFFFFFF);
+                mismatches += (fromPng.pixelAt(x, y) & 0xFFFFFF) != (backBuffer.pixelAt(x, y) & 0xFFFFFF);
         EXPECT_EQ(mismatches, 0);
     }
     system->setSharedMemoryEnabled(true);

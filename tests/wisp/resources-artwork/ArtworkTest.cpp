@@ -68,8 +68,7 @@ std::array<double, 3> averageColour(const Picture& picture, uint32_t frame) {
             sum[2] += (pixel & 0xFF) * alpha;
             weight += alpha;
         }
-    for (double& channel : sum)
-        channel /= std::max(weight, 1.0);
+    for (double& channel : sum) channel /= std::max(weight, 1.0);
     return sum;
 }
 
@@ -79,8 +78,7 @@ class Artwork : public testing::Test {
 public:
     std::shared_ptr<const Picture> load(const char* name, float scale) {
         for (const ArtworkPicture& art : kArtwork)
-            if (std::string(art.fileName) == name)
-                return manager.loadPicture(art.fileName, propertiesOf(art), scale);
+            if (std::string(art.fileName) == name) return manager.loadPicture(art.fileName, propertiesOf(art), scale);
         return nullptr;
     }
 
@@ -126,8 +124,7 @@ TEST_F(Artwork, EveryFrameOfAStripLooksDifferent) {
 TEST_F(Artwork, StretchedPicturesTileWithoutSeams) {
     for (const ArtworkPicture& art : kArtwork)
         for (float scale : {1.0f, 2.0f}) {
-            if (art.fixedVertical == 0 && art.fixedHorizontal == 0)
-                continue;
+            if (art.fixedVertical == 0 && art.fixedHorizontal == 0) continue;
             auto picture = manager.loadPicture(art.fileName, propertiesOf(art), scale);
             ASSERT_TRUE(picture);
             for (uint32_t frame = 0; frame < art.frames; ++frame) {
@@ -137,9 +134,11 @@ TEST_F(Artwork, StretchedPicturesTileWithoutSeams) {
                 int32_t seams = 0;
                 for (int32_t y = area.top; y < area.bottom; ++y)
                     for (int32_t x = area.left; x < area.right; ++x) {
-                        if (art.fixedHorizontal > 0 && x >= left && x < right && picture->pixelAt(x, y) != picture->pixelAt(left, y))
+                        if (art.fixedHorizontal > 0 && x >= left && x < right &&
+                            picture->pixelAt(x, y) != picture->pixelAt(left, y))
                             ++seams;
-                        if (art.fixedVertical > 0 && y >= top && y < bottom && picture->pixelAt(x, y) != picture->pixelAt(x, top))
+                        if (art.fixedVertical > 0 && y >= top && y < bottom &&
+                            picture->pixelAt(x, y) != picture->pixelAt(x, top))
                             ++seams;
                     }
                 EXPECT_EQ(seams, 0) << art.fileName << " frame " << frame << " at " << scale;

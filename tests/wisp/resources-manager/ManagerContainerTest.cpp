@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <unistd.h>
+#include <fstream>
 
 namespace Orv::Wisp {
 namespace {
@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 
 // An uncompressed 24-bit TGA of one flat colour, stored top row first.
 std::vector<uint8_t> flatTga(int width, int height, uint32_t colour) {
-    std::vector<uint8_t> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(width), 0,
-                                  static_cast<uint8_t>(height), 0, 24, 0x20};
+    std::vector<uint8_t> bytes = {
+        0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(width), 0, static_cast<uint8_t>(height), 0, 24, 0x20};
     for (int i = 0; i < width * height; ++i)
         bytes.insert(bytes.end(), {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
                                    static_cast<uint8_t>(colour >> 16)});
@@ -149,11 +149,7 @@ TEST_F(SkinLookup, NamesThatWouldLeaveTheSkinFolderAreRefusedLikeMissingOnes) {
     ManagerContainer manager(kModule, {besideProgram.path()});
     Reports reports;
     const std::string escaping[] = {
-        "../../secret.txt",
-        "../secret.txt",
-        "sub/../../secret.txt",
-        (besideProgram.path() / "secret.txt").string(),
-        "",
+        "../../secret.txt", "../secret.txt", "sub/../../secret.txt", (besideProgram.path() / "secret.txt").string(), "",
     };
     for (const std::string& name : escaping)
         EXPECT_FALSE(manager.getResourceStream(name, ManagerContainer::ePictureResource, true)) << name;
@@ -167,8 +163,9 @@ TEST(BuiltInResources, MissingResourceIsReportedOnlyWhenAsked) {
     EXPECT_FALSE(manager.getResourceStream("Nowhere.txt", ManagerContainer::eStylesheetResource, true));
     EXPECT_FALSE(manager.getResourceStream("Nowhere.txt", ManagerContainer::eStylesheetResource, false));
     ASSERT_EQ(reports.lines().size(), 1u);
-    EXPECT_EQ(reports.lines()[0], "Wisp::ManagerContainer::getStreamFromGPResources - can't load linked resource "
-                                  "Nowhere.txt");
+    EXPECT_EQ(reports.lines()[0],
+              "Wisp::ManagerContainer::getStreamFromGPResources - can't load linked resource "
+              "Nowhere.txt");
     EXPECT_TRUE(manager.getResourceStream("styles.txt", ManagerContainer::eStylesheetResource, true));
 }
 

@@ -84,28 +84,24 @@ tPropertyValue value(auto v, Property::eUnit unit) { return tPropertyValue{v, un
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ValueTest,
-    testing::Values(ValueCase{"10", value(int32_t{10}, Property::eNone)},
-                    ValueCase{"10px", value(int32_t{10}, Property::ePixels)},
-                    ValueCase{"10 px", value(int32_t{10}, Property::ePixels)},
-                    ValueCase{"-1px", value(int32_t{-1}, Property::ePixels)},
-                    ValueCase{"10.5px", value(10.5f, Property::ePixels)},
-                    ValueCase{"50%", value(int32_t{50}, Property::ePercent)},
-                    ValueCase{"1e3", value(1000.0f, Property::eNone)},
-                    ValueCase{".5", value(0.5f, Property::eNone)},
-                    ValueCase{"99999999999", value(99999999999.0f, Property::eNone)},
-                    ValueCase{"rgb(300, 0, 0)", value(0xFF2C0000u, Property::eColor)},
-                    ValueCase{"RGB ( 1 , 2 , 3 )", value(0xFF010203u, Property::eColor)},
-                    ValueCase{"rgba (0,0,0,128)", value(0x80000000u, Property::eColor)},
-                    ValueCase{"rgba(1, 2, 3, 511)", value(0xFF010203u, Property::eColor)},
-                    ValueCase{"#123", value(0xFF000123u, Property::eColor)},
-                    ValueCase{"#A1B2C3D4", value(0xFFB2C3D4u, Property::eColor)},
-                    ValueCase{"no", value(std::string("no"), Property::eString)},
-                    ValueCase{"yes", value(std::string("yes"), Property::eString)},
-                    ValueCase{"true", value(true, Property::eBool)},
-                    ValueCase{"false", value(false, Property::eBool)},
-                    ValueCase{"url( 'Bg Status.png' )", value(std::string("Bg Status.png"), Property::eUrl)},
-                    ValueCase{"URL(\"a.png\")", value(std::string("a.png"), Property::eUrl)},
-                    ValueCase{"$c", value(int32_t{7}, Property::ePixels)}));
+    testing::Values(
+        ValueCase{"10", value(int32_t{10}, Property::eNone)}, ValueCase{"10px", value(int32_t{10}, Property::ePixels)},
+        ValueCase{"10 px", value(int32_t{10}, Property::ePixels)},
+        ValueCase{"-1px", value(int32_t{-1}, Property::ePixels)}, ValueCase{"10.5px", value(10.5f, Property::ePixels)},
+        ValueCase{"50%", value(int32_t{50}, Property::ePercent)}, ValueCase{"1e3", value(1000.0f, Property::eNone)},
+        ValueCase{".5", value(0.5f, Property::eNone)}, ValueCase{"99999999999", value(99999999999.0f, Property::eNone)},
+        ValueCase{"rgb(300, 0, 0)", value(0xFF2C0000u, Property::eColor)},
+        ValueCase{"RGB ( 1 , 2 , 3 )", value(0xFF010203u, Property::eColor)},
+        ValueCase{"rgba (0,0,0,128)", value(0x80000000u, Property::eColor)},
+        ValueCase{"rgba(1, 2, 3, 511)", value(0xFF010203u, Property::eColor)},
+        ValueCase{"#123", value(0xFF000123u, Property::eColor)},
+        ValueCase{"#A1B2C3D4", value(0xFFB2C3D4u, Property::eColor)},
+        ValueCase{"no", value(std::string("no"), Property::eString)},
+        ValueCase{"yes", value(std::string("yes"), Property::eString)}, ValueCase{"true", value(true, Property::eBool)},
+        ValueCase{"false", value(false, Property::eBool)},
+        ValueCase{"url( 'Bg Status.png' )", value(std::string("Bg Status.png"), Property::eUrl)},
+        ValueCase{"URL(\"a.png\")", value(std::string("a.png"), Property::eUrl)},
+        ValueCase{"$c", value(int32_t{7}, Property::ePixels)}));
 
 TEST(StyleGrammar, AWordStartingWithInfIsARealFollowedByAnError) {
     Parsed result = parseText("Bar {\n  p: Information;\n}");
@@ -156,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, FaultTest,
     testing::Values(
         // "#" before "." ends the simple selector after the element name.
-        FaultCase{"Button#Elem.Style { width: 1 }\nLabel { width: 2 }",
-                  {"1|Expecting selector relation operator or {"}, 1},
+        FaultCase{
+            "Button#Elem.Style { width: 1 }\nLabel { width: 2 }", {"1|Expecting selector relation operator or {"}, 1},
         FaultCase{"Bar {\n  width: 1\n  height: 2\n}\nLabel { width: 2 }", {"3|Expecting } or ;"}, 1},
         FaultCase{"Label { width: 2 }\nBar {\n  width: 1;\n", {"4|Expecting } or ;"}, 1},
         FaultCase{"Bar { width: rgb(1, 2); }", {"1|invalid color declaration"}, 1},
@@ -177,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Lines are counted once however the parser backtracks: rules ending in ";" and a line
         // end, comments over several lines and line ends of every kind.
         FaultCase{"A {\n  a: 1;\n}\nB {\n  b: 2;\n}\r\n/* one\ntwo */\r// three\nC.x#y.z { }",
-                  {"10|Expecting selector relation operator or {"}, 2}));
+                  {"10|Expecting selector relation operator or {"},
+                  2}));
 
 TEST(StyleGrammar, AColourWithTheWrongNumberOfComponentsIsZero) {
     Parsed result = parseText("Bar { background-color: rgb(1, 2); }");

@@ -42,15 +42,23 @@ using namespace std::string_literals;
 INSTANTIATE_TEST_SUITE_P(
     Encodings, EncodingTest,
     testing::Values(
-        EncodingCase{"\xEF\xBB\xBF" "Bar { width: 1 }", 1, true, {}, 1},
+        EncodingCase{"\xEF\xBB\xBF"
+                     "Bar { width: 1 }",
+                     1,
+                     true,
+                     {},
+                     1},
         EncodingCase{"Bar { width: 1 }", 0, true, {}, 1},
         EncodingCase{"\xFF\xFE\x41\x00"s, 3, false, {"Stylesheet error: :0 - Unsupported buffer encoding"}, 0},
         EncodingCase{"\xFE\xFF\x00\x41"s, 2, false, {"Stylesheet error: :0 - Unsupported buffer encoding"}, 0},
         EncodingCase{"\xFF\xFE\x00\x00"s, 5, false, {"Stylesheet error: :0 - Unsupported buffer encoding"}, 0},
         EncodingCase{"\x00\x00\xFE\xFF"s, 4, false, {"Stylesheet error: :0 - Unsupported buffer encoding"}, 0},
         // Three bytes are too few to tell a mark: they are read as text.
-        EncodingCase{"\xFF\xFE\x41", 0, true,
-                     {"Stylesheet error: :1 - PARSER ERROR at line 1: Expecting statement, whitespace or eoi"}, 0}));
+        EncodingCase{"\xFF\xFE\x41",
+                     0,
+                     true,
+                     {"Stylesheet error: :1 - PARSER ERROR at line 1: Expecting statement, whitespace or eoi"},
+                     0}));
 
 // ---- Files and imports ------------------------------------------------------------------------
 
@@ -75,7 +83,8 @@ protected:
 
 TEST_F(StyleImportTest, ImportsBesideTheImportingFileComeFirstAndShareConstants) {
     write("parts/colours.txt", "@define $red #FF0000;\nLabel { width: 1 }\n");
-    std::filesystem::path main = write("main.txt", "@import url('parts\\colours.txt');\nBar { background-color: $red }\n");
+    std::filesystem::path main =
+        write("main.txt", "@import url('parts\\colours.txt');\nBar { background-color: $red }\n");
     ErrorLines lines;
     StyleParser2 parser;
     ASSERT_TRUE(parser.processFile(main));
@@ -90,8 +99,9 @@ TEST_F(StyleImportTest, ARecursiveImportIsReportedOnTheImportingLine) {
     ErrorLines lines;
     StyleParser2 parser;
     ASSERT_TRUE(parser.processFile(main));
-    EXPECT_EQ(lines.lines, std::vector<std::string>{"Stylesheet error: " + main.string() +
-                                                    ":2 - PARSER ERROR at line 2: recursive import of stylesheet loop.txt"});
+    EXPECT_EQ(lines.lines,
+              std::vector<std::string>{"Stylesheet error: " + main.string() +
+                                       ":2 - PARSER ERROR at line 2: recursive import of stylesheet loop.txt"});
     EXPECT_EQ(parser.blocks().size(), 2u);
 }
 
@@ -124,8 +134,9 @@ TEST(StyleImport, ABoundParserImportsStylesheetResourcesOnce) {
     StyleParser2 parser(&sheet);
     ASSERT_TRUE(parser.processString("@import url('Base.txt');\n@import url('Base.txt');\n"));
     EXPECT_EQ(parser.blocks().size(), 1u);
-    EXPECT_EQ(lines.lines, std::vector<std::string>{
-                               "Stylesheet error: :2 - PARSER ERROR at line 2: recursive import of stylesheet Base.txt"});
+    EXPECT_EQ(lines.lines,
+              std::vector<std::string>{
+                  "Stylesheet error: :2 - PARSER ERROR at line 2: recursive import of stylesheet Base.txt"});
 }
 
 TEST(StyleParser, AFileThatCannotBeOpenedFailsWithoutAMessage) {

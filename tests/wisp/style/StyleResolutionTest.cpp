@@ -81,12 +81,13 @@ class PrecedenceTest : public testing::TestWithParam<PrecedenceCase> {};
 
 TEST_P(PrecedenceTest, TheMostSpecificMatchingRuleWins) {
     const PrecedenceCase& test = GetParam();
-    StyleFixture fixture("Button { width: 1 }\n"
-                         "Bar Button { width: 2 }\n"
-                         "Button.S[state=x] { width: 3 }\n"
-                         "Button.S:over { width: 4 }\n"
-                         "Button#E { width: 5 }\n",
-                         test.parentType);
+    StyleFixture fixture(
+        "Button { width: 1 }\n"
+        "Bar Button { width: 2 }\n"
+        "Button.S[state=x] { width: 3 }\n"
+        "Button.S:over { width: 4 }\n"
+        "Button#E { width: 5 }\n",
+        test.parentType);
     auto button = fixture.add(*fixture.root, "Button", test.element);
     button->setStyle(InternedName("S"));
     if (*test.state) {
@@ -143,8 +144,9 @@ TEST_P(TypeNameTest, ATypeMatchesItsTemplateInstances) {
 
 INSTANTIATE_TEST_SUITE_P(TypeNames, TypeNameTest,
                          testing::Values(TypeCase{"tree", "tree<Bar>", true}, TypeCase{"tree<Bar>", "tree<Bar>", true},
-                                         TypeCase{"tree<Label>", "tree<Bar>", false}, TypeCase{"tre", "tree<Bar>", false},
-                                         TypeCase{"tree", "treeView", false}, TypeCase{"*", "tree<Bar>", true}));
+                                         TypeCase{"tree<Label>", "tree<Bar>", false},
+                                         TypeCase{"tre", "tree<Bar>", false}, TypeCase{"tree", "treeView", false},
+                                         TypeCase{"*", "tree<Bar>", true}));
 
 struct AttributeCase {
     const char* condition;
@@ -169,14 +171,15 @@ TEST_P(AttributeTest, ComparesTheAttributeByTheOperator) {
 
 INSTANTIATE_TEST_SUITE_P(
     Attributes, AttributeTest,
-    testing::Values(AttributeCase{"[state=success]", "success", true}, AttributeCase{"[state=success]", "successful", false},
-                    AttributeCase{"[state^=succ]", "success", true}, AttributeCase{"[state^=cess]", "success", false},
-                    AttributeCase{"[state$=cess]", "success", true}, AttributeCase{"[state*=cce]", "success", true},
-                    AttributeCase{"[state!=fail]", "success", true}, AttributeCase{"[state!=success]", "success", false},
-                    AttributeCase{"[state=success]", nullptr, false}, AttributeCase{"[state!=fail]", nullptr, false},
-                    AttributeCase{"[getClass=Label]", nullptr, true}, AttributeCase{"[getStyle=Display]", nullptr, true},
-                    AttributeCase{"[getId=Value]", nullptr, true}, AttributeCase{"[isHorizontal=false]", nullptr, false},
-                    AttributeCase{"[unknown=x]", nullptr, false}));
+    testing::Values(
+        AttributeCase{"[state=success]", "success", true}, AttributeCase{"[state=success]", "successful", false},
+        AttributeCase{"[state^=succ]", "success", true}, AttributeCase{"[state^=cess]", "success", false},
+        AttributeCase{"[state$=cess]", "success", true}, AttributeCase{"[state*=cce]", "success", true},
+        AttributeCase{"[state!=fail]", "success", true}, AttributeCase{"[state!=success]", "success", false},
+        AttributeCase{"[state=success]", nullptr, false}, AttributeCase{"[state!=fail]", nullptr, false},
+        AttributeCase{"[getClass=Label]", nullptr, true}, AttributeCase{"[getStyle=Display]", nullptr, true},
+        AttributeCase{"[getId=Value]", nullptr, true}, AttributeCase{"[isHorizontal=false]", nullptr, false},
+        AttributeCase{"[unknown=x]", nullptr, false}));
 
 TEST(StyleMatching, IsHorizontalAnswersForRowsAndColumnsOnly) {
     StyleFixture fixture("*[isHorizontal=false] { width: 1 }\n*[isHorizontal=yes] { height: 1 }");
@@ -193,9 +196,10 @@ TEST(StyleMatching, IsHorizontalAnswersForRowsAndColumnsOnly) {
 }
 
 TEST(StyleMatching, AttributeChangesApplyWithoutMatchingNamesAgain) {
-    StyleFixture fixture("Label { animation-index: 0 }\n"
-                         "Label[state=success] { animation-index: 1 }\n"
-                         "Label[state=fail] { animation-index: 2 }");
+    StyleFixture fixture(
+        "Label { animation-index: 0 }\n"
+        "Label[state=success] { animation-index: 1 }\n"
+        "Label[state=fail] { animation-index: 2 }");
     auto label = fixture.add(*fixture.root, "Label");
     const InternedName frame("animation-index");
     InternedName state("state");
@@ -260,8 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"Button:focus", [](StyleFixture& f, TestWidget& w) { f.pane.setFocusedWidget(&w); }, true},
         StateCase{"Button:input", [](StyleFixture& f, TestWidget& w) { f.pane.setTextInputWidget(&w); }, true},
         StateCase{"Button:dormant", [](StyleFixture&, TestWidget& w) { w.dormant = true; }, true},
-        StateCase{"Button:selected:over", [](StyleFixture& f, TestWidget& w) { f.pane.setHoveredWidget(&w); },
-                  false}));
+        StateCase{"Button:selected:over", [](StyleFixture& f, TestWidget& w) { f.pane.setHoveredWidget(&w); }, false}));
 
 TEST(StyleGetters, SideMarginsOverrideAMoreSpecificShorthand) {
     StyleFixture fixture("Label#x { margin: 10 }\nLabel { margin-left: 2 }\nLabel { outer-margin-bottom: no }");
@@ -271,8 +274,9 @@ TEST(StyleGetters, SideMarginsOverrideAMoreSpecificShorthand) {
 }
 
 TEST(StyleGetters, TheWordNoIsFoundAndReadsAsNothing) {
-    StyleFixture fixture("Label { background-color: #FF0000; image: url('a.png'); width: 5; name: text }\n"
-                         "Label#x { background-color: no; image: no; width: no; name: no; }");
+    StyleFixture fixture(
+        "Label { background-color: #FF0000; image: url('a.png'); width: 5; name: text }\n"
+        "Label#x { background-color: no; image: no; width: no; name: no; }");
     auto label = fixture.add(*fixture.root, "Label", "x");
     bool found = false;
     EXPECT_EQ(label->styleColour(InternedName("background-color"), 7, &found), 0u);
@@ -307,9 +311,10 @@ TEST(StyleGetters, AWidgetOutsideAPaneGetsTheDefault) {
 }
 
 TEST(WidgetStyleLists, EntriesAreReadForTheCurrentStates) {
-    StyleFixture fixture("Button { animation-index: 0; horizontal-alignment: center; vertical-alignment: top }\n"
-                         "Button:over { animation-index: 4; horizontal-alignment: right }\n"
-                         "Button:!enabled { animation-index: 6; vertical-alignment: middle }");
+    StyleFixture fixture(
+        "Button { animation-index: 0; horizontal-alignment: center; vertical-alignment: top }\n"
+        "Button:over { animation-index: 4; horizontal-alignment: right }\n"
+        "Button:!enabled { animation-index: 6; vertical-alignment: middle }");
     auto button = fixture.add(*fixture.root, "Button");
     WidgetStyle style;
     style.refresh(*fixture.sheet, *button);
@@ -327,9 +332,10 @@ TEST(WidgetStyleLists, EntriesAreReadForTheCurrentStates) {
 }
 
 TEST(WidgetStyleLists, APaletteReadsItsColourOnThePaneRoot) {
-    StyleFixture fixture("Bar#root { palette2-color3: #0000FF }\n"
-                         "Label { background-color: #00FF00; background-color-palette: 2;"
-                         "        background-border-color: #111111; foreground-border-color: #222222 }");
+    StyleFixture fixture(
+        "Bar#root { palette2-color3: #0000FF }\n"
+        "Label { background-color: #00FF00; background-color-palette: 2;"
+        "        background-border-color: #111111; foreground-border-color: #222222 }");
     auto label = fixture.add(*fixture.root, "Label");
     WidgetStyle style;
     style.refresh(*fixture.sheet, *label);
@@ -342,10 +348,11 @@ TEST(WidgetStyleLists, APaletteReadsItsColourOnThePaneRoot) {
 // ---- Compile step ---------------------------------------------------------------------------------
 
 TEST(StyleCompile, ImageFramesAndBordersMakeOnePicturePerRule) {
-    StyleFixture fixture("Bar#a { image: url('Bg_Status.png'); fixed: 6; animations: 3; dye-mask: url('m.png');"
-                         "        dye-mask-animations: 2 }\n"
-                         "Bar#b { image: url('Text.png'); fixed-left: 2px; fixed-right: 2px; animations: 4.5 }\n"
-                         "Bar#c { width: 1 }");
+    StyleFixture fixture(
+        "Bar#a { image: url('Bg_Status.png'); fixed: 6; animations: 3; dye-mask: url('m.png');"
+        "        dye-mask-animations: 2 }\n"
+        "Bar#b { image: url('Text.png'); fixed-left: 2px; fixed-right: 2px; animations: 4.5 }\n"
+        "Bar#c { width: 1 }");
     auto& requests = fixture.resources.pictureRequests;
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].first, "Bg_Status.png");
@@ -364,10 +371,11 @@ TEST(StyleCompile, ImageFramesAndBordersMakeOnePicturePerRule) {
 }
 
 TEST(StyleCompile, FontRulesAskForTheirFontOnce) {
-    StyleFixture fixture("Label#a { font-name: url('tessel.ttf'); font-size: 13; font-style: bold }\n"
-                         "Label#b { font-size: 14px; font-hinting: true }\n"
-                         "Label#c { font-family: DejaVu; font-resid: 1 }\n"
-                         "Label#d { width: 1; font-size: 12 }");
+    StyleFixture fixture(
+        "Label#a { font-name: url('tessel.ttf'); font-size: 13; font-style: bold }\n"
+        "Label#b { font-size: 14px; font-hinting: true }\n"
+        "Label#c { font-family: DejaVu; font-resid: 1 }\n"
+        "Label#d { width: 1; font-size: 12 }");
     auto& requests = fixture.resources.fontRequests;
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].name, "tessel.ttf");

@@ -35,20 +35,18 @@ struct tPrintable {
     char shifted;
 };
 constexpr tPrintable kPrintables[] = {
-    {2, '1', '!'},   {3, '2', '@'},   {4, '3', '#'},   {5, '4', '$'},   {6, '5', '%'},   {7, '6', '^'},
-    {8, '7', '&'},   {9, '8', '*'},   {10, '9', '('},  {11, '0', ')'},  {12, '-', '_'},  {13, '=', '+'},
-    {16, 'q', 'Q'},  {17, 'w', 'W'},  {18, 'e', 'E'},  {19, 'r', 'R'},  {20, 't', 'T'},  {21, 'y', 'Y'},
-    {22, 'u', 'U'},  {23, 'i', 'I'},  {24, 'o', 'O'},  {25, 'p', 'P'},  {26, '[', '{'},  {27, ']', '}'},
-    {30, 'a', 'A'},  {31, 's', 'S'},  {32, 'd', 'D'},  {33, 'f', 'F'},  {34, 'g', 'G'},  {35, 'h', 'H'},
-    {36, 'j', 'J'},  {37, 'k', 'K'},  {38, 'l', 'L'},  {39, ';', ':'},  {40, '\'', '"'}, {41, '`', '~'},
-    {43, '\\', '|'}, {44, 'z', 'Z'},  {45, 'x', 'X'},  {46, 'c', 'C'},  {47, 'v', 'V'},  {48, 'b', 'B'},
-    {49, 'n', 'N'},  {50, 'm', 'M'},  {51, ',', '<'},  {52, '.', '>'},  {53, '/', '?'},  {57, ' ', ' '},
+    {2, '1', '!'},  {3, '2', '@'},   {4, '3', '#'},  {5, '4', '$'},  {6, '5', '%'},  {7, '6', '^'},  {8, '7', '&'},
+    {9, '8', '*'},  {10, '9', '('},  {11, '0', ')'}, {12, '-', '_'}, {13, '=', '+'}, {16, 'q', 'Q'}, {17, 'w', 'W'},
+    {18, 'e', 'E'}, {19, 'r', 'R'},  {20, 't', 'T'}, {21, 'y', 'Y'}, {22, 'u', 'U'}, {23, 'i', 'I'}, {24, 'o', 'O'},
+    {25, 'p', 'P'}, {26, '[', '{'},  {27, ']', '}'}, {30, 'a', 'A'}, {31, 's', 'S'}, {32, 'd', 'D'}, {33, 'f', 'F'},
+    {34, 'g', 'G'}, {35, 'h', 'H'},  {36, 'j', 'J'}, {37, 'k', 'K'}, {38, 'l', 'L'}, {39, ';', ':'}, {40, '\'', '"'},
+    {41, '`', '~'}, {43, '\\', '|'}, {44, 'z', 'Z'}, {45, 'x', 'X'}, {46, 'c', 'C'}, {47, 'v', 'V'}, {48, 'b', 'B'},
+    {49, 'n', 'N'}, {50, 'm', 'M'},  {51, ',', '<'}, {52, '.', '>'}, {53, '/', '?'}, {57, ' ', ' '},
 };
 
 const tPrintable* printableFor(uint32_t evdev) {
     for (const tPrintable& key : kPrintables)
-        if (key.evdev == evdev)
-            return &key;
+        if (key.evdev == evdev) return &key;
     return nullptr;
 }
 
@@ -59,15 +57,22 @@ struct tKeypadKey {
     uint32_t navigation;  // the key code with Num Lock off, without the keypad flag (0: none)
 };
 constexpr tKeypadKey kKeypadKeys[] = {
-    {71, '7', eKeyHome}, {72, '8', eKeyArrowUp},   {73, '9', eKeyPageUp}, {75, '4', eKeyArrowLeft},
-    {76, '5', 0},        {77, '6', eKeyArrowRight}, {79, '1', eKeyEnd},   {80, '2', eKeyArrowDown},
-    {81, '3', eKeyPageDown}, {82, '0', eKeyInsert}, {83, '.', eKeyDelete},
+    {71, '7', eKeyHome},
+    {72, '8', eKeyArrowUp},
+    {73, '9', eKeyPageUp},
+    {75, '4', eKeyArrowLeft},
+    {76, '5', 0},
+    {77, '6', eKeyArrowRight},
+    {79, '1', eKeyEnd},
+    {80, '2', eKeyArrowDown},
+    {81, '3', eKeyPageDown},
+    {82, '0', eKeyInsert},
+    {83, '.', eKeyDelete},
 };
 
 const tKeypadKey* keypadKeyFor(uint32_t evdev) {
     for (const tKeypadKey& key : kKeypadKeys)
-        if (key.evdev == evdev)
-            return &key;
+        if (key.evdev == evdev) return &key;
     return nullptr;
 }
 
@@ -139,8 +144,7 @@ HeadlessKeyboard::tKeyResult HeadlessKeyboard::key(uint32_t xKeycode, bool press
     result.input.role = roleOf(evdev);
     result.input.modifiersBefore = m_modifiers;
     result.input.press = press;
-    if (press && result.input.role == eModifierRole::eNone)
-        result.text = textFor(evdev);
+    if (press && result.input.role == eModifierRole::eNone) result.text = textFor(evdev);
     result.modifiersForText = m_modifiers;
 
     switch (result.input.role) {

@@ -36,8 +36,7 @@ bool HeadlessWindowImpl::nativeCreate(const tNativeWindowPlan& plan) {
 bool HeadlessWindowImpl::saveAsPng(const std::string& path) const { return PngWriter::save(m_screen, path); }
 
 void HeadlessWindowImpl::resizeScreen(GP::Size size) {
-    if (size.width == m_screen.width() && size.height == m_screen.height())
-        return;
+    if (size.width == m_screen.width() && size.height == m_screen.height()) return;
     m_screen.allocate(size.width, size.height, true);
     // A new screen area shows the window's background, as the server fills it, until painted.
     m_screen.fill(0xFF000000u | m_background);
@@ -48,8 +47,7 @@ GP::Rect HeadlessWindowImpl::nativeClientRect() const {
 }
 
 void HeadlessWindowImpl::nativeMoveResize(std::optional<GP::Point> framePosition, std::optional<GP::Size> clientSize) {
-    if (framePosition)
-        m_position = *framePosition;
+    if (framePosition) m_position = *framePosition;
     if (clientSize && (clientSize->width != m_screen.width() || clientSize->height != m_screen.height())) {
         resizeScreen(*clientSize);
         handleResized(*clientSize, isMaximized() ? tResizedEventData::eMaximized : tResizedEventData::eNormal);
@@ -58,28 +56,23 @@ void HeadlessWindowImpl::nativeMoveResize(std::optional<GP::Point> framePosition
 }
 
 void HeadlessWindowImpl::setVisible(bool visible) {
-    if (visible == m_visible)
-        return;
+    if (visible == m_visible) return;
     m_visible = visible;
-    if (visible)
-        handleExposed(clientBounds());
+    if (visible) handleExposed(clientBounds());
 }
 
 void HeadlessWindowImpl::changeState(tState state) {
-    if (state == m_state)
-        return;
+    if (state == m_state) return;
     m_state = state;
     int32_t reported = state == tState::eMaximized   ? tResizedEventData::eMaximized
                        : state == tState::eMinimized ? tResizedEventData::eMinimized
                                                      : tResizedEventData::eNormal;
     handleResized({m_screen.width(), m_screen.height()}, reported);
-    if (state != tState::eMinimized)
-        handleExposed(clientBounds());
+    if (state != tState::eMinimized) handleExposed(clientBounds());
 }
 
 void HeadlessWindowImpl::maximize() {
-    if (m_state == tState::eNormal)
-        m_normalRect = nativeClientRect();
+    if (m_state == tState::eNormal) m_normalRect = nativeClientRect();
     const GP::Rect& area = m_system.screens().primary().workArea;
     m_position = {area.left, area.top};
     resizeScreen({area.width(), area.height()});
@@ -87,22 +80,19 @@ void HeadlessWindowImpl::maximize() {
 }
 
 void HeadlessWindowImpl::minimize() {
-    if (m_state == tState::eNormal)
-        m_normalRect = nativeClientRect();
+    if (m_state == tState::eNormal) m_normalRect = nativeClientRect();
     changeState(tState::eMinimized);
 }
 
 void HeadlessWindowImpl::restore() {
-    if (m_state == tState::eNormal)
-        return;
+    if (m_state == tState::eNormal) return;
     m_position = {m_normalRect.left, m_normalRect.top};
     resizeScreen({m_normalRect.width(), m_normalRect.height()});
     changeState(tState::eNormal);
 }
 
 bool HeadlessWindowImpl::enterFullScreen() {
-    if (m_fullScreen)
-        return true;
+    if (m_fullScreen) return true;
     m_normalRect = nativeClientRect();
     m_fullScreen = true;
     const GP::Rect& monitor = m_system.screens().primary().monitor;
@@ -111,8 +101,7 @@ bool HeadlessWindowImpl::enterFullScreen() {
 }
 
 void HeadlessWindowImpl::exitFullScreen() {
-    if (!m_fullScreen)
-        return;
+    if (!m_fullScreen) return;
     m_fullScreen = false;
     nativeMoveResize(GP::Point{m_normalRect.left, m_normalRect.top},
                      GP::Size{m_normalRect.width(), m_normalRect.height()});
@@ -161,8 +150,7 @@ void HeadlessWindowImpl::injectKey(uint32_t xKeycode, bool press) {
     m_system.nextEventTime();
     beginDispatch();
     handleKey(result.input);
-    if (!result.text.empty() && hasNativeWindow())
-        handleText(result.text, result.modifiersForText);
+    if (!result.text.empty() && hasNativeWindow()) handleText(result.text, result.modifiersForText);
     endDispatch();
 }
 
@@ -183,16 +171,14 @@ void HeadlessWindowImpl::injectPointerLeave() { injectPointerMove(-1, -1); }
 
 void HeadlessWindowImpl::injectButton(uint32_t xButton, bool press) {
     if (xButton == 4 || xButton == 5) {
-        if (press)
-            handleWheel(xButton == 4 ? 1 : -1, pointerInput());
+        if (press) handleWheel(xButton == 4 ? 1 : -1, pointerInput());
         return;
     }
-    int32_t button = xButton == 1 ? MouseEventData::eLeft
+    int32_t button = xButton == 1   ? MouseEventData::eLeft
                      : xButton == 2 ? MouseEventData::eMiddle
                      : xButton == 3 ? MouseEventData::eRight
                                     : 0;
-    if (button == 0)
-        return;
+    if (button == 0) return;
     uint32_t bit = 1u << xButton;
     m_buttonsDown = press ? (m_buttonsDown | bit) : (m_buttonsDown & ~bit);
     beginDispatch();

@@ -18,8 +18,7 @@ void HeadlessWindowSystem::setScreens(std::vector<ScreenInfo> screens) {
 bool HeadlessWindowSystem::open() {
     // A headless cursor handle is its index + 1, so that tests can tell which one a window shows.
     CursorTable::Handles handles{};
-    for (size_t i = 0; i < handles.size(); ++i)
-        handles[i] = static_cast<CursorHandle>(i + 1);
+    for (size_t i = 0; i < handles.size(); ++i) handles[i] = static_cast<CursorHandle>(i + 1);
     CursorTable::install(handles);
     MessageLoop::current().addSource(this);
     return true;

@@ -19,11 +19,9 @@ struct FileCloser {
 }  // namespace
 
 bool PngWriter::save(const Picture& picture, const std::string& path) {
-    if (picture.isEmpty())
-        return false;
+    if (picture.isEmpty()) return false;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file)
-        return false;
+    if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {

@@ -15,8 +15,7 @@ EventTimerManagerPosixBridge::EventTimerManagerPosixBridge(EventTimerManager& ma
 EventTimerManagerPosixBridge::~EventTimerManagerPosixBridge() { stopOsTimer(); }
 
 void EventTimerManagerPosixBridge::startOsTimer(int intervalMs) {
-    if (m_running)
-        return;
+    if (m_running) return;
     m_interval = std::chrono::milliseconds(intervalMs);
     m_deadline = GP::Clock::now() + m_interval;
     m_running = true;
@@ -24,15 +23,13 @@ void EventTimerManagerPosixBridge::startOsTimer(int intervalMs) {
 }
 
 void EventTimerManagerPosixBridge::stopOsTimer() {
-    if (!m_running)
-        return;
+    if (!m_running) return;
     m_running = false;
     MessageLoop::current().removeSource(this);
 }
 
 std::optional<GP::Clock::TimePoint> EventTimerManagerPosixBridge::nextDeadline() const {
-    if (!m_running)
-        return std::nullopt;
+    if (!m_running) return std::nullopt;
     return m_deadline;
 }
 
@@ -40,8 +37,7 @@ std::optional<GP::Clock::TimePoint> EventTimerManagerPosixBridge::nextDeadline()
 // now instead of firing a burst of missed ticks, as an OS timer would.
 void EventTimerManagerPosixBridge::dispatch(bool, GP::Clock::TimePoint now) {
     m_deadline += m_interval;
-    if (m_deadline <= now)
-        m_deadline = now + m_interval;
+    if (m_deadline <= now) m_deadline = now + m_interval;
     m_manager.tick();
 }
 

@@ -15,8 +15,7 @@ std::unique_ptr<LoopWaiter> LoopWaiter::create() { return std::make_unique<LoopW
 
 LoopWaiterPosix::LoopWaiterPosix() : m_wakeDescriptor(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
     // Without its wake-up the loop would miss work posted by other threads and hang.
-    if (m_wakeDescriptor < 0)
-        GP_FATAL_ERROR("cannot create the message loop's eventfd");
+    if (m_wakeDescriptor < 0) GP_FATAL_ERROR("cannot create the message loop's eventfd");
 }
 
 LoopWaiterPosix::~LoopWaiterPosix() { ::close(m_wakeDescriptor); }
@@ -30,8 +29,7 @@ void LoopWaiterPosix::wake() {
 
 void LoopWaiterPosix::drainWakeUps() {
     uint64_t count;
-    while (::read(m_wakeDescriptor, &count, sizeof count) > 0) {
-    }
+    while (::read(m_wakeDescriptor, &count, sizeof count) > 0) {}
 }
 
 void LoopWaiterPosix::wait(std::span<const int> descriptors, std::span<bool> readable,
@@ -56,8 +54,7 @@ void LoopWaiterPosix::wait(std::span<const int> descriptors, std::span<bool> rea
 
     for (size_t i = 0; i < readable.size(); ++i)
         readable[i] = result > 0 && (m_pollSet[i + 1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
-    if (result > 0 && (m_pollSet[0].revents & POLLIN) != 0)
-        drainWakeUps();
+    if (result > 0 && (m_pollSet[0].revents & POLLIN) != 0) drainWakeUps();
 }
 
 }  // namespace Orv::UIA

@@ -6,8 +6,7 @@ namespace Orv::UIA::DETAIL {
 
 // The window manager covers the monitor and restores the window's place and size afterwards.
 bool StandaloneWindowImplX11::enterFullScreen() {
-    if (xWindow() == 0)
-        return false;
+    if (xWindow() == 0) return false;
     if (!m_fullScreen) {
         changeWindowManagerState(true, system().connection().atoms().netWmStateFullscreen);
         m_fullScreen = true;
@@ -16,8 +15,7 @@ bool StandaloneWindowImplX11::enterFullScreen() {
 }
 
 void StandaloneWindowImplX11::exitFullScreen() {
-    if (xWindow() == 0 || !m_fullScreen)
-        return;
+    if (xWindow() == 0 || !m_fullScreen) return;
     changeWindowManagerState(false, system().connection().atoms().netWmStateFullscreen);
     m_fullScreen = false;
 }

@@ -26,8 +26,8 @@ void WindowImplBaseX11::attachNative(::Window window, Visual* visual, int depth)
         m_inputContext = XCreateIC(method, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, window,
                                    XNFocusWindow, window, nullptr);
         long filterEvents = 0;
-        if (m_inputContext != nullptr && XGetICValues(m_inputContext, XNFilterEvents, &filterEvents, nullptr) == nullptr &&
-            filterEvents != 0) {
+        if (m_inputContext != nullptr &&
+            XGetICValues(m_inputContext, XNFilterEvents, &filterEvents, nullptr) == nullptr && filterEvents != 0) {
             XWindowAttributes attributes;
             XGetWindowAttributes(display(), window, &attributes);
             XSelectInput(display(), window, attributes.your_event_mask | filterEvents);
@@ -37,8 +37,7 @@ void WindowImplBaseX11::attachNative(::Window window, Visual* visual, int depth)
 }
 
 void WindowImplBaseX11::detachNative() {
-    if (m_window == 0)
-        return;
+    if (m_window == 0) return;
     m_system.unregisterWindow(m_window);
     if (m_inputContext != nullptr) {
         XDestroyIC(m_inputContext);
@@ -51,8 +50,7 @@ void WindowImplBaseX11::detachNative() {
 bool WindowImplBaseX11::lastBlitUsedSharedMemory() const { return m_blitter && m_blitter->usedSharedMemory(); }
 
 void WindowImplBaseX11::blitPixels(const Picture& picture, const GP::Rect& source, int32_t x, int32_t y) {
-    if (m_blitter)
-        m_blitter->put(picture, source, x, y, m_system.sharedMemoryEnabled());
+    if (m_blitter) m_blitter->put(picture, source, x, y, m_system.sharedMemoryEnabled());
 }
 
 void WindowImplBaseX11::nativePutLayered(const Picture& premultiplied) {
@@ -63,8 +61,7 @@ void WindowImplBaseX11::nativePutLayered(const Picture& premultiplied) {
 }
 
 void WindowImplBaseX11::nativeApplyCursor(CursorHandle cursor) {
-    if (m_window == 0)
-        return;
+    if (m_window == 0) return;
     if (cursor != 0)
         XDefineCursor(display(), m_window, static_cast<Cursor>(cursor));
     else
@@ -146,8 +143,7 @@ void WindowImplBaseX11::handleButtonEvent(const XButtonEvent& event) {
     tPointerInput input = pointerInput(event.x, event.y, event.x_root, event.y_root, event.state, event.time);
     bool press = event.type == ButtonPress;
     if (event.button == Button4 || event.button == Button5) {
-        if (press)
-            handleWheel(event.button == Button4 ? 1 : -1, input);
+        if (press) handleWheel(event.button == Button4 ? 1 : -1, input);
         return;
     }
     int32_t button = event.button == Button1   ? MouseEventData::eLeft
@@ -155,23 +151,21 @@ void WindowImplBaseX11::handleButtonEvent(const XButtonEvent& event) {
                      : event.button == Button3 ? MouseEventData::eRight
                                                : 0;
     // Horizontal wheels and extra buttons have no event of their own.
-    if (button == 0)
-        return;
+    if (button == 0) return;
     handleButton(button, press, input);
     // The last button let go outside the window ends the implicit grab with the pointer gone; the
     // server's crossing event for that may or may not come, so the leave is reported here.
     unsigned held = event.state & (Button1Mask | Button2Mask | Button3Mask) & ~(Button1Mask << (event.button - 1));
-    bool outside = event.x < 0 || event.y < 0 || event.x >= clientBounds().width() || event.y >= clientBounds().height();
-    if (!press && held == 0 && outside && hasNativeWindow())
-        handlePointerLeft(input);
+    bool outside =
+        event.x < 0 || event.y < 0 || event.x >= clientBounds().width() || event.y >= clientBounds().height();
+    if (!press && held == 0 && outside && hasNativeWindow()) handlePointerLeft(input);
 }
 
 void WindowImplBaseX11::handleCrossingEvent(const XCrossingEvent& event) {
     tPointerInput input = pointerInput(event.x, event.y, event.x_root, event.y_root, event.state, event.time);
     if (event.mode == NotifyGrab) {
         // Another client took the pointer from under the implicit grab.
-        if (event.type == LeaveNotify && isMouseCaptured() && !isRelativeMouse())
-            handleCaptureBroken();
+        if (event.type == LeaveNotify && isMouseCaptured() && !isRelativeMouse()) handleCaptureBroken();
         return;
     }
     if (event.type == EnterNotify) {
@@ -202,8 +196,7 @@ void WindowImplBaseX11::handleFocusEvent(const XFocusChangeEvent& event) {
 
 void WindowImplBaseX11::handleClientMessage(XClientMessageEvent& event) {
     const X11Connection::tAtoms& atoms = m_system.connection().atoms();
-    if (event.message_type != atoms.wmProtocols)
-        return;
+    if (event.message_type != atoms.wmProtocols) return;
     Atom protocol = static_cast<Atom>(event.data.l[0]);
     if (protocol == atoms.wmDeleteWindow) {
         handleCloseRequest();
@@ -220,8 +213,8 @@ std::string WindowImplBaseX11::lookupText(XKeyEvent& event) {
         std::vector<char> buffer(64);
         KeySym keysym = NoSymbol;
         Status status = 0;
-        int length = Xutf8LookupString(m_inputContext, &event, buffer.data(), static_cast<int>(buffer.size()), &keysym,
-                                       &status);
+        int length =
+            Xutf8LookupString(m_inputContext, &event, buffer.data(), static_cast<int>(buffer.size()), &keysym, &status);
         if (status == XBufferOverflow) {
             buffer.resize(static_cast<size_t>(length) + 1);
             length = Xutf8LookupString(m_inputContext, &event, buffer.data(), static_cast<int>(buffer.size()), &keysym,
@@ -235,8 +228,7 @@ std::string WindowImplBaseX11::lookupText(XKeyEvent& event) {
     char ignored[16];
     KeySym keysym = NoSymbol;
     XLookupString(&event, ignored, sizeof ignored, &keysym, nullptr);
-    if (X11KeyTranslator::isDeadKey(keysym))
-        return {};
+    if (X11KeyTranslator::isDeadKey(keysym)) return {};
     uint32_t character = X11KeyTranslator::characterOf(keysym);
     return character != 0 ? X11KeyTranslator::utf8Of(character) : std::string();
 }
@@ -244,11 +236,10 @@ std::string WindowImplBaseX11::lookupText(XKeyEvent& event) {
 void WindowImplBaseX11::handleKeyEvent(XKeyEvent& event, bool filtered) {
     bool press = event.type == KeyPress;
     // The input method hands composed text back in key events of its own, without a key.
-    bool alreadyReported = m_reportedKey.type == event.type && m_reportedKey.keycode == event.keycode &&
-                           m_reportedKey.time == event.time;
+    bool alreadyReported =
+        m_reportedKey.type == event.type && m_reportedKey.keycode == event.keycode && m_reportedKey.time == event.time;
     if (event.keycode != 0 && !alreadyReported) {
-        if (filtered)
-            m_reportedKey = {event.type, event.keycode, event.time};
+        if (filtered) m_reportedKey = {event.type, event.keycode, event.time};
         handleKey(m_system.keyTranslator().translate(event));
         if (press && hasNativeWindow()) {
             KeySym keysym = NoSymbol;

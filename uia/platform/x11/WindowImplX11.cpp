@@ -52,8 +52,7 @@ enum : unsigned long {
 
 std::string programName() {
     std::span<const std::string> arguments = commandLineArguments();
-    if (arguments.empty() || arguments[0].empty())
-        return "lumo-updater";
+    if (arguments.empty() || arguments[0].empty()) return "lumo-updater";
     std::string name = arguments[0];
     size_t slash = name.find_last_of('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);
@@ -64,8 +63,7 @@ std::string programName() {
 WindowImplX11::WindowImplX11(WindowBase& owner, X11WindowSystem& system) : WindowImplBaseX11(owner, system) {}
 
 WindowImplX11::~WindowImplX11() {
-    if (xWindow() != 0)
-        nativeDestroy();
+    if (xWindow() != 0) nativeDestroy();
 }
 
 bool WindowImplX11::nativeCreate(const tNativeWindowPlan& plan) {
@@ -81,8 +79,7 @@ bool WindowImplX11::nativeCreate(const tNativeWindowPlan& plan) {
     if (plan.layered) {
         // Per-pixel alpha needs a 32-bit visual; its pixels are premultiplied.
         XVisualInfo info;
-        if (!XMatchVisualInfo(x, connection.screen(), 32, TrueColor, &info))
-            return false;
+        if (!XMatchVisualInfo(x, connection.screen(), 32, TrueColor, &info)) return false;
         visual = info.visual;
         depth = 32;
         m_colormap = XCreateColormap(x, connection.root(), visual, AllocNone);
@@ -98,12 +95,10 @@ bool WindowImplX11::nativeCreate(const tNativeWindowPlan& plan) {
         mask |= CWBackPixmap;
     }
     GP::Point position = plan.framePosition.value_or(GP::Point{});
-    ::Window window = XCreateWindow(x, connection.root(), position.x, position.y,
-                                    static_cast<unsigned>(plan.clientSize.width),
-                                    static_cast<unsigned>(plan.clientSize.height), 0, depth, InputOutput, visual, mask,
-                                    &attributes);
-    if (window == 0)
-        return false;
+    ::Window window =
+        XCreateWindow(x, connection.root(), position.x, position.y, static_cast<unsigned>(plan.clientSize.width),
+                      static_cast<unsigned>(plan.clientSize.height), 0, depth, InputOutput, visual, mask, &attributes);
+    if (window == 0) return false;
     m_size = plan.clientSize;
     attachNative(window, visual, depth);
     setClassAndProtocols(plan);
@@ -117,8 +112,7 @@ bool WindowImplX11::nativeCreate(const tNativeWindowPlan& plan) {
 
 void WindowImplX11::nativeDestroy() {
     ::Window window = xWindow();
-    if (window == 0)
-        return;
+    if (window == 0) return;
     detachNative();
     XDestroyWindow(display(), window);
     if (m_colormap != 0) {
@@ -152,8 +146,7 @@ void WindowImplX11::setClassAndProtocols(const tNativeWindowPlan& plan) {
 
 void WindowImplX11::setSizeHints(const tNativeWindowPlan& plan) {
     XSizeHints* hints = XAllocSizeHints();
-    if (hints == nullptr)
-        return;
+    if (hints == nullptr) return;
     hints->flags = PSize | PWinGravity;
     hints->width = plan.clientSize.width;
     hints->height = plan.clientSize.height;
@@ -180,8 +173,7 @@ void WindowImplX11::setSizeHints(const tNativeWindowPlan& plan) {
 }
 
 void WindowImplX11::nativeUpdateSizeLimits(const tNativeWindowPlan& plan) {
-    if (xWindow() != 0)
-        setSizeHints(plan);
+    if (xWindow() != 0) setSizeHints(plan);
 }
 
 void WindowImplX11::setDecorations(const tNativeWindowPlan& plan) {
@@ -199,8 +191,7 @@ void WindowImplX11::setDecorations(const tNativeWindowPlan& plan) {
                             kDecorationMinimize | kDecorationMaximize;
     }
     Atom atom = system().connection().atoms().motifWmHints;
-    XChangeProperty(display(), xWindow(), atom, atom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&hints),
-                    5);
+    XChangeProperty(display(), xWindow(), atom, atom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&hints), 5);
 }
 
 void WindowImplX11::announceWindowType() {
@@ -216,8 +207,7 @@ void WindowImplX11::announceWindowType() {
 }
 
 void WindowImplX11::nativeSetTitle(const std::string& title) {
-    if (xWindow() == 0)
-        return;
+    if (xWindow() == 0) return;
     const X11Connection::tAtoms& atoms = system().connection().atoms();
     auto* bytes = reinterpret_cast<const unsigned char*>(title.data());
     int length = static_cast<int>(title.size());
@@ -242,16 +232,14 @@ void WindowImplX11::nativeSetIcon(const Picture& icon) {
     data.push_back(icon.width());
     data.push_back(icon.height());
     for (int32_t y = 0; y < icon.height(); ++y)
-        for (int32_t x = 0; x < icon.width(); ++x)
-            data.push_back(static_cast<long>(icon.pixelAt(x, y)));
+        for (int32_t x = 0; x < icon.width(); ++x) data.push_back(static_cast<long>(icon.pixelAt(x, y)));
     XChangeProperty(display(), xWindow(), system().connection().atoms().netWmIcon, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
     XFlush(display());
 }
 
 void WindowImplX11::show(bool visible) {
-    if (xWindow() == 0 || visible == m_shown)
-        return;
+    if (xWindow() == 0 || visible == m_shown) return;
     m_shown = visible;
     if (visible)
         XMapWindow(display(), xWindow());
@@ -268,8 +256,7 @@ void WindowImplX11::raise() {
 }
 
 void WindowImplX11::focus() {
-    if (xWindow() == 0)
-        return;
+    if (xWindow() == 0) return;
     // Only a viewable window can take the focus; one just shown takes it once it is mapped.
     if (!m_mapped) {
         m_focusWhenMapped = true;
@@ -295,8 +282,7 @@ void WindowImplX11::changeWindowManagerState(bool add, Atom first, Atom second) 
 }
 
 void WindowImplX11::maximize() {
-    if (xWindow() == 0)
-        return;
+    if (xWindow() == 0) return;
     const X11Connection::tAtoms& atoms = system().connection().atoms();
     changeWindowManagerState(true, atoms.netWmStateMaximizedHorz, atoms.netWmStateMaximizedVert);
 }
@@ -309,10 +295,8 @@ void WindowImplX11::minimize() {
 }
 
 void WindowImplX11::restore() {
-    if (xWindow() == 0)
-        return;
-    if (m_minimized)
-        XMapWindow(display(), xWindow());
+    if (xWindow() == 0) return;
+    if (m_minimized) XMapWindow(display(), xWindow());
     if (m_maximized) {
         const X11Connection::tAtoms& atoms = system().connection().atoms();
         changeWindowManagerState(false, atoms.netWmStateMaximizedHorz, atoms.netWmStateMaximizedVert);
@@ -321,8 +305,7 @@ void WindowImplX11::restore() {
 }
 
 GP::Rect WindowImplX11::nativeClientRect() const {
-    if (xWindow() == 0)
-        return {};
+    if (xWindow() == 0) return {};
     int x = 0, y = 0;
     ::Window child = 0;
     XTranslateCoordinates(display(), xWindow(), system().connection().root(), 0, 0, &x, &y, &child);
@@ -345,14 +328,12 @@ GP::Rect WindowImplX11::nativeFrameRect() const {
         frame = {client.left - static_cast<int32_t>(extents[0]), client.top - static_cast<int32_t>(extents[2]),
                  client.right + static_cast<int32_t>(extents[1]), client.bottom + static_cast<int32_t>(extents[3])};
     }
-    if (data != nullptr)
-        XFree(data);
+    if (data != nullptr) XFree(data);
     return frame;
 }
 
 void WindowImplX11::nativeMoveResize(std::optional<GP::Point> framePosition, std::optional<GP::Size> clientSize) {
-    if (xWindow() == 0)
-        return;
+    if (xWindow() == 0) return;
     if (framePosition && clientSize) {
         XMoveResizeWindow(display(), xWindow(), framePosition->x, framePosition->y,
                           static_cast<unsigned>(clientSize->width), static_cast<unsigned>(clientSize->height));
@@ -363,8 +344,7 @@ void WindowImplX11::nativeMoveResize(std::optional<GP::Point> framePosition, std
                       static_cast<unsigned>(clientSize->height));
     }
     // The size is known at once, as the program asked for it; the server's answer follows.
-    if (clientSize)
-        m_size = *clientSize;
+    if (clientSize) m_size = *clientSize;
     XFlush(display());
 }
 
@@ -385,11 +365,9 @@ void WindowImplX11::readWindowState() {
             hidden = hidden || states[i] == atoms.netWmStateHidden;
         }
     }
-    if (data != nullptr)
-        XFree(data);
+    if (data != nullptr) XFree(data);
     bool maximized = horizontal && vertical;
-    if (maximized == m_maximized && hidden == m_minimized)
-        return;
+    if (maximized == m_maximized && hidden == m_minimized) return;
     m_maximized = maximized;
     m_minimized = hidden;
     handleResized(m_size, m_minimized   ? tResizedEventData::eMinimized
@@ -401,8 +379,7 @@ void WindowImplX11::handleStructureEvent(XEvent& event) {
     switch (event.type) {
     case ConfigureNotify: {
         GP::Size size{event.xconfigure.width, event.xconfigure.height};
-        if (size == m_size)
-            break;
+        if (size == m_size) break;
         m_size = size;
         handleResized(size, m_maximized ? tResizedEventData::eMaximized : tResizedEventData::eNormal);
         break;
@@ -416,8 +393,7 @@ void WindowImplX11::handleStructureEvent(XEvent& event) {
         break;
     case UnmapNotify: m_mapped = false; break;
     case PropertyNotify:
-        if (event.xproperty.atom == system().connection().atoms().netWmState)
-            readWindowState();
+        if (event.xproperty.atom == system().connection().atoms().netWmState) readWindowState();
         break;
     default: break;
     }

@@ -18,8 +18,7 @@ namespace {
 XImage* imageFor(Display* display, Visual* visual, int depth, char* data, int width, int height) {
     XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, data,
                                  static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
-    if (image != nullptr)
-        image->byte_order = LSBFirst;  // the picture's own order; Xlib swaps for other servers
+    if (image != nullptr) image->byte_order = LSBFirst;  // the picture's own order; Xlib swaps for other servers
     return image;
 }
 
@@ -41,8 +40,7 @@ X11Blitter::~X11Blitter() {
 
 void X11Blitter::put(const Picture& picture, const GP::Rect& source, int x, int y, bool allowSharedMemory) {
     GP::Rect area = source.intersected(picture.bounds());
-    if (area.isEmpty())
-        return;
+    if (area.isEmpty()) return;
     x += area.left - source.left;
     y += area.top - source.top;
     m_usedSharedMemory = false;
@@ -58,8 +56,7 @@ void X11Blitter::put(const Picture& picture, const GP::Rect& source, int x, int 
 }
 
 bool X11Blitter::ensureSharedImage(int width, int height) {
-    if (m_sharedImage != nullptr && m_sharedImage->width >= width && m_sharedImage->height >= height)
-        return true;
+    if (m_sharedImage != nullptr && m_sharedImage->width >= width && m_sharedImage->height >= height) return true;
     // Grown to the larger of the old and new sizes, so that a window that is painted in pieces
     // keeps one segment.
     if (m_sharedImage != nullptr) {
@@ -73,7 +70,8 @@ bool X11Blitter::ensureSharedImage(int width, int height) {
         m_sharedMemoryFailed = true;
         return false;
     }
-    m_segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(m_sharedImage->bytes_per_line) * height, IPC_CREAT | 0600);
+    m_segment.shmid =
+        shmget(IPC_PRIVATE, static_cast<size_t>(m_sharedImage->bytes_per_line) * height, IPC_CREAT | 0600);
     if (m_segment.shmid < 0) {
         XDestroyImage(m_sharedImage);
         m_sharedImage = nullptr;
@@ -90,8 +88,7 @@ bool X11Blitter::ensureSharedImage(int width, int height) {
     // program dies.
     shmctl(m_segment.shmid, IPC_RMID, nullptr);
     if (!attached) {
-        if (m_segment.shmaddr != reinterpret_cast<char*>(-1))
-            shmdt(m_segment.shmaddr);
+        if (m_segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(m_segment.shmaddr);
         m_sharedImage->data = nullptr;
         XDestroyImage(m_sharedImage);
         m_sharedImage = nullptr;
@@ -102,8 +99,7 @@ bool X11Blitter::ensureSharedImage(int width, int height) {
 }
 
 void X11Blitter::releaseSharedImage() {
-    if (m_sharedImage == nullptr)
-        return;
+    if (m_sharedImage == nullptr) return;
     XShmDetach(m_display, &m_segment);
     XSync(m_display, False);
     shmdt(m_segment.shmaddr);
@@ -125,8 +121,7 @@ void X11Blitter::putShared(const Picture& picture, const GP::Rect& area, int x, 
 void X11Blitter::putDirect(const Picture& picture, const GP::Rect& area, int x, int y) {
     char* data = reinterpret_cast<char*>(const_cast<uint32_t*>(picture.pixels()));
     XImage* image = imageFor(m_display, m_visual, m_depth, data, picture.width(), picture.height());
-    if (image == nullptr)
-        return;
+    if (image == nullptr) return;
     XPutImage(m_display, m_window, m_gc, image, area.left, area.top, x, y, static_cast<unsigned>(area.width()),
               static_cast<unsigned>(area.height()));
     image->data = nullptr;  // the picture's memory is not the image's to free
@@ -137,16 +132,14 @@ void X11Blitter::putDirect(const Picture& picture, const GP::Rect& area, int x, 
 void X11Blitter::putConverted(const Picture& picture, const GP::Rect& area, int x, int y) {
     XImage* image = XCreateImage(m_display, m_visual, static_cast<unsigned>(m_depth), ZPixmap, 0, nullptr,
                                  static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()), 32, 0);
-    if (image == nullptr)
-        return;
+    if (image == nullptr) return;
     image->data = static_cast<char*>(std::malloc(static_cast<size_t>(image->bytes_per_line) * area.height()));
     if (image->data == nullptr) {
         XDestroyImage(image);
         return;
     }
     auto scale = [](uint32_t value, unsigned long mask) {
-        if (mask == 0)
-            return 0ul;
+        if (mask == 0) return 0ul;
         int shift = __builtin_ctzl(mask);
         unsigned long maximum = mask >> shift;
         return ((static_cast<unsigned long>(value) * maximum + 127) / 255) << shift;

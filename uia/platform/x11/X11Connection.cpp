@@ -29,11 +29,9 @@ int countError(Display*, XErrorEvent*) {
 
 X11Connection::X11Connection() {
     const char* name = std::getenv("DISPLAY");
-    if (name == nullptr || *name == '\0')
-        return;
+    if (name == nullptr || *name == '\0') return;
     m_display = XOpenDisplay(name);
-    if (m_display == nullptr)
-        return;
+    if (m_display == nullptr) return;
     m_screen = DefaultScreen(m_display);
     m_root = RootWindow(m_display, m_screen);
     internAtoms();
@@ -62,10 +60,8 @@ X11Connection::X11Connection() {
 }
 
 X11Connection::~X11Connection() {
-    if (m_inputMethod != nullptr)
-        XCloseIM(m_inputMethod);
-    if (m_display != nullptr)
-        XCloseDisplay(m_display);
+    if (m_inputMethod != nullptr) XCloseIM(m_inputMethod);
+    if (m_display != nullptr) XCloseDisplay(m_display);
 }
 
 void X11Connection::internAtoms() {
@@ -101,16 +97,14 @@ void X11Connection::internAtoms() {
 
 void X11Connection::readDpi() {
     const char* resources = XResourceManagerString(m_display);
-    if (resources == nullptr)
-        return;
+    if (resources == nullptr) return;
     XrmInitialize();
     XrmDatabase database = XrmGetStringDatabase(resources);
     char* type = nullptr;
     XrmValue value{};
     if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) {
         double dpi = std::atof(value.addr);
-        if (dpi >= 48 && dpi <= 960)
-            m_dpi = static_cast<int32_t>(std::lround(dpi));
+        if (dpi >= 48 && dpi <= 960) m_dpi = static_cast<int32_t>(std::lround(dpi));
     }
     XrmDestroyDatabase(database);
 }
@@ -118,8 +112,7 @@ void X11Connection::readDpi() {
 void X11Connection::findNumLockMask() {
     KeyCode numLock = XKeysymToKeycode(m_display, XK_Num_Lock);
     XModifierKeymap* map = XGetModifierMapping(m_display);
-    if (map == nullptr)
-        return;
+    if (map == nullptr) return;
     for (int modifier = 0; modifier < 8; ++modifier)
         for (int i = 0; i < map->max_keypermod; ++i)
             if (numLock != 0 && map->modifiermap[modifier * map->max_keypermod + i] == numLock)

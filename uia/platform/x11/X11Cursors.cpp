@@ -46,8 +46,7 @@ CursorTable::Handles X11Cursors::load(Display* display, ::Window root) {
     std::array<Cursor, 13> made{};
     for (size_t i = 0; i < kShapes.size(); ++i) {
         made[i] = XcursorLibraryLoadCursor(display, kShapes[i].themeName);
-        if (made[i] == None)
-            made[i] = XCreateFontCursor(display, kShapes[i].fontShape);
+        if (made[i] == None) made[i] = XCreateFontCursor(display, kShapes[i].fontShape);
     }
     made[eCursorHidden] = blankCursor(display, root);
 
@@ -63,8 +62,7 @@ void X11Cursors::release(Display* display, const CursorTable::Handles& handles) 
     std::sort(unique.begin(), unique.end());
     CursorHandle previous = 0;
     for (CursorHandle cursor : unique) {
-        if (cursor != 0 && cursor != previous)
-            XFreeCursor(display, static_cast<Cursor>(cursor));
+        if (cursor != 0 && cursor != previous) XFreeCursor(display, static_cast<Cursor>(cursor));
         previous = cursor;
     }
 }

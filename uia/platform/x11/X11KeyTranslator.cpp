@@ -54,10 +54,9 @@ constexpr tKeysymCode kNamedKeys[] = {
 
 // The accents of the dead keys.
 constexpr tKeysymCode kDeadKeys[] = {
-    {XK_dead_grave, 0x60},      {XK_dead_acute, 0xB4},      {XK_dead_circumflex, 0x5E},
-    {XK_dead_tilde, 0x7E},      {XK_dead_macron, 0xAF},     {XK_dead_breve, 0x2D8},
-    {XK_dead_abovedot, 0x2D9},  {XK_dead_diaeresis, 0xA8},  {XK_dead_abovering, 0x2DA},
-    {XK_dead_doubleacute, 0x2DD}, {XK_dead_caron, 0x2C7},   {XK_dead_cedilla, 0xB8},
+    {XK_dead_grave, 0x60},      {XK_dead_acute, 0xB4},        {XK_dead_circumflex, 0x5E}, {XK_dead_tilde, 0x7E},
+    {XK_dead_macron, 0xAF},     {XK_dead_breve, 0x2D8},       {XK_dead_abovedot, 0x2D9},  {XK_dead_diaeresis, 0xA8},
+    {XK_dead_abovering, 0x2DA}, {XK_dead_doubleacute, 0x2DD}, {XK_dead_caron, 0x2C7},     {XK_dead_cedilla, 0xB8},
     {XK_dead_ogonek, 0x2DB},
 };
 
@@ -92,33 +91,25 @@ eModifierRole X11KeyTranslator::roleOf(KeySym keysym) {
 
 bool X11KeyTranslator::isDeadKey(KeySym keysym) {
     for (const tKeysymCode& dead : kDeadKeys)
-        if (dead.keysym == keysym)
-            return true;
+        if (dead.keysym == keysym) return true;
     return false;
 }
 
 uint32_t X11KeyTranslator::characterOf(KeySym keysym) {
-    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF))
-        return static_cast<uint32_t>(keysym);
+    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) return static_cast<uint32_t>(keysym);
     // Keysyms of the form 0x01000000 + code point stand for any Unicode character.
-    if ((keysym & 0xFF000000) == 0x01000000)
-        return static_cast<uint32_t>(keysym & 0x00FFFFFF);
-    if (keysym == XK_EuroSign)
-        return 0x20AC;
+    if ((keysym & 0xFF000000) == 0x01000000) return static_cast<uint32_t>(keysym & 0x00FFFFFF);
+    if (keysym == XK_EuroSign) return 0x20AC;
     for (const tKeysymCode& dead : kDeadKeys)
-        if (dead.keysym == keysym)
-            return dead.code;
+        if (dead.keysym == keysym) return dead.code;
     return 0;
 }
 
 uint32_t X11KeyTranslator::keyCodeForKeysym(KeySym keysym) {
     for (const tKeysymCode& named : kNamedKeys)
-        if (named.keysym == keysym)
-            return named.code;
-    if (keysym >= XK_F1 && keysym <= XK_F12)
-        return functionKey(static_cast<int>(keysym - XK_F1) + 1);
-    if (keysym >= XK_KP_0 && keysym <= XK_KP_9)
-        return eKeypadDigit0 + static_cast<uint32_t>(keysym - XK_KP_0);
+        if (named.keysym == keysym) return named.code;
+    if (keysym >= XK_F1 && keysym <= XK_F12) return functionKey(static_cast<int>(keysym - XK_F1) + 1);
+    if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return eKeypadDigit0 + static_cast<uint32_t>(keysym - XK_KP_0);
     KeySym lower = 0, upper = 0;
     XConvertCase(keysym, &lower, &upper);
     return characterOf(upper);

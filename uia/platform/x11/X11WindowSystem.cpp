@@ -7,7 +7,6 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/XInput2.h>
 
-
 namespace Orv::UIA::DETAIL {
 
 X11WindowSystem* X11WindowSystem::current() { return dynamic_cast<X11WindowSystem*>(WindowSystem::current()); }
@@ -16,8 +15,7 @@ X11WindowSystem::X11WindowSystem() : m_keyTranslator(m_connection) {}
 
 std::unique_ptr<X11WindowSystem> X11WindowSystem::connect() {
     std::unique_ptr<X11WindowSystem> system(new X11WindowSystem);
-    if (!system->m_connection.isOpen())
-        return nullptr;
+    if (!system->m_connection.isOpen()) return nullptr;
     return system;
 }
 
@@ -60,11 +58,9 @@ std::vector<ScreenInfo> X11WindowSystem::queryScreens() {
         const long* values = reinterpret_cast<const long*>(data);
         GP::Rect announced = GP::Rect::fromSize(static_cast<int32_t>(values[0]), static_cast<int32_t>(values[1]),
                                                 static_cast<int32_t>(values[2]), static_cast<int32_t>(values[3]));
-        if (!announced.isEmpty())
-            workArea = announced.intersected(monitor);
+        if (!announced.isEmpty()) workArea = announced.intersected(monitor);
     }
-    if (data != nullptr)
-        XFree(data);
+    if (data != nullptr) XFree(data);
     return {{monitor, workArea, ScreenInfo::ePrimary}};
 }
 
@@ -72,10 +68,8 @@ void X11WindowSystem::registerWindow(::Window id, WindowImplBaseX11* window) { m
 
 void X11WindowSystem::unregisterWindow(::Window id) {
     auto found = m_windows.find(id);
-    if (found == m_windows.end())
-        return;
-    if (m_rawMotionTarget == found->second)
-        m_rawMotionTarget = nullptr;
+    if (found == m_windows.end()) return;
+    if (m_rawMotionTarget == found->second) m_rawMotionTarget = nullptr;
     m_windows.erase(found);
 }
 
@@ -85,10 +79,8 @@ void X11WindowSystem::setRawMotionTarget(WindowImplBaseX11* window) {
     mask.deviceid = XIAllMasterDevices;
     mask.mask_len = sizeof bits;
     mask.mask = bits;
-    if (window != nullptr)
-        XISetMask(bits, XI_RawMotion);
-    if (m_connection.xinputOpcode() >= 0)
-        XISelectEvents(display(), m_connection.root(), &mask, 1);
+    if (window != nullptr) XISetMask(bits, XI_RawMotion);
+    if (m_connection.xinputOpcode() >= 0) XISelectEvents(display(), m_connection.root(), &mask, 1);
     m_rawMotionTarget = window;
 }
 
@@ -131,15 +123,13 @@ void X11WindowSystem::processEvents() {
 
 void X11WindowSystem::routeRawMotion(XEvent& event) {
     XGenericEventCookie* cookie = &event.xcookie;
-    if (cookie->extension != m_connection.xinputOpcode() || !XGetEventData(display(), cookie))
-        return;
+    if (cookie->extension != m_connection.xinputOpcode() || !XGetEventData(display(), cookie)) return;
     if (cookie->evtype == XI_RawMotion && m_rawMotionTarget != nullptr) {
         const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
         double motion[2] = {0, 0};
         const double* value = raw->valuators.values;
         for (int axis = 0; axis < 2 && axis < raw->valuators.mask_len * 8; ++axis)
-            if (XIMaskIsSet(raw->valuators.mask, axis))
-                motion[axis] = *value++;
+            if (XIMaskIsSet(raw->valuators.mask, axis)) motion[axis] = *value++;
         WindowImplBaseX11* window = m_rawMotionTarget;
         window->beginDispatch();
         window->handleRawPointerMotion(motion[0], motion[1]);

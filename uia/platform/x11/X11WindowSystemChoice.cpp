@@ -8,10 +8,8 @@ namespace Orv::UIA {
 // still runs, headless.
 std::unique_ptr<WindowSystem> WindowSystem::make(eWindowSystemKind kind) {
     if (kind != eWindowSystemKind::eHeadless) {
-        if (std::unique_ptr<DETAIL::X11WindowSystem> x11 = DETAIL::X11WindowSystem::connect())
-            return x11;
-        if (kind == eWindowSystemKind::eX11)
-            return nullptr;
+        if (std::unique_ptr<DETAIL::X11WindowSystem> x11 = DETAIL::X11WindowSystem::connect()) return x11;
+        if (kind == eWindowSystemKind::eX11) return nullptr;
     }
     return std::make_unique<DETAIL::HeadlessWindowSystem>();
 }

@@ -62,8 +62,7 @@ int main(int argc, char** argv) {
     }
     ProbeModule module(argv[1], std::atoi(argv[2]));
     std::vector<const char*> arguments{argv[0]};
-    for (int i = 3; i < argc; ++i)
-        arguments.push_back(argv[i]);
+    for (int i = 3; i < argc; ++i) arguments.push_back(argv[i]);
     Orv::UIA::runApplicationEntry(static_cast<int>(arguments.size()), arguments.data());
     std::puts(module.otherInstance ? "other instance" : "first instance");
     return 0;
