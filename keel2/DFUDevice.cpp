@@ -207,8 +207,9 @@ bool DFUDevice::download(const uint8_t* image, uint32_t size, DfuStatus& status)
     const uint32_t transferSize = m_wTransferSize;
     if (transferSize == 0 || transferSize > kLargestTransferSize) {
         status.bStatus = DfuStatusCode::errUNKNOWN;
-        if (Trace::level() <= 2)
+        if (Trace::level() <= 2) {
             Trace::report(Trace::Error, "%s: Unsupported wTransferSize (%d)\n", kChannel, transferSize);
+        }
         return false;
     }
 

@@ -79,8 +79,9 @@ uint32_t USBDevice::OSImpl::deviceIoControl(uint32_t code, const void* input, ui
         result = ErrorCode::kCancelled;
     } else {
         result = ErrorCode::kWaitTimeout;
-        if (traceRoutine())
+        if (traceRoutine()) {
             Trace::report(Trace::Debug, "%s: deviceIoControl timed out after %d ms)\n", kChannel, timeout);
+        }
     }
     if (!m_handle->cancelIo(record) && traceRoutine()) {
         Trace::report(Trace::Debug, "%s: CancelIo (deviceIoControl) failed (GetLastError() == %luL)\n", kChannel,

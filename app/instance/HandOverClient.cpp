@@ -31,8 +31,9 @@ int connectTo(const std::string& path) {
         if (::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
             ucred peer{};
             socklen_t size = sizeof peer;
-            if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid())
+            if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid()) {
                 return descriptor;
+            }
             ::close(descriptor);
             return -1;
         }
@@ -67,8 +68,9 @@ bool HandOverClient::send(const InstanceLocation& location, const HandOverMessag
         pollfd wait{descriptor, POLLIN, 0};
         auto patience =
             std::chrono::duration_cast<std::chrono::milliseconds>(GP::Clock::toRealDuration(kAnswerPatience));
-        if (::poll(&wait, 1, static_cast<int>(patience.count())) > 0 && ::recv(descriptor, &answer, 1, 0) != 1)
+        if (::poll(&wait, 1, static_cast<int>(patience.count())) > 0 && ::recv(descriptor, &answer, 1, 0) != 1) {
             answer = '0';
+        }
     }
     ::close(descriptor);
     return answer == '1';

@@ -32,8 +32,9 @@ HandOverMessage::eParse HandOverMessage::parse(std::string_view bytes, HandOverM
     uint32_t kind = getU32(bytes.substr(4));
     uint32_t length = getU32(bytes.substr(8));
     if ((kind != eRaiseOnly && kind != eOpenFile && kind != eOpenText) || length > kMaxTextSize ||
-        (kind == eRaiseOnly && length != 0))
+        (kind == eRaiseOnly && length != 0)) {
         return eParse::Malformed;
+    }
     if (bytes.size() < kHeaderSize + length) return eParse::Incomplete;
     if (bytes.size() > kHeaderSize + length) return eParse::Malformed;
     std::string_view text = bytes.substr(kHeaderSize, length);

@@ -122,11 +122,12 @@ bool InstanceMarker::deliver(const HandOverMessage& message) {
     if (application == nullptr) return false;
     bool handled = false;
     UIA::tTextEventData data{message.text};
-    if (message.kind == HandOverMessage::eOpenFile && namesExistingFileOrFolder(message.text))
+    if (message.kind == HandOverMessage::eOpenFile && namesExistingFileOrFolder(message.text)) {
         handled = application->sendEvent(UIA::eOpenFile, &data, nullptr);
-    else if (message.kind == HandOverMessage::eOpenText && !message.text.empty() &&
-             matchesGenericUriPattern(message.text))
+    } else if (message.kind == HandOverMessage::eOpenText && !message.text.empty() &&
+               matchesGenericUriPattern(message.text)) {
         handled = application->sendEvent(UIA::eOpenText, &data, nullptr);
+    }
     if (UIA::IMainWindow* window = application->mainWindow()) window->bringToFront();
     return handled;
 }

@@ -27,11 +27,12 @@ tInstanceRecord& instanceRecord(std::string_view appId) {
     static tInstanceRecord record = [appId] {
         tInstanceRecord made;
         made.location = InstanceLocation::find(appId);
-        if (!made.location)
+        if (!made.location) {
             GP::trace("+Instance", "no private folder for the instance socket; this start does not look for another");
-        else
+        } else {
             made.otherInstance =
                 InstanceMarker::claim(*made.location, made.marker) == InstanceMarker::eClaim::HeldByOther;
+        }
         return made;
     }();
     return record;

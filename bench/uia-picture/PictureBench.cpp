@@ -38,10 +38,11 @@ void runPaired(benchmark::State& state, Measured measured, Reference reference) 
         for (int turn = 0; turn < 2; ++turn) {
             const bool measuring = (turn == 0) == measuredFirst;
             const auto start = Clock::now();
-            if (measuring)
+            if (measuring) {
                 measured();
-            else
+            } else {
                 reference();
+            }
             (measuring ? measuredTotal : referenceTotal) += Clock::now() - start;
         }
         measuredFirst = !measuredFirst;
@@ -56,12 +57,13 @@ void runPaired(benchmark::State& state, Measured measured, Reference reference) 
 
 // A translucent source: every pixel has its own alpha and colour, none is fully opaque or clear.
 void fillTranslucent(Picture& picture) {
-    for (int32_t y = 0; y < picture.height(); ++y)
+    for (int32_t y = 0; y < picture.height(); ++y) {
         for (int32_t x = 0; x < picture.width(); ++x) {
             const uint32_t alpha = 1 + static_cast<uint32_t>(x + 3 * y) % 254;
             picture.row(y)[x] = (alpha << 24) | static_cast<uint32_t>((x * 7) & 0xFF) << 16 |
                                 static_cast<uint32_t>((y * 5) & 0xFF) << 8 | static_cast<uint32_t>((x ^ y) & 0xFF);
         }
+    }
     picture.setHasAlpha(true);
 }
 
@@ -79,8 +81,9 @@ pixman_image_t* premultipliedCopy(const Picture& picture, std::vector<uint32_t>&
     for (size_t i = 0; i < storage.size(); ++i) {
         const uint32_t pixel = picture.pixels()[i], alpha = pixel >> 24;
         uint32_t result = alpha << 24;
-        for (int shift = 0; shift < 24; shift += 8)
+        for (int shift = 0; shift < 24; shift += 8) {
             result |= ((((pixel >> shift) & 0xFF) * alpha + 127) / 255) << shift;
+        }
         storage[i] = result;
     }
     return pixman_image_create_bits(PIXMAN_a8r8g8b8, picture.width(), picture.height(), storage.data(),
@@ -131,8 +134,9 @@ void NinePatchFrame_VersusPixman(benchmark::State& state) {
     source->setVerticalMargins(true);
     source->setHorizontalMargins(true);
     for (auto setter :
-         {&Picture::setTopMargin, &Picture::setBottomMargin, &Picture::setLeftMargin, &Picture::setRightMargin})
+         {&Picture::setTopMargin, &Picture::setBottomMargin, &Picture::setLeftMargin, &Picture::setRightMargin}) {
         ((*source).*setter)(10);
+    }
     source->computeEmptyParts();
     Picture stretched;
     stretched.allocate(kWidth, kHeight);
@@ -175,10 +179,11 @@ std::string wrapped(const Font& font, const std::string& text, int32_t width) {
         const size_t end = std::min(text.find(' ', start), text.size());
         word = text.substr(start, end - start);
         const std::string candidate = line.empty() ? word : line + " " + word;
-        if (!line.empty() && font.lineWidth(candidate) > width)
+        if (!line.empty() && font.lineWidth(candidate) > width) {
             flush(), line = word;
-        else
+        } else {
             line = candidate;
+        }
         start = end + 1;
     }
     flush();
@@ -210,8 +215,9 @@ void LongestMessage_VersusMemset(benchmark::State& state) {
             benchmark::DoNotOptimize(target.pixels());
         },
         [&] {
-            for (int32_t y = 0; y < kMessageBox.height(); ++y)
+            for (int32_t y = 0; y < kMessageBox.height(); ++y) {
                 std::memset(cleared.row(y), 0xEC, static_cast<size_t>(kMessageBox.width()) * 4);
+            }
             benchmark::DoNotOptimize(cleared.pixels());
         });
     state.counters["lines"] = static_cast<double>(std::count(text.begin(), text.end(), '\n') + 1);
@@ -221,8 +227,9 @@ void LongestMessage_VersusMemset(benchmark::State& state) {
 
 std::vector<const GP::ResourceEntry*> artworkEntries() {
     std::vector<const GP::ResourceEntry*> entries;
-    for (const GP::ResourceEntry& entry : programResources().entries())
+    for (const GP::ResourceEntry& entry : programResources().entries()) {
         if (std::string_view(entry.type) == "PICTURE") entries.push_back(&entry);
+    }
     return entries;
 }
 

@@ -30,9 +30,11 @@ class BlitWindow : public MainWindow {
 public:
     BlitWindow() {
         m_backBuffer.allocate(kWidth, kHeight);
-        for (int32_t y = 0; y < kHeight; ++y)
-            for (int32_t x = 0; x < kWidth; ++x)
+        for (int32_t y = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
                 m_backBuffer.row(y)[x] = 0xFF000000u | static_cast<uint32_t>(x * 3 + y * 5);
+            }
+        }
     }
     bool handleEvent(uint32_t type, void* data, void*) override {
         if (type != ePaint) return false;

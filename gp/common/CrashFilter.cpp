@@ -76,8 +76,9 @@ void copyFile(int to, const char* path) {
     if (from < 0) return;
     char buffer[4096];
     ssize_t count;
-    while ((count = ::read(from, buffer, sizeof buffer)) > 0)
+    while ((count = ::read(from, buffer, sizeof buffer)) > 0) {
         put(to, std::string_view(buffer, static_cast<size_t>(count)));
+    }
     ::close(from);
 }
 
@@ -113,8 +114,9 @@ bool writeReport(const char* path, int signal, const siginfo_t* info, bool full)
 }
 
 size_t indexOf(int signal) {
-    for (size_t i = 0; i < kCrashSignals.size(); ++i)
+    for (size_t i = 0; i < kCrashSignals.size(); ++i) {
         if (kCrashSignals[i] == signal) return i;
+    }
     return 0;
 }
 

@@ -32,8 +32,9 @@ const char* usableText(const char* text) {
     if (text == nullptr) return nullptr;
     size_t length = ::strnlen(text, kMaxReportedText);
     if (length >= kMaxReportedText) return nullptr;
-    for (size_t i = 0; i < length; ++i)
+    for (size_t i = 0; i < length; ++i) {
         if (static_cast<unsigned char>(text[i]) >= 0x80) return nullptr;
+    }
     return text;
 }
 

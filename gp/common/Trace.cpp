@@ -26,8 +26,9 @@ bool prefixMatches(std::string_view name, std::string_view prefix) {
 }
 
 bool anyPrefixMatches(const std::set<std::string>& prefixes, std::string_view name) {
-    for (const std::string& prefix : prefixes)
+    for (const std::string& prefix : prefixes) {
         if (prefixMatches(name, prefix)) return true;
+    }
     return false;
 }
 

@@ -18,8 +18,9 @@ bool formOneRectangle(const Rect& a, const Rect& b) {
 
 void Region::add(const Rect& rect) {
     if (rect.isEmpty()) return;
-    if (std::any_of(m_rects.begin(), m_rects.end(), [&](const Rect& listed) { return listed.containsRect(rect); }))
+    if (std::any_of(m_rects.begin(), m_rects.end(), [&](const Rect& listed) { return listed.containsRect(rect); })) {
         return;
+    }
     std::erase_if(m_rects, [&](const Rect& listed) { return rect.containsRect(listed); });
     m_rects.push_back(rect);
     joinNeighbours(m_rects.size() - 1);

@@ -16,16 +16,19 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 const ResourceEntry* ResourceModule::find(std::string_view type, std::string_view name) const {
-    for (const ResourceEntry& entry : m_entries)
+    for (const ResourceEntry& entry : m_entries) {
         if (entry.id == ResourceEntry::kNamed && equalsIgnoringCase(entry.type, type) &&
-            equalsIgnoringCase(entry.name, name))
+            equalsIgnoringCase(entry.name, name)) {
             return &entry;
+        }
+    }
     return nullptr;
 }
 
 const ResourceEntry* ResourceModule::find(std::string_view type, int32_t id) const {
-    for (const ResourceEntry& entry : m_entries)
+    for (const ResourceEntry& entry : m_entries) {
         if (entry.id == id && id != ResourceEntry::kNamed && equalsIgnoringCase(entry.type, type)) return &entry;
+    }
     return nullptr;
 }
 
@@ -39,8 +42,9 @@ std::optional<std::string> ResourceModule::versionValue(std::string_view key) co
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         size_t equals = line.find('=');
-        if (equals != std::string_view::npos && line.substr(0, equals) == key)
+        if (equals != std::string_view::npos && line.substr(0, equals) == key) {
             return std::string(line.substr(equals + 1));
+        }
     }
     return std::nullopt;
 }

@@ -46,10 +46,11 @@ size_t MemoryStorage::read(void* destination, size_t count) {
     size_t copied = std::min(count, available);
     if (copied != 0) std::memcpy(destination, m_data + m_position, copied);
     m_position += static_cast<uint32_t>(copied);
-    if (copied < count)
+    if (copied < count) {
         m_state = eFailed;
-    else if (m_position == m_size)
+    } else if (m_position == m_size) {
         m_state = eAtEnd;
+    }
     return copied;
 }
 
@@ -61,8 +62,9 @@ bool MemoryStorage::grow(uint64_t required) {
         capacity = (required + m_growthStep - 1) / m_growthStep * m_growthStep;
     } else {
         if (capacity == 0) capacity = 16;
-        while (capacity < required)
+        while (capacity < required) {
             capacity = static_cast<uint64_t>(static_cast<double>(capacity) * (1.0 + m_growthFactor)) + 1;
+        }
     }
     capacity = std::min<uint64_t>(capacity, std::numeric_limits<uint32_t>::max());
     auto* grown = static_cast<uint8_t*>(std::malloc(capacity));

@@ -272,8 +272,9 @@ uint32_t DriverHandle::transferSynchronously(const UsbSetupPacket& setup, uint8_
     Overlapped local;
     local.prepare();
     UsbSubmitResult submitted = m_device->submitControl(setup, data, &local);
-    if (submitted.completed)
+    if (submitted.completed) {
         return completeAtOnce(errorCodeFor(submitted.status), submitted.actualLength, bytesReturned, nullptr);
+    }
     local.setTransferId(submitted.transferId);
     auto bound = GP::Clock::toRealDuration(kSynchronousBound);
     if (IoEvent::waitAny(local.event(), nullptr, bound) != IoEvent::eFirst) {

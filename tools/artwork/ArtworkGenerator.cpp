@@ -169,11 +169,13 @@ void drawButtons(ArtCanvas& canvas, bool focused) {
         const bool pressed = frame == 2 || frame == 3;
         canvas.setOffset(0, static_cast<float>(frame * 33));
         const Shape face = roundedRect(1.5f, pressed ? 2.0f : 1.5f, 102, 29, 5);
-        if (look.shadow > 0)
+        if (look.shadow > 0) {
             canvas.fill(roundedRect(1.5f, 2.7f, 102, 29, 5), Paint::solid(kShadow.withAlpha(look.shadow)), 1.0f);
+        }
         canvas.fill(face, Paint::vertical(look.top, look.bottom, 2, 31));
-        if (pressed)
+        if (pressed) {
             canvas.fill(intersect(face, above(6)), Paint::vertical(kInk.withAlpha(0.10f), kInk.withAlpha(0), 2, 6));
+        }
         const bool disabled = frame == 6;
         if (focused) {
             const Colour ring = disabled ? kAccent.withAlpha(0.35f) : pressed ? Colour::rgb(24, 92, 176) : kAccent;
@@ -209,7 +211,7 @@ void drawDevice(ArtCanvas& canvas) {
     canvas.fill(segment(61, 18.8f, 67, 18.8f, 1.0f), Paint::solid(Colour::rgb(96, 170, 255).withAlpha(0.6f)));
 
     // Lit pads in a diagonal sweep, as after a firmware update.
-    for (int row = 0; row < 4; ++row)
+    for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 8; ++column) {
             const float x = 10.5f + static_cast<float>(column) * 9.0f;
             const float y = 27.5f + static_cast<float>(row) * 9.5f;
@@ -223,6 +225,7 @@ void drawDevice(ArtCanvas& canvas) {
                 canvas.fill(pad, Paint::vertical(Colour::rgb(92, 102, 111), Colour::rgb(72, 81, 89), y, y + 7.5f));
             }
         }
+    }
 }
 
 // ---- The list of pictures --------------------------------------------------------------------
@@ -267,7 +270,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
-    for (const PictureArt& picture : kPictures)
+    for (const PictureArt& picture : kPictures) {
         for (int scale : {1, 2}) {
             ArtCanvas canvas(picture.width, picture.height, scale);
             picture.draw(canvas);
@@ -277,5 +280,6 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+    }
     return 0;
 }

@@ -37,8 +37,9 @@ std::string quoted(const std::string& text) {
 }
 
 bool isPlainText(const std::string& text) {
-    for (unsigned char c : text)
+    for (unsigned char c : text) {
         if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') return false;
+    }
     return !text.empty();
 }
 
@@ -93,8 +94,9 @@ std::string tableSource(const std::vector<Resource>& resources) {
             << "    \".incbin \\\"" << resources[i].file.string() << "\\\"\\n.byte 0\\n\"\n";
     }
     out << "    \".previous\\n\");\n\n";
-    for (size_t i = 0; i < resources.size(); ++i)
+    for (size_t i = 0; i < resources.size(); ++i) {
         out << "extern \"C\" const unsigned char lumo_resource_" << i << "[];\n";
+    }
     out << "\nnamespace Orv {\n\nnamespace {\n\nconst GP::ResourceEntry kEntries[] = {\n";
     for (size_t i = 0; i < resources.size(); ++i) {
         const Resource& r = resources[i];

@@ -31,8 +31,9 @@ bool Application::sendEvent(uint32_t type, void* data, void*) {
 bool Application::deliverEvent(uint32_t type, void* data, void* context) { return handleEvent(type, data, context); }
 
 bool Application::handleEvent(uint32_t type, void* data, void*) {
-    if (type != eCommand || data == nullptr || static_cast<tCommandEventData*>(data)->commandId != eQuitCommand)
+    if (type != eCommand || data == nullptr || static_cast<tCommandEventData*>(data)->commandId != eQuitCommand) {
         return false;
+    }
     if (!queryQuit()) return true;
     if (IMainWindow* window = m_mainWindow) window->destroyNativeWindow();
     m_mainWindow = nullptr;

@@ -68,8 +68,9 @@ void InternalWindow::runDueCalls(GP::Clock::TimePoint now) {
     std::vector<std::pair<GP::Clock::TimePoint, uint64_t>> due;
     {
         std::lock_guard lock(m_oneShotLock);
-        for (const auto& [id, call] : m_oneShots)
+        for (const auto& [id, call] : m_oneShots) {
             if (call.due <= now) due.emplace_back(call.due, id);
+        }
     }
     std::sort(due.begin(), due.end());
     for (const auto& entry : due) {
@@ -94,8 +95,9 @@ bool InternalWindow::hasPendingEvents() const {
 std::optional<GP::Clock::TimePoint> InternalWindow::nextDeadline() const {
     std::lock_guard lock(m_oneShotLock);
     std::optional<GP::Clock::TimePoint> earliest;
-    for (const auto& entry : m_oneShots)
+    for (const auto& entry : m_oneShots) {
         if (!earliest || entry.second.due < *earliest) earliest = entry.second.due;
+    }
     return earliest;
 }
 

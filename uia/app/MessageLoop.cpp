@@ -38,12 +38,13 @@ void MessageLoop::runOnePass() {
     }
 
     std::optional<std::chrono::nanoseconds> timeout;
-    if (pending)
+    if (pending) {
         timeout = std::chrono::nanoseconds::zero();
-    else if (deadline)
+    } else if (deadline) {
         timeout =
             std::max(std::chrono::nanoseconds::zero(), std::chrono::duration_cast<std::chrono::nanoseconds>(
                                                            GP::Clock::toRealDuration(*deadline - GP::Clock::now())));
+    }
     std::unique_ptr<bool[]> readable(new bool[sources.size()]());
     m_waiter->wait(descriptors, std::span<bool>(readable.get(), sources.size()), timeout);
 

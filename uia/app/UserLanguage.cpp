@@ -16,14 +16,16 @@ std::string languageCodeFor(std::string_view localeName, std::string_view userLo
         {"it", "ITA"},
         {"ja", "JPN"},
     }};
-    for (const auto& [name, code] : kCodes)
+    for (const auto& [name, code] : kCodes) {
         if (language == name) return std::string(code);
+    }
     return "ENG";
 }
 
 std::string userLocale() {
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') return value;
+    }
     return {};
 }
 

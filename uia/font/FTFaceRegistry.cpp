@@ -44,8 +44,9 @@ std::shared_ptr<DETAIL::FTRenderCache> FTFaceRegistry::cache(const FontKey& key,
 
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(m_library.get(), entry.bytes->data(), static_cast<FT_Long>(entry.bytes->size()), 0, &face) !=
-        0)
+        0) {
         return nullptr;
+    }
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 ||
         FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
         FT_Done_Face(face);

@@ -178,10 +178,11 @@ std::string Font::shortened(std::string_view text, int32_t width, const GP::Text
 
 void Font::drawGlyph(Picture& picture, int32_t x, int32_t baseline, const RenderedGlyph& glyph, uint32_t colour) const {
     const DETAIL::FTRenderCache* cache = currentCache();
-    if (cache && m_underline)
+    if (cache && m_underline) {
         picture.blendRect(Rect::fromSize(x, baseline - cache->underlinePosition(), wholePixels(glyph.advance),
                                          cache->underlineThickness()),
                           colour);
+    }
     const uint32_t alpha = colour >> 24;
     const Rect area = Rect::fromSize(x + glyph.left, baseline - glyph.top, glyph.width, glyph.rows);
     const Rect reach = area.intersected(picture.drawableRect());
@@ -217,10 +218,11 @@ void Font::drawText(Picture& picture, const Rect& rect, std::string_view text, u
     const int32_t height = lineHeight();
     const int32_t totalHeight = textHeight(text, lineSpacing);
     int32_t baseline = 0;
-    if (flags & eAlignBottom)
+    if (flags & eAlignBottom) {
         baseline = ascent() + box.bottom - totalHeight;
-    else
+    } else {
         baseline = box.top + ascent() + ((flags & eAlignTop) ? 0 : (box.height() - totalHeight) / 2);
+    }
 
     for (size_t start = 0; start <= text.size() && baseline <= box.bottom;) {
         const size_t end = std::min(text.find('\n', start), text.size());
@@ -241,10 +243,11 @@ void Font::drawText(Picture& picture, const Rect& rect, std::string_view text, u
     }
 
     picture.setOrigin(savedOriginX, savedOriginY);
-    if (clipWasActive)
+    if (clipWasActive) {
         picture.setClip(savedClip);
-    else
+    } else {
         picture.clearClip();
+    }
 }
 
 }  // namespace Orv::UIA

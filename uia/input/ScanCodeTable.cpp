@@ -113,8 +113,9 @@ int32_t ScanCodeTable::physicalKeyForEvdev(uint32_t evdevCode) {
     uint32_t scanCode = evdevCode;
     if (evdevCode > 88) {
         scanCode = 0;
-        for (const tExtendedKey& key : kExtendedKeys)
+        for (const tExtendedKey& key : kExtendedKeys) {
             if (key.evdev == evdevCode) scanCode = key.scanCode;
+        }
         if (scanCode == 0) return kNoEntry;
     }
     return entry(isKeypadEvdev(evdevCode) ? scanCode + 0x80 : scanCode);

@@ -167,8 +167,9 @@ bool readImage(DecodeState& state, GP::Stream& stream, Picture& picture) {
     if (static_cast<int64_t>(info.image_width) * info.image_height > Picture::kMaxDecodedPixels) return false;
     if (!prepareColourConversion(state)) return false;
     jpeg_start_decompress(&info);
-    if (!picture.allocate(static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height), true))
+    if (!picture.allocate(static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height), true)) {
         return false;
+    }
     const bool inverted = info.saw_Adobe_marker;
     JSAMPARRAY line = info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                              info.output_width * static_cast<JDIMENSION>(info.output_components), 1);

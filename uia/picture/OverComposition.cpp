@@ -15,10 +15,11 @@ void overOnePixelAtATime(uint32_t* target, const uint32_t* source, int32_t count
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t pixel = source[i];
         const uint32_t alpha = PixelArithmetic::alphaOf(pixel);
-        if (alpha == 255)
+        if (alpha == 255) {
             target[i] = pixel;
-        else if (alpha != 0 || target[i] < 0xFF000000u)
+        } else if (alpha != 0 || target[i] < 0xFF000000u) {
             target[i] = PixelArithmetic::over(pixel, target[i]);
+        }
     }
 }
 

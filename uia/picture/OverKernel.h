@@ -63,18 +63,20 @@ inline int32_t row(uint32_t* target, const uint32_t* source, int32_t count) {
             continue;
         }
         for (int32_t i = 0; i < 4; ++i) {
-            if (V::allAlphaEqual(part[i], V::alphaMask()))
+            if (V::allAlphaEqual(part[i], V::alphaMask())) {
                 V::store(target + done + i * n, part[i]);
-            else
+            } else {
                 overRegister<V>(target + done + i * n, part[i], V::allAlphaEqual(part[i], V::zero()));
+            }
         }
     }
     for (; done + n <= count; done += n) {
         const auto part = V::load(source + done);
-        if (V::allAlphaEqual(part, V::alphaMask()))
+        if (V::allAlphaEqual(part, V::alphaMask())) {
             V::store(target + done, part);
-        else
+        } else {
             overRegister<V>(target + done, part, V::allAlphaEqual(part, V::zero()));
+        }
     }
     return done;
 }

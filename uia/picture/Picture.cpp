@@ -23,10 +23,11 @@ public:
     explicit SavedClip(Picture& picture)
         : m_picture(picture), m_active(picture.isClipActive()), m_clip(picture.clip()) {}
     ~SavedClip() {
-        if (m_active)
+        if (m_active) {
             m_picture.setClip(m_clip);
-        else
+        } else {
             m_picture.clearClip();
+        }
     }
     SavedClip(const SavedClip&) = delete;
     SavedClip& operator=(const SavedClip&) = delete;
@@ -123,8 +124,9 @@ Rect Picture::drawableRect() const {
 // ---- Filling and plain drawing ---------------------------------------------------------------
 
 void Picture::fill(uint32_t colour) {
-    if (!isEmpty())
+    if (!isEmpty()) {
         std::fill(m_pixels, m_pixels + static_cast<size_t>(m_width) * static_cast<size_t>(m_height), colour);
+    }
 }
 
 void Picture::fillRect(const Rect& rect, uint32_t colour) {
@@ -140,12 +142,13 @@ void Picture::blendRect(const Rect& rect, uint32_t colour) {
     for (int32_t y = target.top; y < target.bottom; ++y) {
         uint32_t* pixel = row(y) + target.left;
         uint32_t* const end = row(y) + target.right;
-        if (alpha == 255)
+        if (alpha == 255) {
             std::fill(pixel, end, colour);
-        else if (m_opaqueTarget)
+        } else if (m_opaqueTarget) {
             for (; pixel != end; ++pixel) *pixel = PixelArithmetic::blendIntoOpaqueTarget(*pixel, colour, alpha);
-        else
+        } else {
             for (; pixel != end; ++pixel) *pixel = PixelArithmetic::over(colour, *pixel);
+        }
     }
 }
 
@@ -196,10 +199,11 @@ void Picture::drawSmoothLine(float x0, float y0, float x1, float y1, uint32_t co
         const uint32_t covered = static_cast<uint32_t>(std::lround(static_cast<float>(alpha) * coverage));
         if (covered == 0 || major < INT32_MIN || major > INT32_MAX || minor < INT32_MIN || minor > INT32_MAX) return;
         const uint32_t shaded = (colour & 0x00FFFFFFu) | (std::min<uint32_t>(covered, 255) << 24);
-        if (steep)
+        if (steep) {
             blendPixel(static_cast<int32_t>(minor), static_cast<int32_t>(major), shaded);
-        else
+        } else {
             blendPixel(static_cast<int32_t>(major), static_cast<int32_t>(minor), shaded);
+        }
     };
     const float gradient = x1 - x0 == 0.0f ? 1.0f : (y1 - y0) / (x1 - x0);
 
@@ -266,13 +270,15 @@ void Picture::drawRectOutline(const Rect& rect, uint32_t colour) {
 
 void Picture::invertRect(const Rect& rect) {
     const Rect target = rect.normalized().intersected(drawableRect()).offset(m_originX, m_originY);
-    for (int32_t y = target.top; y < target.bottom; ++y)
+    for (int32_t y = target.top; y < target.bottom; ++y) {
         for (uint32_t* pixel = row(y) + target.left; pixel != row(y) + target.right; ++pixel) *pixel ^= 0x00FFFFFFu;
+    }
 }
 
 void Picture::flipVertically() {
-    for (int32_t top = 0, bottom = m_height - 1; top < bottom; ++top, --bottom)
+    for (int32_t top = 0, bottom = m_height - 1; top < bottom; ++top, --bottom) {
         std::swap_ranges(row(top), row(top) + m_width, row(bottom));
+    }
 }
 
 // ---- Pictures on pictures --------------------------------------------------------------------
@@ -323,8 +329,9 @@ void Picture::drawNinePatch(const Picture& source, uint32_t frame, const Rect& d
         const int column = part % 3, line = part / 3;
         const Rect sourcePart{sourceColumns[column], sourceRows[line], sourceColumns[column + 1], sourceRows[line + 1]};
         const Rect targetPart{targetColumns[column], targetRows[line], targetColumns[column + 1], targetRows[line + 1]};
-        if (!sourcePart.isEmpty() && !targetPart.isEmpty())
+        if (!sourcePart.isEmpty() && !targetPart.isEmpty()) {
             tilePart(source, sourcePart, targetPart, combine, dyeColour);
+        }
     }
 }
 
@@ -386,9 +393,11 @@ void Picture::computeEmptyParts() {
             const Rect piece =
                 Rect{columns[part % 3], rows[part / 3], columns[part % 3 + 1], rows[part / 3 + 1]}.intersected(area);
             bool visible = false;
-            for (int32_t y = piece.top; y < piece.bottom && !visible; ++y)
-                for (int32_t x = piece.left; x < piece.right && !visible; ++x)
+            for (int32_t y = piece.top; y < piece.bottom && !visible; ++y) {
+                for (int32_t x = piece.left; x < piece.right && !visible; ++x) {
                     visible = PixelArithmetic::alphaOf(pixelAt(x, y)) != 0;
+                }
+            }
             if (visible) mask &= ~(1 << part);
         }
         m_emptyPartMasks.push_back(mask);
@@ -398,8 +407,9 @@ void Picture::computeEmptyParts() {
 // ---- Scaling and names -----------------------------------------------------------------------
 
 std::shared_ptr<Picture> Picture::scaled(float scale, bool nearest) const {
-    if (isEmpty() || !(scale > 0.0f) || static_cast<double>(std::max(m_width, m_height)) * scale > INT32_MAX)
+    if (isEmpty() || !(scale > 0.0f) || static_cast<double>(std::max(m_width, m_height)) * scale > INT32_MAX) {
         return nullptr;
+    }
     const long width = std::lroundf(static_cast<float>(m_width) * scale);
     const long height = std::lroundf(static_cast<float>(m_height) * scale);
     if (width <= 0 || height <= 0) return nullptr;

@@ -24,10 +24,11 @@ struct CopySource {
             for (int32_t i = 0; i < count; ++i) {
                 const uint32_t pixel = source[i];
                 const uint32_t alpha = PixelArithmetic::alphaOf(pixel);
-                if (alpha == 255)
+                if (alpha == 255) {
                     target[i] = pixel;
-                else if (alpha != 0)
+                } else if (alpha != 0) {
                     target[i] = blendWithSourceAlpha(target[i], pixel, alpha);
+                }
             }
         } else {
             OverComposition::row(target, source, count);
@@ -53,9 +54,10 @@ struct BlendUsingAlpha {
         for (int32_t i = 0; i < count; ++i) {
             const uint32_t weight =
                 PixelArithmetic::divide255(PixelArithmetic::alphaOf(source[i]) * PixelArithmetic::alphaOf(target[i]));
-            if (weight != 0)
+            if (weight != 0) {
                 target[i] =
                     PixelArithmetic::mixColour(target[i], source[i], weight, PixelArithmetic::alphaOf(target[i]));
+            }
         }
     }
 };
@@ -69,9 +71,10 @@ struct DyeUsingAlphaMask {
         const uint32_t dyeAlpha = PixelArithmetic::alphaOf(dyeColour);
         for (int32_t i = 0; i < count; ++i) {
             const uint32_t weight = PixelArithmetic::divide255(PixelArithmetic::alphaOf(mask[i]) * dyeAlpha);
-            if (weight != 0)
+            if (weight != 0) {
                 target[i] =
                     PixelArithmetic::mixColour(target[i], dyeColour, weight, PixelArithmetic::alphaOf(target[i]));
+            }
         }
     }
 };

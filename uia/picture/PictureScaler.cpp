@@ -34,8 +34,9 @@ std::vector<Sample> bilinearSamples(int32_t sourceSize, int32_t targetSize) {
 std::vector<int32_t> nearestSamples(int32_t sourceSize, int32_t targetSize) {
     std::vector<int32_t> samples(static_cast<size_t>(targetSize));
     const double step = static_cast<double>(sourceSize) / targetSize;
-    for (int32_t i = 0; i < targetSize; ++i)
+    for (int32_t i = 0; i < targetSize; ++i) {
         samples[static_cast<size_t>(i)] = std::min(static_cast<int32_t>((i + 0.5) * step), sourceSize - 1);
+    }
     return samples;
 }
 

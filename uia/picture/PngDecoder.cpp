@@ -65,9 +65,11 @@ bool readImage(DecodeState& state, GP::Stream& stream, Picture& picture) {
     png_read_update_info(state.png, state.info);
     if (png_get_rowbytes(state.png, state.info) != static_cast<size_t>(width) * 4) return false;
     if (!picture.allocate(static_cast<int32_t>(width), static_cast<int32_t>(height), true)) return false;
-    for (int pass = 0; pass < passes; ++pass)
-        for (png_uint_32 y = 0; y < height; ++y)
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y) {
             png_read_row(state.png, reinterpret_cast<png_bytep>(picture.row(static_cast<int32_t>(y))), nullptr);
+        }
+    }
     png_read_end(state.png, nullptr);
     // A transparency chunk gives alpha to grey and RGB pictures too, so they are scanned as well.
     state.carriesAlpha =
@@ -78,8 +80,9 @@ bool readImage(DecodeState& state, GP::Stream& stream, Picture& picture) {
 bool anyTranslucentPixel(const Picture& picture) {
     const uint32_t* pixel = picture.pixels();
     const uint32_t* const end = pixel + static_cast<size_t>(picture.width()) * static_cast<size_t>(picture.height());
-    for (; pixel != end; ++pixel)
+    for (; pixel != end; ++pixel) {
         if (*pixel < 0xFF000000u) return true;
+    }
     return false;
 }
 
@@ -87,8 +90,9 @@ bool anyTranslucentPixel(const Picture& picture) {
 
 bool PngDecoder::decode(GP::Stream& stream, Picture& picture, bool detectAlpha) {
     png_byte signature[8];
-    if (stream.read(signature, sizeof signature) != sizeof signature || png_sig_cmp(signature, 0, sizeof signature))
+    if (stream.read(signature, sizeof signature) != sizeof signature || png_sig_cmp(signature, 0, sizeof signature)) {
         return false;
+    }
     DecodeState state;
     state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
     if (state.png == nullptr) return false;

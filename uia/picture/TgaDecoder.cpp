@@ -139,20 +139,25 @@ bool TgaDecoder::decode(GP::Stream& stream, Picture& picture, bool detectAlpha) 
     if (header.imageType != kUncompressedTrueColour && header.imageType != kRunLengthTrueColour) return false;
     if (header.pixelDepth != 16 && header.pixelDepth != 24 && header.pixelDepth != 32) return false;
     if (header.width == 0 || header.height == 0 ||
-        static_cast<int64_t>(header.width) * header.height > Picture::kMaxDecodedPixels)
+        static_cast<int64_t>(header.width) * header.height > Picture::kMaxDecodedPixels) {
         return false;
+    }
     reader.skip(header.idLength);
-    if (header.colourMapType != 0)
+    if (header.colourMapType != 0) {
         reader.skip(static_cast<uint32_t>(header.colourMapLength) * ((header.colourMapEntryBits + 7u) / 8u));
+    }
     const size_t count = static_cast<size_t>(header.width) * header.height;
-    if (!reader.ok() || !enoughBytesLeft(stream, header, count) || !picture.allocate(header.width, header.height, true))
+    if (!reader.ok() || !enoughBytesLeft(stream, header, count) ||
+        !picture.allocate(header.width, header.height, true)) {
         return false;
+    }
     if (!readPixels(reader, header, picture.pixels(), count)) return false;
     if (!(header.descriptor & kTopLeftOrigin)) picture.flipVertically();
     bool translucent = false;
-    if (detectAlpha && header.pixelDepth != 24)
+    if (detectAlpha && header.pixelDepth != 24) {
         translucent =
             std::any_of(picture.pixels(), picture.pixels() + count, [](uint32_t pixel) { return pixel < 0xFF000000u; });
+    }
     picture.setHasAlpha(translucent);
     return true;
 }

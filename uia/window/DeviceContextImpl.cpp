@@ -39,8 +39,9 @@ void DeviceContextImpl::blitPicture(const Picture& picture) {
     }
     // The render scale differs from the DPI scale: the whole picture is resampled once to the
     // destination size, then the painted part of it is copied.
-    if (m_stretched.width() != destination.width() || m_stretched.height() != destination.height())
+    if (m_stretched.width() != destination.width() || m_stretched.height() != destination.height()) {
         m_stretched.allocate(destination.width(), destination.height());
+    }
     if (m_stretched.isEmpty()) return;
     PictureScaler::resample(picture, m_stretched, false);
     m_target.blitPixels(m_stretched, area, area.left, area.top);

@@ -36,8 +36,9 @@ std::unique_ptr<Font> boxFont() {
     description.style = FontDescription::eHinting;
     GP::ResourceStream stream;
     if (AppModule* module = currentModule();
-        module != nullptr && GP::openResource(stream, module->resources(), "TESSEL.TTF", "TTFD"))
+        module != nullptr && GP::openResource(stream, module->resources(), "TESSEL.TTF", "TTFD")) {
         return std::make_unique<Font>(description, stream);
+    }
     return nullptr;
 }
 
@@ -85,11 +86,12 @@ std::optional<tIconLook> iconLook(GP::eMessageBoxIcon icon) {
 void fillDisc(Picture& picture, const GP::Rect& box, uint32_t colour) {
     float radius = static_cast<float>(box.width()) / 2.0f;
     float centreX = static_cast<float>(box.left) + radius, centreY = static_cast<float>(box.top) + radius;
-    for (int32_t y = box.top; y < box.bottom; ++y)
+    for (int32_t y = box.top; y < box.bottom; ++y) {
         for (int32_t x = box.left; x < box.right; ++x) {
             float dx = static_cast<float>(x) + 0.5f - centreX, dy = static_cast<float>(y) + 0.5f - centreY;
             if (dx * dx + dy * dy <= radius * radius) picture.fillRect(GP::Rect::fromSize(x, y, 1, 1), colour);
         }
+    }
 }
 
 }  // namespace
@@ -103,8 +105,9 @@ MessageBoxWindow::MessageBoxWindow(GP::tMessageBoxRequest request)
 
 MessageBoxWindow::~MessageBoxWindow() {
     if (auto* common = dynamic_cast<DETAIL::WindowImplCommon*>(impl());
-        common != nullptr && DETAIL::WindowImplCommon::modalWindow() == common)
+        common != nullptr && DETAIL::WindowImplCommon::modalWindow() == common) {
         DETAIL::WindowImplCommon::setModalWindow(nullptr);
+    }
 }
 
 GP::eMessageBoxResult MessageBoxWindow::present(const GP::tMessageBoxRequest& request) {
@@ -159,8 +162,9 @@ void MessageBoxWindow::layout() {
 }
 
 void MessageBoxWindow::draw() {
-    if (m_backBuffer.width() != m_size.width || m_backBuffer.height() != m_size.height)
+    if (m_backBuffer.width() != m_size.width || m_backBuffer.height() != m_size.height) {
         m_backBuffer.allocate(m_size.width, m_size.height);
+    }
     if (m_backBuffer.isEmpty()) return;
     m_backBuffer.fill(kBackground);
     if (std::optional<tIconLook> look = iconLook(m_request.icon)) {
@@ -180,8 +184,9 @@ void MessageBoxWindow::draw() {
         m_backBuffer.fillRect(rect, m_pressed == i ? kButtonPressedFace : kButtonFace);
         m_backBuffer.drawRectOutline(rect, i == m_marked ? kMarkedBorder : kButtonBorder);
         // The marked button carries a second line of its border colour: Enter chooses it.
-        if (i == m_marked)
+        if (i == m_marked) {
             m_backBuffer.drawRectOutline({rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1}, kMarkedBorder);
+        }
         if (m_font) m_font->drawText(m_backBuffer, rect, GP::messageBoxResultLabel(m_request.buttons[i]), kText, 0);
     }
 }
@@ -209,8 +214,9 @@ GP::eMessageBoxResult MessageBoxWindow::run() {
     DETAIL::WindowImplCommon* previousModal = DETAIL::WindowImplCommon::modalWindow();
     DETAIL::WindowImplCommon::setModalWindow(common);
     while (!m_answer && impl() != nullptr) MessageLoop::current().runOnePass();
-    if (DETAIL::WindowImplCommon::modalWindow() == common || DETAIL::WindowImplCommon::modalWindow() == nullptr)
+    if (DETAIL::WindowImplCommon::modalWindow() == common || DETAIL::WindowImplCommon::modalWindow() == nullptr) {
         DETAIL::WindowImplCommon::setModalWindow(previousModal);
+    }
     destroy();
     if (m_answer) return *m_answer;
     // The window went without an answer: what Escape would have said, else the marked button.
@@ -219,15 +225,17 @@ GP::eMessageBoxResult MessageBoxWindow::run() {
 
 std::optional<GP::eMessageBoxResult> MessageBoxWindow::escapeAnswer() const {
     const std::vector<GP::eMessageBoxResult>& buttons = m_request.buttons;
-    if (std::find(buttons.begin(), buttons.end(), GP::eMessageBoxResult::Cancel) != buttons.end())
+    if (std::find(buttons.begin(), buttons.end(), GP::eMessageBoxResult::Cancel) != buttons.end()) {
         return GP::eMessageBoxResult::Cancel;
+    }
     if (buttons.size() == 1 && buttons[0] == GP::eMessageBoxResult::Ok) return GP::eMessageBoxResult::Ok;
     return std::nullopt;
 }
 
 std::optional<size_t> MessageBoxWindow::buttonAt(int32_t x, int32_t y) const {
-    for (size_t i = 0; i < m_buttonRects.size(); ++i)
+    for (size_t i = 0; i < m_buttonRects.size(); ++i) {
         if (m_buttonRects[i].contains(x, y)) return i;
+    }
     return std::nullopt;
 }
 

@@ -22,14 +22,16 @@ bool displaysAreStacked(const std::vector<ScreenInfo>& screens) {
 // How far a position must move to keep the window on one work area.
 GP::Point correctionFor(const GP::Rect& area, GP::Point position, int32_t width) {
     GP::Point delta;
-    if (position.x + width - ScreenList::kVisibleWidth < area.left)
+    if (position.x + width - ScreenList::kVisibleWidth < area.left) {
         delta.x = area.left - position.x - width + ScreenList::kVisibleWidth;
-    else if (area.right - ScreenList::kVisibleWidth < position.x)
+    } else if (area.right - ScreenList::kVisibleWidth < position.x) {
         delta.x = area.right - position.x - ScreenList::kVisibleWidth;
-    if (position.y < area.top)
+    }
+    if (position.y < area.top) {
         delta.y = area.top - position.y;
-    else if (area.bottom - ScreenList::kVisibleHeight < position.y)
+    } else if (area.bottom - ScreenList::kVisibleHeight < position.y) {
         delta.y = area.bottom - position.y - ScreenList::kVisibleHeight;
+    }
     return delta;
 }
 
@@ -45,8 +47,9 @@ ScreenList::ScreenList(std::vector<ScreenInfo> displays, const GP::Rect& fallbac
 }
 
 const ScreenInfo& ScreenList::primary() const {
-    for (const ScreenInfo& screen : m_screens)
+    for (const ScreenInfo& screen : m_screens) {
         if (screen.flags & ScreenInfo::ePrimary) return screen;
+    }
     return m_screens.front();
 }
 
@@ -65,8 +68,9 @@ GP::Point ScreenList::keepOnScreen(GP::Point position, int32_t width, std::span<
     }
     // The first screen's correction, replaced by any later one that moves no farther either way.
     GP::Point best = corrections.front();
-    for (const GP::Point& delta : corrections)
+    for (const GP::Point& delta : corrections) {
         if (std::abs(delta.x) <= std::abs(best.x) && std::abs(delta.y) <= std::abs(best.y)) best = delta;
+    }
     return {position.x + best.x, position.y + best.y};
 }
 

@@ -177,13 +177,15 @@ tNativeWindowPlan WindowImplCommon::planFor(const WindowCreationParams& params) 
             position.x = static_cast<int32_t>(std::lround(static_cast<float>(position.x) * parentScale));
             position.y = static_cast<int32_t>(std::lround(static_cast<float>(position.y) * parentScale));
         }
-        if (WindowSystem* system = WindowSystem::current())
+        if (WindowSystem* system = WindowSystem::current()) {
             position = system->screens().keepOnScreen(position, plan.clientSize.width);
+        }
         plan.framePosition = position;
     }
     if (params.flags & WindowCreationParams::eTitleGiven) plan.title = params.title;
-    if (params.flags & WindowCreationParams::eBackgroundGiven)
+    if (params.flags & WindowCreationParams::eBackgroundGiven) {
         plan.background = params.backgroundColour == 0 ? kSystemWindowColour : params.backgroundColour & 0xFFFFFF;
+    }
     askSizeLimits(plan);
     return plan;
 }
@@ -240,8 +242,9 @@ GP::Rect WindowImplCommon::rect(uint32_t flags) const {
 void WindowImplCommon::setRect(const GP::Rect& rect, uint32_t flags) {
     if (!m_nativeAlive) return;
     GP::Rect pixels = rect;
-    if (!(flags & ePixels))
+    if (!(flags & ePixels)) {
         pixels = {toPixels(rect.left), toPixels(rect.top), toPixels(rect.right), toPixels(rect.bottom)};
+    }
     GP::Rect frame = nativeFrameRect();
     GP::Rect client = nativeClientRect();
     // Decorations: what the frame adds around the client area.
@@ -249,10 +252,11 @@ void WindowImplCommon::setRect(const GP::Rect& rect, uint32_t flags) {
     int32_t right = frame.right - client.right, bottom = frame.bottom - client.bottom;
     GP::Point framePosition{pixels.left, pixels.top};
     GP::Size clientSize{pixels.width(), pixels.height()};
-    if (flags & eClient)
+    if (flags & eClient) {
         framePosition = {pixels.left - left, pixels.top - top};
-    else
+    } else {
         clientSize = {pixels.width() - left - right, pixels.height() - top - bottom};
+    }
     clientSize = {std::max(clientSize.width, 1), std::max(clientSize.height, 1)};
     m_plan.clientSize = clientSize;
     if (m_plan.fixedSize) {
@@ -260,11 +264,12 @@ void WindowImplCommon::setRect(const GP::Rect& rect, uint32_t flags) {
         nativeUpdateSizeLimits(m_plan);
     }
     nativeMoveResize(framePosition, clientSize);
-    if (!isNormal())
+    if (!isNormal()) {
         dispatch([this] {
             tResizedEventData resized{tResizedEventData::eNormal};
             sendEvent(eResized, &resized, false);
         });
+    }
 }
 
 GP::Point WindowImplCommon::position(uint32_t flags) const {
@@ -282,8 +287,9 @@ void WindowImplCommon::setPosition(GP::Point position, uint32_t flags) {
     }
     // A window moved while the mouse holds it follows the pointer wherever it goes.
     if (!m_mouseCaptured) {
-        if (WindowSystem* system = WindowSystem::current())
+        if (WindowSystem* system = WindowSystem::current()) {
             pixels = system->screens().keepOnScreen(pixels, std::max(nativeFrameRect().width(), 250));
+        }
     }
     nativeMoveResize(pixels, std::nullopt);
 }
@@ -308,11 +314,12 @@ void WindowImplCommon::setSize(GP::Size size, uint32_t flags) {
         nativeUpdateSizeLimits(m_plan);
     }
     nativeMoveResize(std::nullopt, pixels);
-    if (!isNormal())
+    if (!isNormal()) {
         dispatch([this] {
             tResizedEventData resized{tResizedEventData::eNormal};
             sendEvent(eResized, &resized, false);
         });
+    }
 }
 
 void WindowImplCommon::zoom() {
@@ -608,8 +615,9 @@ void WindowImplCommon::handleKey(const tKeyInput& input) {
             data.firstPress = firstPress ? 1 : 0;
             bool handled = sendEvent(eKeyDown, &data, true);
             // Unhandled, Alt+F4 closes the window, as the system's default does.
-            if (!handled && input.keyCode == functionKey(4) && (modifiers & eModifierAlt) && m_nativeAlive)
+            if (!handled && input.keyCode == functionKey(4) && (modifiers & eModifierAlt) && m_nativeAlive) {
                 handleCloseRequest();
+            }
         } else {
             m_keysDown.erase(input.evdevCode);
             if (!altKey) sendEvent(eKeyUp, &data, true);

@@ -76,8 +76,9 @@ void WindowSystem::paintInvalidWindows() {
     // that have gone meanwhile.
     std::vector<DETAIL::WindowImplCommon*> windows = m_windows;
     for (DETAIL::WindowImplCommon* window : windows) {
-        if (std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end() && window->needsPaint())
+        if (std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end() && window->needsPaint()) {
             window->paint();
+        }
     }
 }
 

@@ -105,9 +105,10 @@ GP::StreamPtr ManagerContainer::getStreamFromGPResources(std::string_view name, 
         auto stream = std::make_shared<GP::ResourceStream>();
         if (GP::openResource(*stream, m_programModule, name, kindInfo(kind).resourceType)) return stream;
     }
-    if (reportMissing)
+    if (reportMissing) {
         StyleErrorListeners::notify(
             fmt::format("Wisp::ManagerContainer::getStreamFromGPResources - can't load linked resource {}", name));
+    }
     return nullptr;
 }
 

@@ -274,8 +274,9 @@ SimSetupReply SimArdenQ32::dfuDownload(const UsbSetupPacket& setup, const uint8_
         leaveBus(now, m_current, true);
         return {UsbTransferStatus::NoDevice, 0, {}};
     }
-    if (m_config.hasFaultAtBlock(SimFault::DnloadTimeout, block))
+    if (m_config.hasFaultAtBlock(SimFault::DnloadTimeout, block)) {
         return {UsbTransferStatus::Completed, 0, SimAnswerTiming::never()};
+    }
 
     if (m_state == DfuState::dfuIDLE) m_image.clear();  // a new download begins
     size_t offset = static_cast<size_t>(block) * m_config.transferSize;

@@ -17,16 +17,18 @@ class ScopedVariable {
 public:
     ScopedVariable(const char* name, std::optional<std::string> value) : m_name(name) {
         if (const char* old = std::getenv(name)) m_old = old;
-        if (value)
+        if (value) {
             ::setenv(name, value->c_str(), 1);
-        else
+        } else {
             ::unsetenv(name);
+        }
     }
     ~ScopedVariable() {
-        if (m_old)
+        if (m_old) {
             ::setenv(m_name, m_old->c_str(), 1);
-        else
+        } else {
             ::unsetenv(m_name);
+        }
     }
 
 private:

@@ -167,10 +167,11 @@ TEST_P(SingleInstanceHandOver, SecondProcessHandsItsArgumentOverAndEnds) {
     const HandOverCase& c = GetParam();
     std::ofstream(RuntimeFolder::path + "/update.bin") << "image";
     std::vector<std::string> arguments{kAppId, "0"};
-    for (const std::string& argument : c.arguments)
+    for (const std::string& argument : c.arguments) {
         arguments.push_back(argument == "@file"     ? RuntimeFolder::path + "/update.bin"
                             : argument == "@folder" ? RuntimeFolder::path
                                                     : argument);
+    }
     Probe second(arguments, c.fromFolder ? RuntimeFolder::path : "");
     runUntilRaised();
     EXPECT_EQ(second.finish(), "other instance\n");

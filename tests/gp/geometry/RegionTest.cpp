@@ -14,9 +14,11 @@ using Pixels = std::set<std::pair<int32_t, int32_t>>;
 
 Pixels pixelsOf(const std::vector<Rect>& rects) {
     Pixels pixels;
-    for (const Rect& rect : rects)
-        for (int32_t y = rect.top; y < rect.bottom; ++y)
+    for (const Rect& rect : rects) {
+        for (int32_t y = rect.top; y < rect.bottom; ++y) {
             for (int32_t x = rect.left; x < rect.right; ++x) pixels.emplace(x, y);
+        }
+    }
     return pixels;
 }
 
@@ -50,8 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RegionTest, CollapsesToItsBoundsPastTheLimit) {
     Region region;
-    for (size_t i = 0; i < Region::kMaxRectangles; ++i)
+    for (size_t i = 0; i < Region::kMaxRectangles; ++i) {
         region.add(Rect::fromSize(static_cast<int32_t>(i) * 10, static_cast<int32_t>(i) * 3, 5, 2));
+    }
     EXPECT_EQ(region.rectangles().size(), Region::kMaxRectangles);
     region.add(Rect{200, 100, 201, 101});
     ASSERT_EQ(region.rectangles().size(), 1u);

@@ -164,12 +164,14 @@ TEST_F(FontTest, TextStaysInsideItsRectangleAndTheClipIsRestored) {
     const Rect box{10, 10, 40, 30};
     font->drawText(picture, box, "A long line that does not fit", 0xFF000000, Font::eAlignRight);
     bool inked = false;
-    for (int32_t y = 0; y < 40; ++y)
-        for (int32_t x = 0; x < 80; ++x)
+    for (int32_t y = 0; y < 40; ++y) {
+        for (int32_t x = 0; x < 80; ++x) {
             if (picture.pixelAt(x, y) != 0xFFFFFFFFu) {
                 EXPECT_TRUE(box.contains(x, y)) << x << "," << y;
                 inked = true;
             }
+        }
+    }
     EXPECT_TRUE(inked);
     EXPECT_FALSE(picture.isClipActive());
 }

@@ -93,21 +93,24 @@ TEST_F(ApplicationLoopTest, FunctionsPostedFromOtherThreadsRunOnTheUiThreadInThe
     std::map<int, std::vector<int>> seen;  // touched on the UI thread only
     int total = 0;
     std::vector<std::thread> posters;
-    for (int t = 0; t < kThreads; ++t)
+    for (int t = 0; t < kThreads; ++t) {
         posters.emplace_back([&, t] {
-            for (int i = 0; i < kPosts; ++i)
+            for (int i = 0; i < kPosts; ++i) {
                 app.postToUiThread([&, t, i] {
                     EXPECT_EQ(std::this_thread::get_id(), uiThread);
                     seen[t].push_back(i);
                     if (++total == kThreads * kPosts) app.requestQuit();
                 });
+            }
         });
+    }
     armFailSafe();
     app.run();
     for (std::thread& poster : posters) poster.join();
     ASSERT_EQ(total, kThreads * kPosts);
-    for (auto& [thread, values] : seen)
+    for (auto& [thread, values] : seen) {
         EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << "thread " << thread;
+    }
 }
 
 TEST_F(ApplicationLoopTest, DelayedCallsRunOnceInTheOrderOfTheirDelays) {

@@ -44,23 +44,26 @@ Bytes writePng(int width, int height, int colourType, const std::vector<std::vec
 
 Bytes palettePng(int width, int height, int entries, const std::vector<uint8_t>& alphas) {
     std::vector<png_color> palette;
-    for (int i = 0; i < entries; ++i)
+    for (int i = 0; i < entries; ++i) {
         palette.push_back({static_cast<png_byte>(i * 40), 0, static_cast<png_byte>(255 - i * 40)});
+    }
     std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) rows[static_cast<size_t>(y)].push_back(static_cast<uint8_t>((x + y) % entries));
+    }
     return writePng(width, height, PNG_COLOR_TYPE_PALETTE, rows, palette, alphas);
 }
 
 Bytes rgbaPng(int width, int height, const std::vector<uint32_t>& pixels) {
     std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const uint32_t pixel = pixels[static_cast<size_t>(y * width + x)];
             rows[static_cast<size_t>(y)].insert(rows[static_cast<size_t>(y)].end(),
                                                 {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
                                                  static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 24)});
         }
+    }
     return writePng(width, height, PNG_COLOR_TYPE_RGB_ALPHA, rows, {}, {});
 }
 
@@ -85,26 +88,29 @@ Bytes flatJpeg(JpegKind kind, int width, int height, uint32_t colour, const Byte
     case JpegKind::Rgb:
         info.input_components = 3;
         info.in_color_space = JCS_RGB;
-        for (int x = 0; x < width; ++x)
+        for (int x = 0; x < width; ++x) {
             line.insert(line.end(), {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
                                      static_cast<uint8_t>(colour)});
+        }
         break;
     case JpegKind::AdobeCmyk:
         info.input_components = 4;
         info.in_color_space = JCS_CMYK;
         // Adobe applications store inverted inks; libjpeg writes the Adobe marker for CMYK.
-        for (int x = 0; x < width; ++x)
+        for (int x = 0; x < width; ++x) {
             line.insert(line.end(),
                         {static_cast<uint8_t>(255 - (colour >> 24)), static_cast<uint8_t>(255 - (colour >> 16)),
                          static_cast<uint8_t>(255 - (colour >> 8)), static_cast<uint8_t>(255 - colour)});
+        }
         break;
     }
     jpeg_set_defaults(&info);
     if (kind == JpegKind::Rgb) jpeg_set_colorspace(&info, JCS_RGB);
     jpeg_set_quality(&info, 95, TRUE);
     jpeg_start_compress(&info, TRUE);
-    if (!iccProfile.empty())
+    if (!iccProfile.empty()) {
         jpeg_write_icc_profile(&info, iccProfile.data(), static_cast<unsigned int>(iccProfile.size()));
+    }
     JSAMPROW row = line.data();
     for (int y = 0; y < height; ++y) jpeg_write_scanlines(&info, &row, 1);
     jpeg_finish_compress(&info);

@@ -82,19 +82,23 @@ uint32_t referenceOver(uint32_t source, uint32_t target) {
 
 TEST(OverComposition, MatchesTheReferenceWithinOneStepAndTheAlphaExactly) {
     int worst = 0;
-    for (uint32_t as = 0; as < 256; as += 5)
-        for (uint32_t ad = 0; ad < 256; ad += 3)
-            for (uint32_t cs = 0; cs < 256; cs += 51)
+    for (uint32_t as = 0; as < 256; as += 5) {
+        for (uint32_t ad = 0; ad < 256; ad += 3) {
+            for (uint32_t cs = 0; cs < 256; cs += 51) {
                 for (uint32_t cd = 0; cd < 256; cd += 17) {
                     const uint32_t source = (as << 24) | (cs << 16) | ((255 - cs) << 8) | cs / 2;
                     const uint32_t target = (ad << 24) | (cd << 16) | (cd / 3 << 8) | (255 - cd);
                     const uint32_t got = PixelArithmetic::over(source, target);
                     const uint32_t want = referenceOver(source, target);
                     ASSERT_EQ(got >> 24, want >> 24);
-                    for (int shift = 0; shift < 24; shift += 8)
+                    for (int shift = 0; shift < 24; shift += 8) {
                         worst = std::max(worst, std::abs(static_cast<int>((got >> shift) & 0xFF) -
                                                          static_cast<int>((want >> shift) & 0xFF)));
+                    }
                 }
+            }
+        }
+    }
     EXPECT_LE(worst, 1);
 }
 
@@ -113,7 +117,7 @@ TEST(OverComposition, RowsMatchThePixelFormulaBitForBit) {
         default: return colour;
         }
     };
-    for (int32_t length = 0; length < 80; ++length)
+    for (int32_t length = 0; length < 80; ++length) {
         for (int32_t offset = 0; offset < 3; ++offset) {
             std::vector<uint32_t> source(static_cast<size_t>(length + offset)), target(source.size());
             // Long runs of one kind now and then, as in real pictures.
@@ -123,14 +127,17 @@ TEST(OverComposition, RowsMatchThePixelFormulaBitForBit) {
                 target[i] = pick(next() | (next() << 16));
             }
             std::vector<uint32_t> expected = target;
-            for (size_t i = static_cast<size_t>(offset); i < source.size(); ++i)
-                if (source[i] >> 24 == 255)
+            for (size_t i = static_cast<size_t>(offset); i < source.size(); ++i) {
+                if (source[i] >> 24 == 255) {
                     expected[i] = source[i];
-                else if (source[i] >> 24 != 0 || expected[i] < 0xFF000000u)
+                } else if (source[i] >> 24 != 0 || expected[i] < 0xFF000000u) {
                     expected[i] = PixelArithmetic::over(source[i], expected[i]);
+                }
+            }
             OverComposition::row(target.data() + offset, source.data() + offset, length);
             ASSERT_EQ(target, expected) << "length " << length << " offset " << offset;
         }
+    }
 }
 
 // The single-pixel rule against its formula, for both kinds of target.

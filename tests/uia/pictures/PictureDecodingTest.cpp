@@ -18,9 +18,11 @@ bool loadBytes(Picture& picture, const Bytes& bytes, bool detectAlpha = true) {
 }
 
 bool near(uint32_t a, uint32_t b, int tolerance) {
-    for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
+    for (int shift = 0; shift < 32; shift += 8) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -89,9 +91,10 @@ TEST_P(TgaKinds, DecodeToTheirPixels) {
     const TgaCase& c = GetParam();
     Picture picture;
     ASSERT_TRUE(loadBytes(picture, tga(c.imageType, c.depth, 3, 2, c.pixels, false)));
-    for (size_t i = 0; i < c.expected.size(); ++i)
+    for (size_t i = 0; i < c.expected.size(); ++i) {
         EXPECT_EQ(picture.pixelAt(static_cast<int32_t>(i % 3), static_cast<int32_t>(i / 3)), c.expected[i])
             << "pixel " << i;
+    }
     EXPECT_EQ(picture.hasAlpha(), c.expectedAlpha);
 }
 
@@ -201,11 +204,12 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"JpegWithCorruptedFrameHeader",
                    [] {
                        Bytes jpeg = flatJpeg(JpegKind::Grey, 16, 16, 0x80);
-                       for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+                       for (size_t i = 2; i + 1 < jpeg.size(); ++i) {
                            if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
                                jpeg[i + 9] = 0;  // zero components
                                break;
                            }
+                       }
                        return jpeg;
                    }},
         DamageCase{"TgaCutInsidePixels",

@@ -109,8 +109,9 @@ TEST(NinePatch, MarginsWiderThanTheFrameStayInsideIt) {
     Picture source;
     makeNinePatch(source);
     for (auto setter :
-         {&Picture::setTopMargin, &Picture::setBottomMargin, &Picture::setLeftMargin, &Picture::setRightMargin})
+         {&Picture::setTopMargin, &Picture::setBottomMargin, &Picture::setLeftMargin, &Picture::setRightMargin}) {
         (source.*setter)(3);
+    }
     const auto drawn = drawNinePatchOnPaper(source, {0, 0, 8, 7}, nullptr);
     for (const std::string& line : drawn) EXPECT_EQ(line.find('?'), std::string::npos) << line;
     EXPECT_EQ(drawn.front().substr(0, 3), "abc");
@@ -153,10 +154,11 @@ TEST_P(DrawFrame, CopiesTheRightPixels) {
     const FrameCase& c = GetParam();
     Picture source, target;
     // Three 2 x 2 frames, stacked or side by side.
-    if (c.orientation == PictureProperties::kFramesStacked)
+    if (c.orientation == PictureProperties::kFramesStacked) {
         PictureGrid::paint(source, {"ab", "cd", "ef", "gh", "ij", "kl"}, letters());
-    else
+    } else {
         PictureGrid::paint(source, {"abefij", "cdghkl"}, letters());
+    }
     source.setFrameCount(3);
     source.setFrameOrientation(c.orientation);
     target.allocate(4, 3);

@@ -94,8 +94,9 @@ TEST(PictureNames, HighResolutionNameForScales) {
         {"top_bar.png", 1.0f, "top_bar.png"},          {"skins/v1.2/logo", 2.0f, "skins/v1.2/logo@2x"},
         {"archive.tar.gz", 2.0f, "archive.tar@2x.gz"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(Picture::highResolutionName(c.name, c.scale), c.expected) << c.name << " at " << c.scale;
+    }
 }
 
 TEST(PictureProperties, RoundTripInBothByteOrdersWithTheSerializedLayout) {
@@ -120,9 +121,10 @@ TEST(PictureProperties, RoundTripInBothByteOrdersWithTheSerializedLayout) {
         // version 1, has alpha, orientation 2, count 7, flags 1, margins 1, 2, -3, 4
         std::vector<uint8_t> expected;
         auto put = [&](uint32_t value) {
-            for (int i = 0; i < 4; ++i)
+            for (int i = 0; i < 4; ++i) {
                 expected.push_back(
                     static_cast<uint8_t>(value >> (8 * (order == GP::Stream::eLittleEndian ? i : 3 - i))));
+            }
         };
         put(1);
         expected.push_back(1);

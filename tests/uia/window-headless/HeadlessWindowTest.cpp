@@ -94,8 +94,9 @@ TEST_F(HeadlessWindowTest, HighResolutionBackBufferIsStretchedToTheDpiScale) {
     };
     system->paintInvalidWindows();
     ASSERT_EQ(impl.screen().width(), 150);
-    for (GP::Point point : {GP::Point{0, 0}, GP::Point{149, 74}, GP::Point{75, 30}})
+    for (GP::Point point : {GP::Point{0, 0}, GP::Point{149, 74}, GP::Point{75, 30}}) {
         EXPECT_EQ(impl.screen().pixelAt(point.x, point.y), 0xFF336699u) << point.x << "," << point.y;
+    }
 }
 
 TEST_F(HeadlessWindowTest, ScalesFollowTheDpiRules) {
@@ -320,8 +321,9 @@ TEST(ScanCodeTableTest, PhysicalKeysFollowTheUsLayout) {
         {42, -1},
         {125, -1},
     };
-    for (const tCase& key : cases)
+    for (const tCase& key : cases) {
         EXPECT_EQ(ScanCodeTable::physicalKeyForEvdev(key.evdev), key.physical) << "evdev " << key.evdev;
+    }
 }
 
 TEST(WindowSystemTest, HeadlessSwitchOnTheCommandLine) {

@@ -105,8 +105,9 @@ TEST_F(MessageBoxTest, DrawsTheTextAndMarksTheDefaultButton) {
     EXPECT_NE(screen.pixelAt(yes.left + 1, yes.top + 1), 0xFF0078D7u);
     // Some dark text was drawn above the buttons.
     int darkPixels = 0;
-    for (int32_t y = 0; y < yes.top; ++y)
+    for (int32_t y = 0; y < yes.top; ++y) {
         for (int32_t x = 0; x < screen.width(); ++x) darkPixels += (screen.pixelAt(x, y) & 0xFF) < 0x60 ? 1 : 0;
+    }
     EXPECT_GT(darkPixels, 100);
     // The two lines of the text are wrapped to the box's width.
     EXPECT_LE(screen.width(),

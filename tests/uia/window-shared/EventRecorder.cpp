@@ -15,8 +15,9 @@ namespace {
 std::string mouse(const char* name, const void* data) {
     const auto* mouse = static_cast<const MouseEventData*>(data);
     std::string line = fmt::format("{} {},{} mods {:#x}", name, mouse->x, mouse->y, mouse->modifiers);
-    if (mouse->button != 0 || mouse->clickKind != 0)
+    if (mouse->button != 0 || mouse->clickKind != 0) {
         line += fmt::format(" button {} kind {}", mouse->button, mouse->clickKind);
+    }
     return line;
 }
 
@@ -88,8 +89,9 @@ bool RecordingWindow::handleEvent(uint32_t type, void* data, void* context) {
 
 std::vector<std::string> RecordingWindow::eventsNamed(const std::string& name) const {
     std::vector<std::string> named;
-    for (const std::string& line : events)
+    for (const std::string& line : events) {
         if (line.compare(0, name.size() + 1, name + " ") == 0 || line == name) named.push_back(line);
+    }
     return named;
 }
 

@@ -116,10 +116,11 @@ TEST_F(WindowEventTest, KeysTranslateToKeyCodesPhysicalKeysAndText) {
         ASSERT_EQ(keyDowns.size(), 1u);
         EXPECT_EQ(keyDowns[0], keyCase.keyDown);
         std::vector<std::string> texts = window->eventsNamed("TextInput");
-        if (keyCase.text != nullptr)
+        if (keyCase.text != nullptr) {
             EXPECT_EQ(texts, std::vector<std::string>{fmt::format("TextInput {}", keyCase.text)});
-        else
+        } else {
             EXPECT_TRUE(texts.empty());
+        }
         for (int32_t step : keyCase.after) driver->key(static_cast<uint32_t>(std::abs(step)), step > 0);
         driver->settle();
     }
@@ -263,10 +264,12 @@ TEST_F(WindowEventTest, WindowDestroyedInItsOwnHandlerIsDeletedAfterTheDispatch)
 TEST_F(WindowEventTest, PaintShowsTheBackBuffer) {
     Picture backBuffer;
     ASSERT_TRUE(backBuffer.allocate(627, 335));
-    for (int32_t y = 0; y < 335; ++y)
-        for (int32_t x = 0; x < 627; ++x)
+    for (int32_t y = 0; y < 335; ++y) {
+        for (int32_t x = 0; x < 627; ++x) {
             backBuffer.row(y)[x] = 0xFF000000u | (static_cast<uint32_t>(x & 0xFF) << 16) |
                                    (static_cast<uint32_t>(y & 0xFF) << 8) | static_cast<uint32_t>((x + y) & 0xFF);
+        }
+    }
     window->handled.push_back(ePaint);
     window->onEvent = [&](uint32_t type, void* data) {
         if (type == ePaint) static_cast<DeviceContext*>(data)->blitPicture(backBuffer);
@@ -279,11 +282,14 @@ TEST_F(WindowEventTest, PaintShowsTheBackBuffer) {
     ASSERT_EQ(shot->width(), 627);
     ASSERT_EQ(shot->height(), 335);
     int mismatches = 0;
-    for (int32_t y = 0; y < 335; ++y)
-        for (int32_t x = 0; x < 627; ++x)
-            if ((shot->pixelAt(x, y) & 0xFFFFFF) != (backBuffer.pixelAt(x, y) & 0xFFFFFF) && mismatches++ < 5)
+    for (int32_t y = 0; y < 335; ++y) {
+        for (int32_t x = 0; x < 627; ++x) {
+            if ((shot->pixelAt(x, y) & 0xFFFFFF) != (backBuffer.pixelAt(x, y) & 0xFFFFFF) && mismatches++ < 5) {
                 ADD_FAILURE() << fmt::format("pixel {},{}: {:#08x} instead of {:#08x}", x, y, shot->pixelAt(x, y),
                                              backBuffer.pixelAt(x, y));
+            }
+        }
+    }
     EXPECT_EQ(mismatches, 0);
 }
 

@@ -40,8 +40,9 @@ class X11WindowTest : public testing::Test {
 protected:
     void SetUp() override {
         const char* name = std::getenv("DISPLAY");
-        if (name == nullptr || *name == '\0' || !WindowSystem::start(eWindowSystemKind::eX11))
+        if (name == nullptr || *name == '\0' || !WindowSystem::start(eWindowSystemKind::eX11)) {
             GTEST_SKIP() << "no X server";
+        }
         started = true;
         system = DETAIL::X11WindowSystem::current();
         ASSERT_TRUE(module.init());
@@ -131,9 +132,11 @@ TEST_F(X11WindowTest, PaintedPictureIsWhatTheScreenShowsWithAndWithoutSharedMemo
         Picture backBuffer;
         ASSERT_TRUE(backBuffer.allocate(627, 335));
         uint32_t seed = sharedMemory ? 17 : 91;
-        for (int32_t y = 0; y < 335; ++y)
-            for (int32_t x = 0; x < 627; ++x)
+        for (int32_t y = 0; y < 335; ++y) {
+            for (int32_t x = 0; x < 627; ++x) {
                 backBuffer.row(y)[x] = 0xFF000000u | ((static_cast<uint32_t>(x * 7 + y * 13) * seed) & 0xFFFFFF);
+            }
+        }
         system->setSharedMemoryEnabled(sharedMemory);
         window->handled = {ePaint};
         window->onEvent = [&](uint32_t type, void* data) {
@@ -164,9 +167,11 @@ TEST_F(X11WindowTest, PaintedPictureIsWhatTheScreenShowsWithAndWithoutSharedMemo
         ASSERT_EQ(fromPng.width(), 627);
         ASSERT_EQ(fromPng.height(), 335);
         int mismatches = 0;
-        for (int32_t y = 0; y < 335; ++y)
-            for (int32_t x = 0; x < 627; ++x)
+        for (int32_t y = 0; y < 335; ++y) {
+            for (int32_t x = 0; x < 627; ++x) {
                 mismatches += (fromPng.pixelAt(x, y) & 0xFFFFFF) != (backBuffer.pixelAt(x, y) & 0xFFFFFF);
+            }
+        }
         EXPECT_EQ(mismatches, 0);
     }
     system->setSharedMemoryEnabled(true);
@@ -213,8 +218,9 @@ TEST_F(X11WindowTest, MessageBoxIsAnsweredWithTheKeyboard) {
             int revert = 0;
             XGetInputFocus(display, &focus, &revert);
             bool boxHasFocus = false;
-            for (DETAIL::WindowImplCommon* shown : system->windows())
+            for (DETAIL::WindowImplCommon* shown : system->windows()) {
                 boxHasFocus = boxHasFocus || (focus != 0 && shown->nativeHandle() == focus);
+            }
             if (!boxHasFocus) {
                 currentApplication()->callLater(5000, typeWhenReady);
                 return;

@@ -59,7 +59,7 @@ std::array<double, 3> averageColour(const Picture& picture, uint32_t frame) {
     const Rect area = picture.frameRect(frame);
     std::array<double, 3> sum{};
     double weight = 0;
-    for (int32_t y = area.top; y < area.bottom; ++y)
+    for (int32_t y = area.top; y < area.bottom; ++y) {
         for (int32_t x = area.left; x < area.right; ++x) {
             const uint32_t pixel = picture.pixelAt(x, y);
             const double alpha = (pixel >> 24) / 255.0;
@@ -68,6 +68,7 @@ std::array<double, 3> averageColour(const Picture& picture, uint32_t frame) {
             sum[2] += (pixel & 0xFF) * alpha;
             weight += alpha;
         }
+    }
     for (double& channel : sum) channel /= std::max(weight, 1.0);
     return sum;
 }
@@ -77,8 +78,9 @@ enum { kRed, kGreen, kBlue };
 class Artwork : public testing::Test {
 public:
     std::shared_ptr<const Picture> load(const char* name, float scale) {
-        for (const ArtworkPicture& art : kArtwork)
+        for (const ArtworkPicture& art : kArtwork) {
             if (std::string(art.fileName) == name) return manager.loadPicture(art.fileName, propertiesOf(art), scale);
+        }
         return nullptr;
     }
 
@@ -87,7 +89,7 @@ protected:
 };
 
 TEST_F(Artwork, EveryPictureHasItsSizeAndFramesAtBothScales) {
-    for (const ArtworkPicture& art : kArtwork)
+    for (const ArtworkPicture& art : kArtwork) {
         for (float scale : {1.0f, 2.0f}) {
             SCOPED_TRACE(testing::Message() << art.fileName << " at " << scale);
             auto picture = manager.loadPicture(art.fileName, propertiesOf(art), scale);
@@ -100,29 +102,33 @@ TEST_F(Artwork, EveryPictureHasItsSizeAndFramesAtBothScales) {
             EXPECT_EQ(picture->leftMargin(), art.fixedHorizontal * times);
             EXPECT_EQ(picture->topMargin(), art.fixedVertical * times);
         }
+    }
 }
 
 TEST_F(Artwork, EveryFrameOfAStripLooksDifferent) {
-    for (const ArtworkPicture& art : kArtwork)
+    for (const ArtworkPicture& art : kArtwork) {
         for (float scale : {1.0f, 2.0f}) {
             auto picture = manager.loadPicture(art.fileName, propertiesOf(art), scale);
             ASSERT_TRUE(picture);
-            for (uint32_t a = 0; a < art.frames; ++a)
+            for (uint32_t a = 0; a < art.frames; ++a) {
                 for (uint32_t b = a + 1; b < art.frames; ++b) {
                     const Rect first = picture->frameRect(a), second = picture->frameRect(b);
                     bool differs = false;
-                    for (int32_t y = 0; y < first.height() && !differs; ++y)
+                    for (int32_t y = 0; y < first.height() && !differs; ++y) {
                         differs = !std::equal(picture->row(first.top + y), picture->row(first.top + y) + first.width(),
                                               picture->row(second.top + y));
+                    }
                     EXPECT_TRUE(differs) << art.fileName << " frames " << a << " and " << b << " at " << scale;
                 }
+            }
         }
+    }
 }
 
 // A stretched picture repeats its middle rows and columns, so they must be all alike there or
 // the stretched panel shows seams.
 TEST_F(Artwork, StretchedPicturesTileWithoutSeams) {
-    for (const ArtworkPicture& art : kArtwork)
+    for (const ArtworkPicture& art : kArtwork) {
         for (float scale : {1.0f, 2.0f}) {
             if (art.fixedVertical == 0 && art.fixedHorizontal == 0) continue;
             auto picture = manager.loadPicture(art.fileName, propertiesOf(art), scale);
@@ -132,18 +138,22 @@ TEST_F(Artwork, StretchedPicturesTileWithoutSeams) {
                 const int32_t left = area.left + picture->leftMargin(), right = area.right - picture->rightMargin();
                 const int32_t top = area.top + picture->topMargin(), bottom = area.bottom - picture->bottomMargin();
                 int32_t seams = 0;
-                for (int32_t y = area.top; y < area.bottom; ++y)
+                for (int32_t y = area.top; y < area.bottom; ++y) {
                     for (int32_t x = area.left; x < area.right; ++x) {
                         if (art.fixedHorizontal > 0 && x >= left && x < right &&
-                            picture->pixelAt(x, y) != picture->pixelAt(left, y))
+                            picture->pixelAt(x, y) != picture->pixelAt(left, y)) {
                             ++seams;
+                        }
                         if (art.fixedVertical > 0 && y >= top && y < bottom &&
-                            picture->pixelAt(x, y) != picture->pixelAt(x, top))
+                            picture->pixelAt(x, y) != picture->pixelAt(x, top)) {
                             ++seams;
+                        }
                     }
+                }
                 EXPECT_EQ(seams, 0) << art.fileName << " frame " << frame << " at " << scale;
             }
         }
+    }
 }
 
 // Which frame means ok, error, focus or pressed must show in its colours.
@@ -282,7 +292,7 @@ TEST_F(Artwork, ContactSheetShowsEveryPictureAtBothScales) {
 
     // Every frame of every picture at scale 1 and 2, side by side, on the window's background.
     int32_t x = 10, y = 10, rowHeight = 0;
-    for (float scale : {1.0f, 2.0f})
+    for (float scale : {1.0f, 2.0f}) {
         for (const ArtworkPicture& art : kArtwork) {
             auto picture = load(art.fileName, scale);
             ASSERT_TRUE(picture);
@@ -294,15 +304,17 @@ TEST_F(Artwork, ContactSheetShowsEveryPictureAtBothScales) {
                 rowHeight = 0;
             }
             sheet.fillRect(Rect::fromSize(x - 4, y - 4, stripWidth + 8, frameHeight + 8), kWindowBackground);
-            for (uint32_t frame = 0; frame < art.frames; ++frame)
+            for (uint32_t frame = 0; frame < art.frames; ++frame) {
                 sheet.drawFrame(*picture, x + static_cast<int32_t>(frame) * (frameWidth + 6), y, frame, nullptr,
                                 Picture::eCopySource);
+            }
             label->drawText(sheet, Rect::fromSize(x - 4, y + frameHeight + 6, 300, 16),
                             std::string(art.fileName) + (scale == 2.0f ? " @2x" : ""), 0xFF444444,
                             UIA::Font::eAlignLeft | UIA::Font::eAlignTop);
             x += std::max(stripWidth, 150) + 24;
             rowHeight = std::max(rowHeight, frameHeight);
         }
+    }
 
     // The pictures in place: the success screen, the error screen and the About panel, at both scales.
     y += rowHeight + 40;

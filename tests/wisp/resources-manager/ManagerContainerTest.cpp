@@ -17,9 +17,10 @@ namespace fs = std::filesystem;
 std::vector<uint8_t> flatTga(int width, int height, uint32_t colour) {
     std::vector<uint8_t> bytes = {
         0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(width), 0, static_cast<uint8_t>(height), 0, 24, 0x20};
-    for (int i = 0; i < width * height; ++i)
+    for (int i = 0; i < width * height; ++i) {
         bytes.insert(bytes.end(), {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
                                    static_cast<uint8_t>(colour >> 16)});
+    }
     return bytes;
 }
 
@@ -151,8 +152,9 @@ TEST_F(SkinLookup, NamesThatWouldLeaveTheSkinFolderAreRefusedLikeMissingOnes) {
     const std::string escaping[] = {
         "../../secret.txt", "../secret.txt", "sub/../../secret.txt", (besideProgram.path() / "secret.txt").string(), "",
     };
-    for (const std::string& name : escaping)
+    for (const std::string& name : escaping) {
         EXPECT_FALSE(manager.getResourceStream(name, ManagerContainer::ePictureResource, true)) << name;
+    }
     EXPECT_EQ(reports.lines().size(), std::size(escaping));
     EXPECT_TRUE(manager.getResourceStream("./inside.png", ManagerContainer::ePictureResource, true));
 }

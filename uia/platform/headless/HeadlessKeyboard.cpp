@@ -45,8 +45,9 @@ constexpr tPrintable kPrintables[] = {
 };
 
 const tPrintable* printableFor(uint32_t evdev) {
-    for (const tPrintable& key : kPrintables)
+    for (const tPrintable& key : kPrintables) {
         if (key.evdev == evdev) return &key;
+    }
     return nullptr;
 }
 
@@ -71,8 +72,9 @@ constexpr tKeypadKey kKeypadKeys[] = {
 };
 
 const tKeypadKey* keypadKeyFor(uint32_t evdev) {
-    for (const tKeypadKey& key : kKeypadKeys)
+    for (const tKeypadKey& key : kKeypadKeys) {
         if (key.evdev == evdev) return &key;
+    }
     return nullptr;
 }
 
@@ -94,11 +96,13 @@ eModifierRole roleOf(uint32_t evdev) {
 }  // namespace
 
 uint32_t HeadlessKeyboard::keyCodeFor(uint32_t evdev) const {
-    if (const tPrintable* printable = printableFor(evdev))
+    if (const tPrintable* printable = printableFor(evdev)) {
         return static_cast<uint32_t>(std::toupper(static_cast<unsigned char>(printable->plain)));
+    }
     if (const tKeypadKey* keypad = keypadKeyFor(evdev)) {
-        if (m_numLock)
+        if (m_numLock) {
             return keypad->digit == '.' ? eKeypadDecimal : (eKeypadFlag | static_cast<uint32_t>(keypad->digit));
+        }
         return keypad->navigation == 0 ? eKeyNone : (eKeypadFlag | keypad->navigation);
     }
     switch (evdev) {
@@ -125,8 +129,9 @@ std::string HeadlessKeyboard::textFor(uint32_t evdev) const {
         bool upper = m_modifiers.shift != (letter && m_modifiers.capsLock);
         return std::string(1, upper ? printable->shifted : printable->plain);
     }
-    if (const tKeypadKey* keypad = keypadKeyFor(evdev))
+    if (const tKeypadKey* keypad = keypadKeyFor(evdev)) {
         return m_numLock ? std::string(1, keypad->digit) : std::string();
+    }
     switch (evdev) {
     case 55: return "*";
     case 74: return "-";

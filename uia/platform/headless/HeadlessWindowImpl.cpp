@@ -108,8 +108,9 @@ void HeadlessWindowImpl::exitFullScreen() {
 }
 
 void HeadlessWindowImpl::nativeSetIcon(const Picture& icon) {
-    if (m_icon.allocate(icon.width(), icon.height(), true))
+    if (m_icon.allocate(icon.width(), icon.height(), true)) {
         std::memcpy(m_icon.pixels(), icon.pixels(), static_cast<size_t>(icon.width()) * icon.height() * 4);
+    }
 }
 
 void HeadlessWindowImpl::nativeWarpPointer(GP::Point screenPixels) {

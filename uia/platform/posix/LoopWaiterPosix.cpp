@@ -36,8 +36,9 @@ void LoopWaiterPosix::wait(std::span<const int> descriptors, std::span<bool> rea
                            std::optional<std::chrono::nanoseconds> timeout) {
     m_pollSet.clear();
     m_pollSet.push_back({m_wakeDescriptor, POLLIN, 0});
-    for (int descriptor : descriptors)
+    for (int descriptor : descriptors) {
         m_pollSet.push_back({descriptor, POLLIN, 0});  // poll ignores negative descriptors
+    }
 
     timespec limit{};
     if (timeout) {
@@ -52,8 +53,9 @@ void LoopWaiterPosix::wait(std::span<const int> descriptors, std::span<bool> rea
         result = ::ppoll(m_pollSet.data(), m_pollSet.size(), timeout ? &limit : nullptr, nullptr);
     } while (result < 0 && errno == EINTR && !timeout);
 
-    for (size_t i = 0; i < readable.size(); ++i)
+    for (size_t i = 0; i < readable.size(); ++i) {
         readable[i] = result > 0 && (m_pollSet[i + 1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+    }
     if (result > 0 && (m_pollSet[0].revents & POLLIN) != 0) drainWakeUps();
 }
 

@@ -55,17 +55,19 @@ void WindowImplBaseX11::blitPixels(const Picture& picture, const GP::Rect& sourc
 
 void WindowImplBaseX11::nativePutLayered(const Picture& premultiplied) {
     GP::Size size = nativeClientSize();
-    if (size.width != premultiplied.width() || size.height != premultiplied.height())
+    if (size.width != premultiplied.width() || size.height != premultiplied.height()) {
         nativeMoveResize(std::nullopt, GP::Size{premultiplied.width(), premultiplied.height()});
+    }
     blitPixels(premultiplied, premultiplied.bounds(), 0, 0);
 }
 
 void WindowImplBaseX11::nativeApplyCursor(CursorHandle cursor) {
     if (m_window == 0) return;
-    if (cursor != 0)
+    if (cursor != 0) {
         XDefineCursor(display(), m_window, static_cast<Cursor>(cursor));
-    else
+    } else {
         XUndefineCursor(display(), m_window);
+    }
     XFlush(display());
 }
 
@@ -80,10 +82,11 @@ void WindowImplBaseX11::nativeGrabPointer(bool grab) {
 }
 
 void WindowImplBaseX11::nativeSelectRawMotion(bool select) {
-    if (select)
+    if (select) {
         m_system.setRawMotionTarget(this);
-    else if (m_system.rawMotionTarget() == this)
+    } else if (m_system.rawMotionTarget() == this) {
         m_system.setRawMotionTarget(nullptr);
+    }
     XFlush(display());
 }
 
@@ -126,8 +129,9 @@ void WindowImplBaseX11::handleXEvent(XEvent& event, bool filtered) {
         const XMotionEvent& motion = event.xmotion;
         bool repeatsEntry = m_hasEnterPosition && motion.x_root == m_enterRootX && motion.y_root == m_enterRootY;
         m_hasEnterPosition = false;
-        if (!repeatsEntry)
+        if (!repeatsEntry) {
             handleMotion(pointerInput(motion.x, motion.y, motion.x_root, motion.y_root, motion.state, motion.time));
+        }
         break;
     }
     case EnterNotify:
@@ -182,14 +186,16 @@ void WindowImplBaseX11::handleFocusEvent(const XFocusChangeEvent& event) {
     // Focus moving with a keyboard grab (the window manager's own shortcuts) is no change for the
     // window, and the pointer's focus is not the window's.
     if (event.mode == NotifyGrab || event.mode == NotifyUngrab || event.detail == NotifyPointer ||
-        event.detail == NotifyPointerRoot || event.detail == NotifyDetailNone)
+        event.detail == NotifyPointerRoot || event.detail == NotifyDetailNone) {
         return;
+    }
     bool gained = event.type == FocusIn;
     if (m_inputContext != nullptr) {
-        if (gained)
+        if (gained) {
             XSetICFocus(m_inputContext);
-        else
+        } else {
             XUnsetICFocus(m_inputContext);
+        }
     }
     handleFocus(gained);
 }
@@ -220,8 +226,9 @@ std::string WindowImplBaseX11::lookupText(XKeyEvent& event) {
             length = Xutf8LookupString(m_inputContext, &event, buffer.data(), static_cast<int>(buffer.size()), &keysym,
                                        &status);
         }
-        if (status == XLookupChars || status == XLookupBoth)
+        if (status == XLookupChars || status == XLookupBoth) {
             return std::string(buffer.data(), static_cast<size_t>(length));
+        }
         return {};
     }
     // Without an input method the keysym of the key in its current state is the text.
@@ -245,12 +252,14 @@ void WindowImplBaseX11::handleKeyEvent(XKeyEvent& event, bool filtered) {
             KeySym keysym = NoSymbol;
             unsigned consumed = 0;
             XkbLookupKeySym(display(), static_cast<KeyCode>(event.keycode), event.state, &consumed, &keysym);
-            if (X11KeyTranslator::isDeadKey(keysym))
+            if (X11KeyTranslator::isDeadKey(keysym)) {
                 handleDeadCharacter(X11KeyTranslator::utf8Of(X11KeyTranslator::characterOf(keysym)));
+            }
         }
     }
-    if (press && !filtered && hasNativeWindow())
+    if (press && !filtered && hasNativeWindow()) {
         handleText(lookupText(event), X11KeyTranslator::modifiersOf(event.state));
+    }
 }
 
 }  // namespace Orv::UIA::DETAIL

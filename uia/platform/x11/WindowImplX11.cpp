@@ -202,8 +202,9 @@ void WindowImplX11::announceWindowType() {
                     reinterpret_cast<unsigned char*>(&type), 1);
     Application* application = currentApplication();
     auto* mainWindow = application != nullptr ? dynamic_cast<StandaloneWindow*>(application->mainWindow()) : nullptr;
-    if (mainWindow != nullptr && mainWindow->nativeHandle() != 0)
+    if (mainWindow != nullptr && mainWindow->nativeHandle() != 0) {
         XSetTransientForHint(display(), xWindow(), static_cast<::Window>(mainWindow->nativeHandle()));
+    }
 }
 
 void WindowImplX11::nativeSetTitle(const std::string& title) {
@@ -231,8 +232,9 @@ void WindowImplX11::nativeSetIcon(const Picture& icon) {
     data.reserve(2 + static_cast<size_t>(icon.width()) * icon.height());
     data.push_back(icon.width());
     data.push_back(icon.height());
-    for (int32_t y = 0; y < icon.height(); ++y)
+    for (int32_t y = 0; y < icon.height(); ++y) {
         for (int32_t x = 0; x < icon.width(); ++x) data.push_back(static_cast<long>(icon.pixelAt(x, y)));
+    }
     XChangeProperty(display(), xWindow(), system().connection().atoms().netWmIcon, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
     XFlush(display());
@@ -241,10 +243,11 @@ void WindowImplX11::nativeSetIcon(const Picture& icon) {
 void WindowImplX11::show(bool visible) {
     if (xWindow() == 0 || visible == m_shown) return;
     m_shown = visible;
-    if (visible)
+    if (visible) {
         XMapWindow(display(), xWindow());
-    else
+    } else {
         XWithdrawWindow(display(), xWindow(), system().connection().screen());
+    }
     XFlush(display());
 }
 

@@ -109,9 +109,10 @@ void X11Blitter::releaseSharedImage() {
 }
 
 void X11Blitter::putShared(const Picture& picture, const GP::Rect& area, int x, int y) {
-    for (int32_t row = 0; row < area.height(); ++row)
+    for (int32_t row = 0; row < area.height(); ++row) {
         std::memcpy(m_sharedImage->data + static_cast<size_t>(row) * m_sharedImage->bytes_per_line,
                     picture.row(area.top + row) + area.left, static_cast<size_t>(area.width()) * 4);
+    }
     XShmPutImage(m_display, m_window, m_gc, m_sharedImage, 0, 0, x, y, static_cast<unsigned>(area.width()),
                  static_cast<unsigned>(area.height()), False);
     // The segment is written again at the next paint; the server must be done reading it.

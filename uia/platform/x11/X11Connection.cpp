@@ -45,8 +45,9 @@ X11Connection::X11Connection() {
     if (XQueryExtension(m_display, "XInputExtension", &m_xinputOpcode, &event, &error)) {
         // From 2.1 on, raw events reach a selection on the root window without a device grab.
         int xiMajor = 2, xiMinor = 2;
-        if (XIQueryVersion(m_display, &xiMajor, &xiMinor) != Success || (xiMajor == 2 && xiMinor < 1))
+        if (XIQueryVersion(m_display, &xiMajor, &xiMinor) != Success || (xiMajor == 2 && xiMinor < 1)) {
             m_xinputOpcode = -1;
+        }
     } else {
         m_xinputOpcode = -1;
     }
@@ -113,10 +114,13 @@ void X11Connection::findNumLockMask() {
     KeyCode numLock = XKeysymToKeycode(m_display, XK_Num_Lock);
     XModifierKeymap* map = XGetModifierMapping(m_display);
     if (map == nullptr) return;
-    for (int modifier = 0; modifier < 8; ++modifier)
-        for (int i = 0; i < map->max_keypermod; ++i)
-            if (numLock != 0 && map->modifiermap[modifier * map->max_keypermod + i] == numLock)
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        for (int i = 0; i < map->max_keypermod; ++i) {
+            if (numLock != 0 && map->modifiermap[modifier * map->max_keypermod + i] == numLock) {
                 m_numLockMask = 1u << modifier;
+            }
+        }
+    }
     XFreeModifiermap(map);
 }
 

@@ -51,8 +51,9 @@ CursorTable::Handles X11Cursors::load(Display* display, ::Window root) {
     made[eCursorHidden] = blankCursor(display, root);
 
     CursorTable::Handles handles{};
-    for (int32_t index = 0; index < eStandardCursorCount; ++index)
+    for (int32_t index = 0; index < eStandardCursorCount; ++index) {
         handles[static_cast<size_t>(index)] = made[static_cast<size_t>(CursorTable::shapeOf(index))];
+    }
     return handles;
 }
 

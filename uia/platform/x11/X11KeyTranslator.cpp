@@ -90,8 +90,9 @@ eModifierRole X11KeyTranslator::roleOf(KeySym keysym) {
 }
 
 bool X11KeyTranslator::isDeadKey(KeySym keysym) {
-    for (const tKeysymCode& dead : kDeadKeys)
+    for (const tKeysymCode& dead : kDeadKeys) {
         if (dead.keysym == keysym) return true;
+    }
     return false;
 }
 
@@ -100,14 +101,16 @@ uint32_t X11KeyTranslator::characterOf(KeySym keysym) {
     // Keysyms of the form 0x01000000 + code point stand for any Unicode character.
     if ((keysym & 0xFF000000) == 0x01000000) return static_cast<uint32_t>(keysym & 0x00FFFFFF);
     if (keysym == XK_EuroSign) return 0x20AC;
-    for (const tKeysymCode& dead : kDeadKeys)
+    for (const tKeysymCode& dead : kDeadKeys) {
         if (dead.keysym == keysym) return dead.code;
+    }
     return 0;
 }
 
 uint32_t X11KeyTranslator::keyCodeForKeysym(KeySym keysym) {
-    for (const tKeysymCode& named : kNamedKeys)
+    for (const tKeysymCode& named : kNamedKeys) {
         if (named.keysym == keysym) return named.code;
+    }
     if (keysym >= XK_F1 && keysym <= XK_F12) return functionKey(static_cast<int>(keysym - XK_F1) + 1);
     if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return eKeypadDigit0 + static_cast<uint32_t>(keysym - XK_KP_0);
     KeySym lower = 0, upper = 0;

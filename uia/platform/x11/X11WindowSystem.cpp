@@ -128,8 +128,9 @@ void X11WindowSystem::routeRawMotion(XEvent& event) {
         const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
         double motion[2] = {0, 0};
         const double* value = raw->valuators.values;
-        for (int axis = 0; axis < 2 && axis < raw->valuators.mask_len * 8; ++axis)
+        for (int axis = 0; axis < 2 && axis < raw->valuators.mask_len * 8; ++axis) {
             if (XIMaskIsSet(raw->valuators.mask, axis)) motion[axis] = *value++;
+        }
         WindowImplBaseX11* window = m_rawMotionTarget;
         window->beginDispatch();
         window->handleRawPointerMotion(motion[0], motion[1]);
