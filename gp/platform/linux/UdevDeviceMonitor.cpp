@@ -85,9 +85,9 @@ bool UdevDeviceMonitor::start() {
             m_monitor = nullptr;
         }
     }
-    m_mountTableFd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_wakeFd < 0 || (m_monitor == nullptr && m_mountTableFd < 0)) {
+    m_mountTableFd.reset(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+    m_wakeFd.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!m_wakeFd || (m_monitor == nullptr && !m_mountTableFd)) {
         release();
         return false;
     }
@@ -99,7 +99,7 @@ bool UdevDeviceMonitor::start() {
 void UdevDeviceMonitor::stop() {
     if (m_thread.joinable()) {
         uint64_t one = 1;
-        [[maybe_unused]] ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+        [[maybe_unused]] ssize_t written = ::write(m_wakeFd.get(), &one, sizeof one);
         m_thread.join();
     }
     release();
@@ -108,20 +108,18 @@ void UdevDeviceMonitor::stop() {
 void UdevDeviceMonitor::release() {
     if (m_monitor != nullptr) udev_monitor_unref(m_monitor);
     if (m_udev != nullptr) udev_unref(m_udev);
-    if (m_mountTableFd >= 0) ::close(m_mountTableFd);
-    if (m_wakeFd >= 0) ::close(m_wakeFd);
+    m_mountTableFd.reset();
+    m_wakeFd.reset();
     m_monitor = nullptr;
     m_udev = nullptr;
-    m_mountTableFd = -1;
-    m_wakeFd = -1;
 }
 
 void UdevDeviceMonitor::run() {
     // The mount table signals a change with POLLPRI; an absent descriptor (-1) is ignored by poll.
     pollfd fds[3] = {
-        {m_wakeFd, POLLIN, 0},
+        {m_wakeFd.get(), POLLIN, 0},
         {m_monitor != nullptr ? udev_monitor_get_fd(m_monitor) : -1, POLLIN, 0},
-        {m_mountTableFd, POLLPRI, 0},
+        {m_mountTableFd.get(), POLLPRI, 0},
     };
     for (;;) {
         if (::poll(fds, 3, -1) < 0) continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gp/common/UniqueFd.h"
 #include "gp/notify/DeviceChangeMonitor.h"
 
 #include <set>
@@ -38,8 +39,8 @@ private:
     Sink m_sink;
     udev* m_udev = nullptr;
     udev_monitor* m_monitor = nullptr;
-    int m_wakeFd = -1;
-    int m_mountTableFd = -1;
+    GP::UniqueFd m_wakeFd;
+    GP::UniqueFd m_mountTableFd;
     std::set<std::string> m_mounted;
     std::thread m_thread;
 };

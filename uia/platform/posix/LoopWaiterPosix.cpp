@@ -15,27 +15,25 @@ std::unique_ptr<LoopWaiter> LoopWaiter::create() { return std::make_unique<LoopW
 
 LoopWaiterPosix::LoopWaiterPosix() : m_wakeDescriptor(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
     // Without its wake-up the loop would miss work posted by other threads and hang.
-    if (m_wakeDescriptor < 0) GP_FATAL_ERROR("cannot create the message loop's eventfd");
+    if (!m_wakeDescriptor) GP_FATAL_ERROR("cannot create the message loop's eventfd");
 }
-
-LoopWaiterPosix::~LoopWaiterPosix() { ::close(m_wakeDescriptor); }
 
 void LoopWaiterPosix::wake() {
     uint64_t one = 1;
     // The counter saturates long before it could overflow; a failed write (EAGAIN) means a wake-up
     // is already pending, which is all that is needed.
-    [[maybe_unused]] ssize_t written = ::write(m_wakeDescriptor, &one, sizeof one);
+    [[maybe_unused]] ssize_t written = ::write(m_wakeDescriptor.get(), &one, sizeof one);
 }
 
 void LoopWaiterPosix::drainWakeUps() {
     uint64_t count;
-    while (::read(m_wakeDescriptor, &count, sizeof count) > 0) {}
+    while (::read(m_wakeDescriptor.get(), &count, sizeof count) > 0) {}
 }
 
 void LoopWaiterPosix::wait(std::span<const int> descriptors, std::span<bool> readable,
                            std::optional<std::chrono::nanoseconds> timeout) {
     m_pollSet.clear();
-    m_pollSet.push_back({m_wakeDescriptor, POLLIN, 0});
+    m_pollSet.push_back({m_wakeDescriptor.get(), POLLIN, 0});
     for (int descriptor : descriptors) {
         m_pollSet.push_back({descriptor, POLLIN, 0});  // poll ignores negative descriptors
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gp/common/UniqueFd.h"
 #include "uia/app/LoopWaiter.h"
 
 #include <vector>
@@ -12,7 +13,6 @@ namespace Orv::UIA {
 class LoopWaiterPosix : public LoopWaiter {
 public:
     LoopWaiterPosix();
-    ~LoopWaiterPosix() override;
 
     void wait(std::span<const int> descriptors, std::span<bool> readable,
               std::optional<std::chrono::nanoseconds> timeout) override;
@@ -21,7 +21,7 @@ public:
 private:
     void drainWakeUps();
 
-    int m_wakeDescriptor;
+    GP::UniqueFd m_wakeDescriptor;
     std::vector<pollfd> m_pollSet;
 };
 
