@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/instance/HandOverMessage.h"
+#include "gp/common/UniqueFd.h"
 #include "uia/app/ILoopSource.h"
 
 #include <functional>
@@ -17,15 +18,16 @@ public:
 
     // Gets the message, returns whether the application handled it.
     using Deliver = std::function<bool(const HandOverMessage&)>;
-    // Called once when the connection is done; the owner then destroys the connection.
+    // Called once, from the connection's own dispatch, when it is done. The owner must not destroy
+    // the connection there and then: it hands it to the loop's deleteLater.
     using Finished = std::function<void(HandOverConnection*)>;
 
-    HandOverConnection(int descriptor, Deliver deliver, Finished finished);
+    HandOverConnection(GP::UniqueFd descriptor, Deliver deliver, Finished finished);
     ~HandOverConnection() override;
     HandOverConnection(const HandOverConnection&) = delete;
     HandOverConnection& operator=(const HandOverConnection&) = delete;
 
-    int pollDescriptor() const override { return m_descriptor; }
+    int pollDescriptor() const override { return m_descriptor.get(); }
     std::optional<GP::Clock::TimePoint> nextDeadline() const override { return m_deadline; }
     void dispatch(bool readable, GP::Clock::TimePoint now) override;
 
@@ -33,7 +35,7 @@ private:
     // False when the peer closed or sent more than one message can hold.
     bool receive();
 
-    int m_descriptor;
+    GP::UniqueFd m_descriptor;
     Deliver m_deliver;
     Finished m_finished;
     GP::Clock::TimePoint m_deadline;

@@ -1,38 +1,10 @@
 #include "app/instance/InstanceLocation.h"
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-
 namespace Orv {
 
 namespace {
 
 constexpr size_t kMaxBaseName = 64;
-
-// A folder fit for the socket: a real folder (not a link), ours, and closed to everyone else,
-// so no other user can plant or reach the socket.
-bool isPrivateFolder(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
-}
-
-std::optional<std::string> runtimeFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/' && isPrivateFolder(runtime)) return std::string(runtime);
-
-    const char* temporary = std::getenv("TMPDIR");
-    std::string base = temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp";
-    std::string folder = base + "/orv-instances-" + std::to_string(::geteuid());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
-    if (!isPrivateFolder(folder)) return std::nullopt;
-    return folder;
-}
 
 }  // namespace
 
@@ -46,18 +18,6 @@ std::string InstanceLocation::baseName(std::string_view appId) {
     }
     if (name.front() == '.') name.front() = '_';
     return name;
-}
-
-std::optional<InstanceLocation> InstanceLocation::find(std::string_view appId) {
-    std::optional<std::string> folder = runtimeFolder();
-    if (!folder) return std::nullopt;
-    InstanceLocation location;
-    location.folder = *folder;
-    std::string base = location.folder + "/" + baseName(appId);
-    location.socketPath = base + ".sock";
-    location.lockPath = base + ".lock";
-    if (location.socketPath.size() >= sizeof(sockaddr_un::sun_path)) return std::nullopt;
-    return location;
 }
 
 }  // namespace Orv

@@ -2,6 +2,7 @@
 
 #include "app/instance/HandOverConnection.h"
 #include "app/instance/InstanceLocation.h"
+#include "gp/common/UniqueFd.h"
 #include "uia/app/ILoopSource.h"
 
 #include <memory>
@@ -30,16 +31,16 @@ public:
     // Hands a message to the current application; true when it handled the event.
     static bool deliver(const HandOverMessage& message);
 
-    int pollDescriptor() const override { return m_listener; }
+    int pollDescriptor() const override { return m_listener.get(); }
     void dispatch(bool readable, GP::Clock::TimePoint now) override;
 
 private:
-    InstanceMarker(InstanceLocation location, int lock, int listener);
+    InstanceMarker(InstanceLocation location, GP::UniqueFd lock, GP::UniqueFd listener);
     void finish(HandOverConnection* connection);
 
     InstanceLocation m_location;
-    int m_lock;
-    int m_listener;
+    GP::UniqueFd m_lock;
+    GP::UniqueFd m_listener;
     std::vector<std::unique_ptr<HandOverConnection>> m_connections;
 };
 

@@ -23,7 +23,16 @@ bool MessageLoop::contains(const ILoopSource* source) const {
 
 void MessageLoop::wake() { m_waiter->wake(); }
 
+void MessageLoop::destroyDeferred() {
+    // Destructors may hand over more objects; they go in the next round.
+    while (!m_deferredDeletions.empty()) {
+        std::vector<std::shared_ptr<void>> batch;
+        batch.swap(m_deferredDeletions);
+    }
+}
+
 void MessageLoop::runOnePass() {
+    ++m_passDepth;
     // Sources may join or leave while others run, so the pass works on a copy and skips any that
     // have left in the meantime.
     std::vector<ILoopSource*> sources = m_sources;
@@ -56,6 +65,8 @@ void MessageLoop::runOnePass() {
         bool due = next && *next <= now;
         if (readable[i] || due || source->hasPendingEvents()) source->dispatch(readable[i], now);
     }
+    // An outer pass may still be inside the dispatch of something handed over during this one.
+    if (--m_passDepth == 0) destroyDeferred();
 }
 
 }  // namespace Orv::UIA

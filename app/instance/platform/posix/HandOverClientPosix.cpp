@@ -1,6 +1,7 @@
 #include "app/instance/HandOverClient.h"
 
 #include "gp/common/Trace.h"
+#include "gp/common/UniqueFd.h"
 #include "gp/time/Clock.h"
 
 #include <poll.h>
@@ -18,29 +19,26 @@ namespace {
 constexpr std::string_view kTraceChannel = "+Instance";
 constexpr auto kRetryPause = std::chrono::milliseconds(50);
 
-// A connected socket to the running instance, or -1. The peer must be this user: only then is it
+// A connected socket to the running instance, or none. The peer must be this user: only then is it
 // our own program and not something that took the name.
-int connectTo(const std::string& path) {
+GP::UniqueFd connectTo(const std::string& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     GP::Clock::TimePoint giveUp = GP::Clock::now() + HandOverClient::kConnectPatience;
     for (;;) {
-        int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (descriptor < 0) return -1;
-        if (::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        GP::UniqueFd descriptor(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (!descriptor) return {};
+        if (::connect(descriptor.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
             ucred peer{};
             socklen_t size = sizeof peer;
-            if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid()) {
-                return descriptor;
-            }
-            ::close(descriptor);
-            return -1;
+            bool sameUser =
+                ::getsockopt(descriptor.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+            return sameUser ? std::move(descriptor) : GP::UniqueFd();
         }
         int error = errno;
-        ::close(descriptor);
         bool notListeningYet = error == ENOENT || error == ECONNREFUSED || error == EAGAIN;
-        if (!notListeningYet || GP::Clock::now() >= giveUp) return -1;
+        if (!notListeningYet || GP::Clock::now() >= giveUp) return {};
         GP::Clock::sleepFor(kRetryPause);
     }
 }
@@ -58,11 +56,12 @@ bool sendAll(int descriptor, std::string_view bytes) {
 }  // namespace
 
 bool HandOverClient::send(const InstanceLocation& location, const HandOverMessage& message) {
-    int descriptor = connectTo(location.socketPath);
-    if (descriptor < 0) {
+    GP::UniqueFd connection = connectTo(location.socketPath);
+    if (!connection) {
         GP::trace(kTraceChannel, "the running instance does not answer at " + location.socketPath);
         return false;
     }
+    int descriptor = connection.get();
     char answer = '0';
     if (sendAll(descriptor, message.encode())) {
         pollfd wait{descriptor, POLLIN, 0};
@@ -72,7 +71,6 @@ bool HandOverClient::send(const InstanceLocation& location, const HandOverMessag
             answer = '0';
         }
     }
-    ::close(descriptor);
     return answer == '1';
 }
 

@@ -3,29 +3,25 @@
 #include "uia/app/MessageLoop.h"
 
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 
 namespace Orv {
 
-HandOverConnection::HandOverConnection(int descriptor, Deliver deliver, Finished finished)
-    : m_descriptor(descriptor),
+HandOverConnection::HandOverConnection(GP::UniqueFd descriptor, Deliver deliver, Finished finished)
+    : m_descriptor(std::move(descriptor)),
       m_deliver(std::move(deliver)),
       m_finished(std::move(finished)),
       m_deadline(GP::Clock::now() + kTimeLimit) {
     UIA::MessageLoop::current().addSource(this);
 }
 
-HandOverConnection::~HandOverConnection() {
-    UIA::MessageLoop::current().removeSource(this);
-    ::close(m_descriptor);
-}
+HandOverConnection::~HandOverConnection() { UIA::MessageLoop::current().removeSource(this); }
 
 bool HandOverConnection::receive() {
     char buffer[1024];
     for (;;) {
-        ssize_t count = ::recv(m_descriptor, buffer, sizeof buffer, 0);
+        ssize_t count = ::recv(m_descriptor.get(), buffer, sizeof buffer, 0);
         if (count > 0) {
             m_received.append(buffer, static_cast<size_t>(count));
             if (m_received.size() > HandOverMessage::kHeaderSize + HandOverMessage::kMaxTextSize) return false;
@@ -37,8 +33,8 @@ bool HandOverConnection::receive() {
     }
 }
 
-// The connection finishes on every path but "incomplete and in time"; it is destroyed by the
-// finished callback, so nothing touches it afterwards.
+// The connection finishes on every path but "incomplete and in time". Nothing here runs after the
+// finished callback, which hands the connection to the loop for deletion.
 void HandOverConnection::dispatch(bool readable, GP::Clock::TimePoint now) {
     bool open = !readable || receive();
     HandOverMessage message;
@@ -46,7 +42,7 @@ void HandOverConnection::dispatch(bool readable, GP::Clock::TimePoint now) {
     if (state == HandOverMessage::eParse::Incomplete && open && now < m_deadline) return;
     if (state == HandOverMessage::eParse::Complete) {
         char answer = m_deliver(message) ? '1' : '0';
-        [[maybe_unused]] ssize_t sent = ::send(m_descriptor, &answer, 1, MSG_NOSIGNAL);
+        [[maybe_unused]] ssize_t sent = ::send(m_descriptor.get(), &answer, 1, MSG_NOSIGNAL);
     }
     m_finished(this);
 }

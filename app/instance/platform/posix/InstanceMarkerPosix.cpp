@@ -1,11 +1,6 @@
 #include "app/instance/InstanceMarker.h"
 
-#include "app/instance/UriPattern.h"
 #include "gp/common/Trace.h"
-#include "uia/app/AppModule.h"
-#include "uia/app/Application.h"
-#include "uia/app/EventCodes.h"
-#include "uia/app/IMainWindow.h"
 #include "uia/app/MessageLoop.h"
 
 #include <fcntl.h>
@@ -17,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 namespace Orv {
 
@@ -27,16 +21,15 @@ namespace {
 constexpr std::string_view kTraceChannel = "+Instance";
 constexpr int kBacklog = 8;
 
-int listenAt(const std::string& path) {
-    int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (listener < 0) return -1;
+GP::UniqueFd listenAt(const std::string& path) {
+    GP::UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!listener) return {};
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener, kBacklog) != 0) {
-        ::close(listener);
-        return -1;
+    if (::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener.get(), kBacklog) != 0) {
+        return {};
     }
     return listener;
 }
@@ -47,42 +40,35 @@ bool peerIsThisUser(int descriptor) {
     return ::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
-bool namesExistingFileOrFolder(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::path(path).is_absolute() && std::filesystem::exists(path, error);
-}
-
 }  // namespace
 
 InstanceMarker::eClaim InstanceMarker::claim(const InstanceLocation& location,
                                              std::unique_ptr<InstanceMarker>& marker) {
-    int lock = ::open(location.lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lock < 0) {
+    GP::UniqueFd lock(::open(location.lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!lock) {
         GP::trace(kTraceChannel, "cannot open " + location.lockPath + ": " + std::strerror(errno));
         return eClaim::Failed;
     }
     // The lock dies with its holder, so a crashed instance never blocks the next start: whoever
     // holds the lock is the running instance, whatever socket file lies around.
-    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
         int error = errno;
-        ::close(lock);
         if (error == EWOULDBLOCK) return eClaim::HeldByOther;
         GP::trace(kTraceChannel, "cannot lock " + location.lockPath + ": " + std::strerror(error));
         return eClaim::Failed;
     }
     ::unlink(location.socketPath.c_str());
-    int listener = listenAt(location.socketPath);
-    if (listener < 0) {
+    GP::UniqueFd listener = listenAt(location.socketPath);
+    if (!listener) {
         GP::trace(kTraceChannel, "cannot listen at " + location.socketPath + ": " + std::strerror(errno));
-        ::close(lock);
         return eClaim::Failed;
     }
-    marker.reset(new InstanceMarker(location, lock, listener));
+    marker.reset(new InstanceMarker(location, std::move(lock), std::move(listener)));
     return eClaim::Claimed;
 }
 
-InstanceMarker::InstanceMarker(InstanceLocation location, int lock, int listener)
-    : m_location(std::move(location)), m_lock(lock), m_listener(listener) {
+InstanceMarker::InstanceMarker(InstanceLocation location, GP::UniqueFd lock, GP::UniqueFd listener)
+    : m_location(std::move(location)), m_lock(std::move(lock)), m_listener(std::move(listener)) {
     UIA::MessageLoop::current().addSource(this);
 }
 
@@ -92,44 +78,32 @@ InstanceMarker::~InstanceMarker() {
     UIA::MessageLoop::current().removeSource(this);
     m_connections.clear();
     ::unlink(m_location.socketPath.c_str());
-    ::close(m_listener);
-    ::close(m_lock);
+    m_listener.reset();
+    m_lock.reset();
 }
 
 void InstanceMarker::dispatch(bool readable, GP::Clock::TimePoint) {
     if (!readable) return;
     for (;;) {
-        int peer = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (peer < 0) {
+        GP::UniqueFd peer(::accept4(m_listener.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!peer) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             return;
         }
-        if (!peerIsThisUser(peer)) {
-            ::close(peer);
-            continue;
-        }
+        if (!peerIsThisUser(peer.get())) continue;
         m_connections.push_back(std::make_unique<HandOverConnection>(
-            peer, &InstanceMarker::deliver, [this](HandOverConnection* done) { finish(done); }));
+            std::move(peer), &InstanceMarker::deliver, [this](HandOverConnection* done) { finish(done); }));
     }
 }
 
+// Called from the connection's own dispatch: the loop destroys it once that dispatch is over.
 void InstanceMarker::finish(HandOverConnection* connection) {
-    std::erase_if(m_connections, [connection](const auto& owned) { return owned.get() == connection; });
-}
-
-bool InstanceMarker::deliver(const HandOverMessage& message) {
-    UIA::Application* application = UIA::currentApplication();
-    if (application == nullptr) return false;
-    bool handled = false;
-    UIA::tTextEventData data{message.text};
-    if (message.kind == HandOverMessage::eOpenFile && namesExistingFileOrFolder(message.text)) {
-        handled = application->sendEvent(UIA::eOpenFile, &data, nullptr);
-    } else if (message.kind == HandOverMessage::eOpenText && !message.text.empty() &&
-               matchesGenericUriPattern(message.text)) {
-        handled = application->sendEvent(UIA::eOpenText, &data, nullptr);
-    }
-    if (UIA::IMainWindow* window = application->mainWindow()) window->bringToFront();
-    return handled;
+    auto found = std::find_if(m_connections.begin(), m_connections.end(),
+                              [connection](const auto& owned) { return owned.get() == connection; });
+    if (found == m_connections.end()) return;
+    std::unique_ptr<HandOverConnection> done = std::move(*found);
+    m_connections.erase(found);
+    UIA::MessageLoop::current().deleteLater(std::move(done));
 }
 
 }  // namespace Orv

@@ -1,0 +1,37 @@
+#include "app/instance/InstanceMarker.h"
+
+#include "app/instance/UriPattern.h"
+#include "uia/app/AppModule.h"
+#include "uia/app/Application.h"
+#include "uia/app/EventCodes.h"
+#include "uia/app/IMainWindow.h"
+
+#include <filesystem>
+
+namespace Orv {
+
+namespace {
+
+bool namesExistingFileOrFolder(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::path(path).is_absolute() && std::filesystem::exists(path, error);
+}
+
+}  // namespace
+
+bool InstanceMarker::deliver(const HandOverMessage& message) {
+    UIA::Application* application = UIA::currentApplication();
+    if (application == nullptr) return false;
+    bool handled = false;
+    UIA::tTextEventData data{message.text};
+    if (message.kind == HandOverMessage::eOpenFile && namesExistingFileOrFolder(message.text)) {
+        handled = application->sendEvent(UIA::eOpenFile, &data, nullptr);
+    } else if (message.kind == HandOverMessage::eOpenText && !message.text.empty() &&
+               matchesGenericUriPattern(message.text)) {
+        handled = application->sendEvent(UIA::eOpenText, &data, nullptr);
+    }
+    if (UIA::IMainWindow* window = application->mainWindow()) window->bringToFront();
+    return handled;
+}
+
+}  // namespace Orv
