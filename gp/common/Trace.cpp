@@ -1,8 +1,6 @@
 #include "gp/common/Trace.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include "gp/common/DescriptorOutput.h"
 
 #include <mutex>
 #include <set>
@@ -42,15 +40,6 @@ bool enabledLocked(std::string_view channel) {
     }
 }
 
-void writeAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-}
-
 }  // namespace
 
 bool Trace::isChannelEnabled(std::string_view channel) {
@@ -64,7 +53,7 @@ void Trace::write(std::string_view channel, std::string_view text) {
     {
         std::lock_guard lock(g_traceMutex);
         if (!enabledLocked(channel)) return;
-        output = g_configuration.output >= 0 ? g_configuration.output : STDERR_FILENO;
+        output = g_configuration.output >= 0 ? g_configuration.output : kStandardErrorDescriptor;
     }
     if (!channel.empty()) {
         if (channel.front() == '+' || channel.front() == '-') channel.remove_prefix(1);
@@ -72,7 +61,7 @@ void Trace::write(std::string_view channel, std::string_view text) {
     }
     line.append(text).push_back('\n');
     // One write per line keeps lines from different threads whole.
-    writeAll(output, line);
+    writeAllTo(output, line);
 }
 
 void Trace::setChannelMode(int mode) {

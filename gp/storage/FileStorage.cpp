@@ -1,6 +1,6 @@
 #include "gp/storage/FileStorage.h"
 
-#include <sys/file.h>
+#include "gp/storage/FileLock.h"
 
 #include <algorithm>
 #include <system_error>
@@ -35,8 +35,7 @@ bool FileStorage::open(const std::filesystem::path& path, uint32_t mode, int loc
     }
 
     if (lock == eLockExclusiveOrFail || lock == eLockExclusiveWait) {
-        int operation = LOCK_EX | (lock == eLockExclusiveOrFail ? LOCK_NB : 0);
-        if (::flock(::fileno(m_file), operation) != 0) {
+        if (!lockFileExclusively(m_file, lock == eLockExclusiveWait)) {
             std::fclose(m_file);
             m_file = nullptr;
             m_state = eFailed;
@@ -59,7 +58,7 @@ void FileStorage::close() {
     if (m_file != nullptr) {
         if (m_locked) {
             std::fflush(m_file);
-            ::flock(::fileno(m_file), LOCK_UN);
+            unlockFile(m_file);
         }
         std::fclose(m_file);
         m_file = nullptr;

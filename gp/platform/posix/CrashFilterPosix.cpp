@@ -1,5 +1,7 @@
 #include "gp/common/CrashFilter.h"
 
+#include "gp/common/DescriptorOutput.h"
+
 #include <execinfo.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -39,15 +41,6 @@ void copyCut(char* destination, size_t capacity, const std::string& source) {
     destination[length] = '\0';
 }
 
-void put(int fd, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        text.remove_prefix(static_cast<size_t>(written));
-    }
-}
-
 void putNumber(int fd, unsigned long value, unsigned base) {
     char digits[32];
     size_t count = 0;
@@ -57,7 +50,7 @@ void putNumber(int fd, unsigned long value, unsigned base) {
     } while (value != 0);
     char text[32];
     for (size_t i = 0; i < count; ++i) text[i] = digits[count - 1 - i];
-    put(fd, std::string_view(text, count));
+    writeAllTo(fd, std::string_view(text, count));
 }
 
 std::string_view signalName(int signal) {
@@ -77,7 +70,7 @@ void copyFile(int to, const char* path) {
     char buffer[4096];
     ssize_t count;
     while ((count = ::read(from, buffer, sizeof buffer)) > 0) {
-        put(to, std::string_view(buffer, static_cast<size_t>(count)));
+        writeAllTo(to, std::string_view(buffer, static_cast<size_t>(count)));
     }
     ::close(from);
 }
@@ -86,27 +79,27 @@ void copyFile(int to, const char* path) {
 bool writeReport(const char* path, int signal, const siginfo_t* info, bool full) {
     int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_SYNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    put(fd, "Crash report\nsignal: ");
+    writeAllTo(fd, "Crash report\nsignal: ");
     putNumber(fd, static_cast<unsigned long>(signal), 10);
-    put(fd, " (");
-    put(fd, signalName(signal));
-    put(fd, ")\n");
+    writeAllTo(fd, " (");
+    writeAllTo(fd, signalName(signal));
+    writeAllTo(fd, ")\n");
     if (info != nullptr) {
-        put(fd, "code: ");
-        put(fd, info->si_code < 0 ? "-" : "");
+        writeAllTo(fd, "code: ");
+        writeAllTo(fd, info->si_code < 0 ? "-" : "");
         putNumber(fd, static_cast<unsigned long>(info->si_code < 0 ? -info->si_code : info->si_code), 10);
-        put(fd, "\naddress: 0x");
+        writeAllTo(fd, "\naddress: 0x");
         putNumber(fd, reinterpret_cast<unsigned long>(info->si_addr), 16);
-        put(fd, "\n");
+        writeAllTo(fd, "\n");
     }
-    put(fd, "message: ");
-    put(fd, g_messageText);
-    put(fd, "\nbacktrace:\n");
+    writeAllTo(fd, "message: ");
+    writeAllTo(fd, g_messageText);
+    writeAllTo(fd, "\nbacktrace:\n");
     void* frames[kMaxFrames];
     int count = ::backtrace(frames, kMaxFrames);
     ::backtrace_symbols_fd(frames, count, fd);
     if (full) {
-        put(fd, "memory map:\n");
+        writeAllTo(fd, "memory map:\n");
         copyFile(fd, "/proc/self/maps");
     }
     ::close(fd);
@@ -179,10 +172,10 @@ void CrashFilter::filter(int signal, const siginfo_t* info) {
     if ((g_options & kFirstReport) != 0) firstDone = writeReport(g_firstPath, signal, info, true);
     if ((g_options & kSecondReport) != 0 && firstDone) writeReport(g_secondPath, signal, info, false);
     if (g_messageText[0] != '\0') {
-        put(STDERR_FILENO, g_caption);
-        put(STDERR_FILENO, g_caption[0] != '\0' ? ": " : "");
-        put(STDERR_FILENO, g_messageText);
-        put(STDERR_FILENO, "\n");
+        writeAllTo(kStandardErrorDescriptor, g_caption);
+        writeAllTo(kStandardErrorDescriptor, g_caption[0] != '\0' ? ": " : "");
+        writeAllTo(kStandardErrorDescriptor, g_messageText);
+        writeAllTo(kStandardErrorDescriptor, "\n");
     }
 }
 

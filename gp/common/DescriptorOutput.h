@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+
+namespace Orv::GP {
+
+// The standard error stream's descriptor, where trace lines and crash messages go by default.
+inline constexpr int kStandardErrorDescriptor = 2;
+
+// Writes all of `bytes` to a descriptor, going on after interruptions and partial writes; stops
+// silently when the descriptor refuses more. Async-signal-safe: no allocation, no locks.
+void writeAllTo(int descriptor, std::string_view bytes);
+
+}  // namespace Orv::GP
