@@ -5,12 +5,11 @@
 #include "app/console/DeviceListing.h"
 #include "app/console/JsonConsoleOutput.h"
 #include "app/console/SimulatedControllers.h"
+#include "app/console/StandardConsole.h"
 #include "app/console/TextConsoleOutput.h"
-#include "app/console/platform/posix/PosixConsoleInput.h"
 #include "app/logic/LumoUpdaterUpgradeLogic.h"
 #include "resources/ProgramResources.h"
 
-#include <unistd.h>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -40,16 +39,15 @@ int main(int argc, char** argv) {
     if (!line->simulated.empty()) simulation.emplace(line->simulated, line->timeScale);
     int exitCode = 0;
     if (line->action == CommandLine::eAction::Console) {
-        Orv::PosixConsoleInput input(std::cin);
+        std::unique_ptr<Orv::IConsoleInput> input = Orv::makeStandardConsoleInput();
         std::unique_ptr<Orv::IConsoleOutput> output;
         if (line->json) {
             output = std::make_unique<Orv::JsonConsoleOutput>(std::cout);
         } else {
-            output =
-                std::make_unique<Orv::TextConsoleOutput>(std::cout, Orv::PosixConsoleInput::isTerminal(STDOUT_FILENO));
+            output = std::make_unique<Orv::TextConsoleOutput>(std::cout, Orv::standardOutputIsTerminal());
         }
         Orv::LumoUpdaterUpgradeLogic logic;
-        exitCode = Orv::ConsoleUpdater(logic, input, *output, {line->yes, line->serial}).run();
+        exitCode = Orv::ConsoleUpdater(logic, *input, *output, {line->yes, line->serial}).run();
     } else {
         exitCode = Orv::DeviceListing::run(std::cout);
     }

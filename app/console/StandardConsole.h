@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/console/IConsoleInput.h"
+
+#include <memory>
+
+namespace Orv {
+
+// The terminal the program was started from.
+// Answers read from standard input, with Ctrl-C caught while watched.
+std::unique_ptr<IConsoleInput> makeStandardConsoleInput();
+// Whether standard output is a terminal (and so may show a progress line that redraws itself).
+bool standardOutputIsTerminal();
+
+}  // namespace Orv
