@@ -12,9 +12,11 @@ function(lumo_project_options target)
 endfunction()
 
 # A library made of every .cpp below its folder. Folders named in EXCLUDE (relative to the
-# library's folder) are left out, so a platform folder can be built only where it belongs.
+# library's folder) are left out, so a platform folder can be built only where it belongs. LINK
+# names what its users see too; PRIVATE_LINK what only its own platform code uses (libudev, X11,
+# libusb), which its users neither include nor link against by name.
 function(lumo_add_library target)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;LINK;PRIVATE_LINK" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   foreach(folder IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
@@ -25,7 +27,7 @@ function(lumo_add_library target)
     add_library(${target} STATIC "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
   endif()
   lumo_project_options(${target})
-  target_link_libraries(${target} PUBLIC ${ARG_LINK})
+  target_link_libraries(${target} PUBLIC ${ARG_LINK} PRIVATE ${ARG_PRIVATE_LINK})
 endfunction()
 
 # One GoogleTest program made of the .cpp files of the calling folder, registered with CTest.
