@@ -45,9 +45,8 @@ float fractionalPart(float value) { return value - std::floor(value); }
 // ---- Memory ----------------------------------------------------------------------------------
 
 bool Picture::allocate(int32_t width, int32_t height, bool force) {
-    const uint64_t needed = width < 0 || height < 0
-                                ? std::numeric_limits<uint64_t>::max()
-                                : static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 + kHeaderSize;
+    const uint64_t needed = width < 0 || height < 0 ? std::numeric_limits<uint64_t>::max()
+                                                    : static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
     if (needed > std::numeric_limits<uint32_t>::max()) {
         m_block.reset();
         m_pixels = nullptr;
@@ -65,8 +64,7 @@ bool Picture::allocate(int32_t width, int32_t height, bool force) {
         }
         m_allocatedSize = static_cast<uint32_t>(needed);
     }
-    m_headerSize = kHeaderSize;
-    m_pixels = reinterpret_cast<uint32_t*>(m_block.get() + m_headerSize);
+    m_pixels = reinterpret_cast<uint32_t*>(m_block.get());
     m_width = width;
     m_height = height;
     m_originX = m_originY = 0;

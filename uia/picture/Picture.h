@@ -26,8 +26,6 @@ public:
     // How a source picture is combined with this one (see PictureCombinerFunctors.h).
     enum eCombine : int32_t { eCopySource = 0, eBlendUsingAlpha = 1, eDyeUsingAlphaMask = 2 };
 
-    // The block keeps this many bytes in front of the pixels for the platform's bitmap header.
-    static constexpr uint32_t kHeaderSize = 40;
     // Decoders refuse pictures larger than this many pixels: a few bytes of a hostile file must
     // not make the program ask for gigabytes.
     static constexpr int64_t kMaxDecodedPixels = int64_t{1} << 26;
@@ -50,8 +48,6 @@ public:
     int32_t width() const { return m_width; }
     int32_t height() const { return m_height; }
     uint32_t allocatedSize() const { return m_allocatedSize; }
-    // The bytes in front of the pixels, free for a platform bitmap header.
-    uint8_t* header() { return m_block.get(); }
     uint32_t* pixels() { return m_pixels; }
     const uint32_t* pixels() const { return m_pixels; }
     uint32_t* row(int32_t y) { return m_pixels + static_cast<size_t>(y) * static_cast<size_t>(m_width); }
@@ -129,7 +125,6 @@ private:
     int32_t m_width = 0;
     int32_t m_height = 0;
     uint32_t m_allocatedSize = 0;
-    uint32_t m_headerSize = kHeaderSize;
     bool m_opaqueTarget = false;
     bool m_clipActive = false;
     Rect m_clip;

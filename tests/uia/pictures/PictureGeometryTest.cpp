@@ -13,18 +13,18 @@ namespace {
 TEST(PictureAllocation, ReusesABigEnoughBlockUnlessForced) {
     Picture picture;
     ASSERT_TRUE(picture.allocate(10, 10));
-    EXPECT_EQ(picture.allocatedSize(), 10u * 10u * 4u + Picture::kHeaderSize);
+    EXPECT_EQ(picture.allocatedSize(), 10u * 10u * 4u);
     picture.setOrigin(3, 4);
     picture.setClip({0, 0, 2, 2});
 
     ASSERT_TRUE(picture.allocate(5, 5));
-    EXPECT_EQ(picture.allocatedSize(), 10u * 10u * 4u + Picture::kHeaderSize) << "the larger block is kept";
+    EXPECT_EQ(picture.allocatedSize(), 10u * 10u * 4u) << "the larger block is kept";
     EXPECT_EQ(picture.width(), 5);
     EXPECT_EQ(picture.originX(), 0);
     EXPECT_FALSE(picture.isClipActive());
 
     ASSERT_TRUE(picture.allocate(5, 5, true));
-    EXPECT_EQ(picture.allocatedSize(), 5u * 5u * 4u + Picture::kHeaderSize);
+    EXPECT_EQ(picture.allocatedSize(), 5u * 5u * 4u);
 
     EXPECT_FALSE(picture.allocate(-1, 5));
     EXPECT_TRUE(picture.isEmpty());
