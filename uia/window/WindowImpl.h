@@ -86,11 +86,9 @@ public:
 
     virtual void focus() = 0;
     virtual void focusRoot() = 0;
-    virtual void setDeliverNonClientClicks(bool deliver) = 0;
     // Relative mouse mode: the pointer is held by the window and raw motion is reported.
     virtual void beginRelativeMouse() = 0;
     virtual void endRelativeMouse() = 0;
-    virtual void setHandleSystemCharacters(bool handle) = 0;
     virtual void setModified(bool modified) = 0;
 
     // The delivery rule: the owner first; unhandled and with `forward`, the application.

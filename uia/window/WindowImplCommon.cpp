@@ -427,12 +427,12 @@ void WindowImplCommon::paint() {
     });
 }
 
+// False when nothing was shown: the native window is gone or the picture cannot be converted.
 bool WindowImplCommon::updateLayered(const Picture& picture) {
     Picture premultiplied;
-    if (m_nativeAlive && LayeredPixels::premultiply(picture, premultiplied)) {
-        m_plan.clientSize = {picture.width(), picture.height()};
-        nativePutLayered(premultiplied);
-    }
+    if (!m_nativeAlive || !LayeredPixels::premultiply(picture, premultiplied)) return false;
+    m_plan.clientSize = {picture.width(), picture.height()};
+    nativePutLayered(premultiplied);
     return true;
 }
 
@@ -472,7 +472,8 @@ int32_t WindowImplCommon::clickKind(int32_t button, const tPointerInput& input) 
 void WindowImplCommon::handleButton(int32_t button, bool press, const tPointerInput& input) {
     if (inputBlocked()) return;
     dispatch([&] {
-        if (press && button == MouseEventData::eRight && m_raiseOnRightClick) raise();
+        // A right click brings the window to the front, as a left click does through the window manager.
+        if (press && button == MouseEventData::eRight) raise();
         MouseEventData data = mouseData(input, false);
         data.button = button;
         if (press) {

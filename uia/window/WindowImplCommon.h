@@ -137,10 +137,8 @@ public:
     GP::Point clientPointToScreen(GP::Point logical) const override;
     GP::Point screenPointToClient(GP::Point pixels) const override;
     void focusRoot() override { focus(); }
-    void setDeliverNonClientClicks(bool deliver) override { m_deliverNonClientClicks = deliver; }
     void beginRelativeMouse() override;
     void endRelativeMouse() override;
-    void setHandleSystemCharacters(bool handle) override { m_handleSystemCharacters = handle; }
     void setModified(bool modified) override;
     bool sendEvent(uint32_t type, void* data, bool forward) override;
     void beginDispatch() override { ++m_reentrancy; }
@@ -223,9 +221,6 @@ private:
     bool m_mouseInside = false;
     GP::Point m_lastMouse;
     GP::Point m_warp;
-    bool m_raiseOnRightClick = true;
-    bool m_deliverNonClientClicks = false;
-    bool m_handleSystemCharacters = false;
     bool m_active = false;
     struct tLastPress {
         int32_t button = 0;
