@@ -23,7 +23,10 @@ bool Init_GP(uint32_t applicationCode, const char* applicationName) {
     if (g_initialised) GP_FATAL_ERROR("the foundation is already initialised");
     ApplicationIdentity::setCode(applicationCode);
     if (applicationName != nullptr) ApplicationIdentity::setName(applicationName);
-    if (!DeviceNotifications::startDeviceNotifications(applicationCode)) return false;
+    // Nothing in the program depends on broadcasts: without them, devices are found by scanning.
+    if (!DeviceNotifications::startDeviceNotifications(applicationCode)) {
+        trace("+GP", "device-change broadcasts are unavailable (no udev monitor); devices are found by scanning");
+    }
     DeviceNotificationHelper::startVolumeTracking();
     g_initialised = true;
     return true;

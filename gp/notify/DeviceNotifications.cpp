@@ -70,17 +70,15 @@ bool DeviceNotifications::startDeviceNotifications(uint32_t applicationCode, boo
     Registry& r = registry();
     {
         std::lock_guard lock(r.mutex);
-        if (r.initialised) return true;
+        if (r.initialised) return !withSystemMonitor || r.monitor != nullptr;
         r.initialised = true;
         r.title = titleFor(applicationCode);
     }
-    if (withSystemMonitor) {
-        auto monitor = DeviceChangeMonitor::createSystemMonitor([](const DeviceChangeMessage& m) { deliver(m); });
-        if (monitor && monitor->start()) {
-            std::lock_guard lock(r.mutex);
-            r.monitor = std::move(monitor);
-        }
-    }
+    if (!withSystemMonitor) return true;
+    auto monitor = DeviceChangeMonitor::createSystemMonitor([](const DeviceChangeMessage& m) { deliver(m); });
+    if (!monitor || !monitor->start()) return false;
+    std::lock_guard lock(r.mutex);
+    r.monitor = std::move(monitor);
     return true;
 }
 

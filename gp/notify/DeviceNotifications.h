@@ -16,8 +16,9 @@ namespace Orv::GP {
 class DeviceNotifications {
 public:
     // The monitor of the system's broadcasts is optional so that tests can drive the registry
-    // alone. A machine without udev (a container, say) starts without broadcasts rather than
-    // failing: nothing in the program depends on them.
+    // alone. The registry starts in any case; the result is false when the monitor was asked for
+    // and could not start (a machine without udev, a container), so the caller can say that device
+    // changes will only be seen by scanning.
     static bool startDeviceNotifications(uint32_t applicationCode, bool withSystemMonitor = true);
     static void stopDeviceNotifications();
 
