@@ -38,7 +38,9 @@ void MessageLoop::runOnePass() {
     std::vector<ILoopSource*> sources = m_sources;
     std::vector<int> descriptors;
     descriptors.reserve(sources.size());
-    bool pending = false;
+    // Objects waiting for deletion make the outermost pass come round at once, so they are not held
+    // while the loop sleeps. (A nested pass must wait: they go only when the outer one ends.)
+    bool pending = m_passDepth == 1 && !m_deferredDeletions.empty();
     std::optional<GP::Clock::TimePoint> deadline;
     for (ILoopSource* source : sources) {
         descriptors.push_back(source->pollDescriptor());

@@ -46,7 +46,8 @@ void StandaloneWindow::leaveApplication() {
 bool StandaloneWindow::handleEvent(uint32_t type, void* data, void*) {
     Application* application = currentApplication();
     if (application == nullptr) return false;
-    // The guard is destroyed last, after every use of this object: its end may delete it.
+    // The guard is destroyed last, after every use of this object: its end may hand this object
+    // to the loop for deletion.
     DispatchGuard guard(impl());
     if (type == eWindowDestroyed) {
         leaveApplication();

@@ -97,7 +97,7 @@ public:
     virtual uintptr_t nativeHandle() const = 0;
 
     // A dispatch for this window begins or ends; the implementation (and an owner that goes with
-    // it) is deleted only when the outermost one ends. endDispatch may delete this object.
+    // it) is handed to the loop for deletion only when the outermost one ends.
     virtual void beginDispatch() = 0;
     virtual void endDispatch() = 0;
     // The owner is being deleted: the native window goes without further events.

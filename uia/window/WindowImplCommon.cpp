@@ -4,6 +4,7 @@
 #include "uia/app/AppModule.h"
 #include "uia/app/Application.h"
 #include "uia/app/EventCodes.h"
+#include "uia/app/MessageLoop.h"
 #include "uia/font/Utf8.h"
 #include "uia/input/KeyCodes.h"
 #include "uia/input/ScanCodeTable.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace Orv::UIA::DETAIL {
 
@@ -60,14 +62,16 @@ void WindowImplCommon::endDispatch() {
     deleteWhenIdle();
 }
 
+// Once no dispatch of this window runs, the window system hands it (and an owner made to go with
+// its native window) to the loop, which deletes them when the pass in progress is over.
 void WindowImplCommon::deleteWhenIdle() {
-    if (!m_deletionPending || m_nativeAlive || m_reentrancy > 0) return;
-    // The owner goes first when it was made to go with its native window; it no longer points
-    // here, so its destructor leaves this object alone.
-    WindowBase* owner = m_owner;
-    m_owner = nullptr;
-    if (m_ownerDeletedWithNative && owner != nullptr) delete owner;
-    delete this;
+    if (!m_deletionPending || m_nativeAlive || m_reentrancy > 0 || m_handedToLoop) return;
+    m_handedToLoop = true;
+    // The owner no longer points here, so its destructor leaves this object alone.
+    WindowBase* owner = std::exchange(m_owner, nullptr);
+    MessageLoop& loop = MessageLoop::current();
+    if (m_ownerDeletedWithNative && owner != nullptr) loop.deleteLater(std::unique_ptr<WindowBase>(owner));
+    if (WindowSystem* system = WindowSystem::current()) loop.deleteLater(system->releaseImpl(this));
 }
 
 void WindowImplCommon::nativeWindowGone() {
@@ -117,8 +121,7 @@ bool WindowImplCommon::sendEvent(uint32_t type, void* data, bool forward) {
         if (Application* application = currentApplication()) handled = application->sendEvent(type, data, nullptr);
     }
     --m_reentrancy;
-    // Deletion waits for the dispatch that called this; a bare call from outside any dispatch
-    // deletes here, after which this object must not be touched.
+    // Deletion waits for the dispatch that called this, and in any case for the loop.
     deleteWhenIdle();
     return handled;
 }

@@ -181,7 +181,7 @@ protected:
     int32_t toLogical(int32_t pixels) const;
 
 private:
-    // Runs `step` as a dispatch for this window. May delete this object: call it last.
+    // Runs `step` as a dispatch for this window; a window gone meanwhile is handed to the loop.
     template <class Step>
     void dispatch(Step&& step);
     bool inputBlocked() const;
@@ -203,6 +203,7 @@ private:
     int32_t m_reentrancy = 0;
     bool m_nativeAlive = false;
     bool m_deletionPending = false;
+    bool m_handedToLoop = false;
     bool m_layered = false;
     bool m_highResolution = false;
     bool m_dpiAware = false;

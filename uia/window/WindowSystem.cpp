@@ -1,6 +1,7 @@
 #include "uia/window/WindowSystem.h"
 
 #include "gp/common/MessageBox.h"
+#include "uia/app/MessageLoop.h"
 #include "uia/window/MessageBoxWindow.h"
 #include "uia/window/WindowBase.h"
 #include "uia/window/WindowImplCommon.h"
@@ -37,6 +38,9 @@ void WindowSystem::stop() {
         if (WindowBase* owner = window->owner()) owner->attachImpl(nullptr);
         window->ownerDeleted();
     }
+    // Shut-down runs outside any pass of the loop: what the windows handed over goes now, while
+    // the system they belong to is still there.
+    MessageLoop::current().destroyDeferred();
     if (g_current->kind() == eWindowSystemKind::eX11) GP::setMessageBoxPresenter({});
     g_current->close();
     g_current.reset();
@@ -53,11 +57,22 @@ void WindowSystem::rebuildScreens() { m_screens = ScreenList(queryScreens()); }
 
 DETAIL::WindowImplCommon* WindowSystem::createWindow(WindowBase& owner, eWindowRole role,
                                                      const WindowCreationParams& params) {
-    DETAIL::WindowImplCommon* impl = makeImpl(owner, role);
-    if (impl == nullptr) return nullptr;
+    std::unique_ptr<DETAIL::WindowImplCommon> made = makeImpl(owner, role);
+    if (!made) return nullptr;
+    DETAIL::WindowImplCommon* impl = made.get();
+    m_impls.push_back(std::move(made));
     owner.attachImpl(impl);
     impl->create(params);
     return impl;
+}
+
+std::unique_ptr<DETAIL::WindowImplCommon> WindowSystem::releaseImpl(DETAIL::WindowImplCommon* impl) {
+    auto found =
+        std::find_if(m_impls.begin(), m_impls.end(), [impl](const auto& owned) { return owned.get() == impl; });
+    if (found == m_impls.end()) return nullptr;
+    std::unique_ptr<DETAIL::WindowImplCommon> released = std::move(*found);
+    m_impls.erase(found);
+    return released;
 }
 
 void WindowSystem::addWindow(DETAIL::WindowImplCommon* window) {

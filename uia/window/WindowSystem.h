@@ -57,9 +57,11 @@ public:
     void rebuildScreens();
 
     // Makes an implementation for `owner`, links the two and creates the native window. Returns
-    // the implementation, which lives until its native window is gone (it may lack a native window
-    // when creation failed).
+    // the implementation, which the window system owns until its native window is gone and no
+    // dispatch of it runs (it may lack a native window when creation failed).
     DETAIL::WindowImplCommon* createWindow(WindowBase& owner, eWindowRole role, const WindowCreationParams& params);
+    // Gives up the ownership of an implementation that is done, for the loop to delete it.
+    std::unique_ptr<DETAIL::WindowImplCommon> releaseImpl(DETAIL::WindowImplCommon* impl);
 
     // The windows that have a native window, oldest first.
     const std::vector<DETAIL::WindowImplCommon*>& windows() const { return m_windows; }
@@ -73,7 +75,7 @@ public:
 protected:
     WindowSystem() = default;
 
-    virtual DETAIL::WindowImplCommon* makeImpl(WindowBase& owner, eWindowRole role) = 0;
+    virtual std::unique_ptr<DETAIL::WindowImplCommon> makeImpl(WindowBase& owner, eWindowRole role) = 0;
     virtual std::vector<ScreenInfo> queryScreens() = 0;
     // Fills the standard cursor table and anything else that needs the system running.
     virtual bool open() = 0;
@@ -86,6 +88,8 @@ private:
     ScreenList m_screens;
     std::thread::id m_uiThread = std::this_thread::get_id();
     std::vector<DETAIL::WindowImplCommon*> m_windows;
+    // Every implementation made and not yet handed to the loop for deletion.
+    std::vector<std::unique_ptr<DETAIL::WindowImplCommon>> m_impls;
 };
 
 }  // namespace Orv::UIA

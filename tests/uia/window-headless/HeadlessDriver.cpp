@@ -1,5 +1,6 @@
 #include "../window-shared/WindowTestDriver.h"
 
+#include "uia/app/MessageLoop.h"
 #include "uia/platform/headless/HeadlessWindowImpl.h"
 #include "uia/platform/headless/HeadlessWindowSystem.h"
 #include "uia/window/WindowSystem.h"
@@ -31,8 +32,11 @@ public:
     void button(uint32_t xButton, bool press) override { m_window->injectButton(xButton, press); }
     void relativeMotion(int32_t dx, int32_t dy) override { m_window->injectRawMotion(dx, dy); }
     void closeButton() override { m_window->injectCloseButton(); }
+    // What a pass of the loop does once the injected input has been handled: paint, then delete
+    // what the handlers handed over.
     void settle() override {
         if (WindowSystem* system = WindowSystem::current()) system->paintInvalidWindows();
+        MessageLoop::current().destroyDeferred();
     }
     std::unique_ptr<Picture> screenshot() override {
         auto shot = std::make_unique<Picture>();

@@ -1,5 +1,6 @@
 #include "X11Driver.h"
 
+#include "uia/app/MessageLoop.h"
 #include "uia/platform/x11/WindowImplBaseX11.h"
 #include "uia/platform/x11/X11WindowSystem.h"
 
@@ -118,13 +119,16 @@ private:
 
 }  // namespace
 
+// What passes of the loop do: handle the server's events until none are left, then delete what
+// the handlers handed over.
 void settleX11() {
     DETAIL::X11WindowSystem* system = DETAIL::X11WindowSystem::current();
     for (int round = 0; round < 100; ++round) {
         XSync(system->display(), False);
-        if (QLength(system->display()) == 0 && !system->hasInvalidWindows()) return;
+        if (QLength(system->display()) == 0 && !system->hasInvalidWindows()) break;
         system->processEvents();
     }
+    MessageLoop::current().destroyDeferred();
 }
 
 std::unique_ptr<Picture> screenshotWithXwd() {

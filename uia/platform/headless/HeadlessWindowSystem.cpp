@@ -31,8 +31,8 @@ void HeadlessWindowSystem::close() {
 
 void HeadlessWindowSystem::dispatch(bool, GP::Clock::TimePoint) { paintInvalidWindows(); }
 
-WindowImplCommon* HeadlessWindowSystem::makeImpl(WindowBase& owner, eWindowRole) {
-    return new HeadlessWindowImpl(owner, *this);
+std::unique_ptr<WindowImplCommon> HeadlessWindowSystem::makeImpl(WindowBase& owner, eWindowRole) {
+    return std::make_unique<HeadlessWindowImpl>(owner, *this);
 }
 
 }  // namespace Orv::UIA::DETAIL

@@ -34,7 +34,7 @@ public:
     void dispatch(bool readable, GP::Clock::TimePoint now) override;
 
 protected:
-    WindowImplCommon* makeImpl(WindowBase& owner, eWindowRole role) override;
+    std::unique_ptr<WindowImplCommon> makeImpl(WindowBase& owner, eWindowRole role) override;
     std::vector<ScreenInfo> queryScreens() override { return m_displays; }
     bool open() override;
     void close() override;

@@ -33,11 +33,11 @@ void X11WindowSystem::close() {
     XSync(display(), False);
 }
 
-WindowImplCommon* X11WindowSystem::makeImpl(WindowBase& owner, eWindowRole role) {
+std::unique_ptr<WindowImplCommon> X11WindowSystem::makeImpl(WindowBase& owner, eWindowRole role) {
     switch (role) {
-    case eWindowRole::eWindow: return new WindowImplX11(owner, *this);
-    case eWindowRole::eMainWindow: return new MainWindowImplX11(owner, *this);
-    case eWindowRole::eStandaloneWindow: return new StandaloneWindowImplX11(owner, *this);
+    case eWindowRole::eWindow: return std::make_unique<WindowImplX11>(owner, *this);
+    case eWindowRole::eMainWindow: return std::make_unique<MainWindowImplX11>(owner, *this);
+    case eWindowRole::eStandaloneWindow: return std::make_unique<StandaloneWindowImplX11>(owner, *this);
     }
     return nullptr;
 }

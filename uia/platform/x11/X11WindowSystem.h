@@ -51,7 +51,7 @@ public:
     void processEvents();
 
 protected:
-    WindowImplCommon* makeImpl(WindowBase& owner, eWindowRole role) override;
+    std::unique_ptr<WindowImplCommon> makeImpl(WindowBase& owner, eWindowRole role) override;
     std::vector<ScreenInfo> queryScreens() override;
     bool open() override;
     void close() override;
