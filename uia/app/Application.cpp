@@ -56,6 +56,7 @@ int Application::run() {
 
 bool Application::start() { return true; }
 
+// The base application holds nothing that needs an orderly end; subclasses release theirs.
 void Application::shutdown() {}
 
 // The flag is set at once, so the loop ends after the current pass whatever the QueryQuit

@@ -57,6 +57,7 @@ struct DecodeState {
 // Warnings (recoverable data faults) are not printed; the decoder goes on as libjpeg allows.
 void onMessage(j_common_ptr, int) {}
 
+// The whole file is in memory before decoding starts: nothing to open or close.
 void initSource(j_decompress_ptr) {}
 
 boolean fillInputBuffer(j_decompress_ptr info) {
@@ -84,6 +85,7 @@ void skipInputData(j_decompress_ptr info, long count) {
     }
 }
 
+// See initSource: the memory stays with its owner.
 void termSource(j_decompress_ptr) {}
 
 uint8_t clampByte(int value) { return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value); }

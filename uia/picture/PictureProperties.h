@@ -35,6 +35,7 @@ public:
     virtual bool readProperties(GP::Stream& stream);
     // Writes the serialized form (version 1) in the stream's byte order; false when a write failed.
     virtual bool writeProperties(GP::Stream& stream) const;
+    // A hook for holders that cache what the properties decide; the record itself keeps nothing.
     virtual void propertiesChanged() {}
 
     bool hasAlpha() const { return m_hasAlpha; }

@@ -14,6 +14,7 @@ namespace {
 // setjmp in readImage, which then cleans up and fails.
 [[noreturn]] void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
+// Warnings (a bad ancillary chunk, say) are not printed: libpng goes on and so does the picture.
 void onWarning(png_structp, png_const_charp) {}
 
 void readFromStream(png_structp png, png_bytep data, size_t length) {

@@ -45,6 +45,7 @@ public:
     // ---- WindowImpl ----------------------------------------------------------------------------
     bool isVisible() const override { return m_visible && m_state != tState::eMinimized; }
     void show(bool visible) override { setVisible(visible); }
+    // One window per off-screen screen: there is no stacking order to change.
     void raise() override {}
     void maximize() override;
     void minimize() override;
@@ -67,6 +68,7 @@ protected:
     void nativeSetIcon(const Picture& icon) override;
     void nativeApplyCursor(CursorHandle cursor) override { m_shownCursor = cursor; }
     void nativeGrabPointer(bool grab) override { m_pointerGrabbed = grab; }
+    // Injected input has no raw device behind it.
     void nativeSelectRawMotion(bool) override {}
     void nativeWarpPointer(GP::Point screenPixels) override;
     void nativePutLayered(const Picture& premultiplied) override;
@@ -74,6 +76,7 @@ protected:
     GP::Rect nativeClientRect() const override;
     GP::Size nativeClientSize() const override { return {m_screen.width(), m_screen.height()}; }
     void nativeMoveResize(std::optional<GP::Point> framePosition, std::optional<GP::Size> clientSize) override;
+    // No window manager enforces limits here; the plan keeps them for size queries.
     void nativeUpdateSizeLimits(const tNativeWindowPlan&) override {}
 
 private:

@@ -22,6 +22,7 @@ public:
     bool isMinimized() const override { return m_minimized; }
     bool enterFullScreen() override { return false; }
     bool isFullScreen() const override { return false; }
+    // Never in full screen (enterFullScreen refuses), so there is nothing to leave.
     void exitFullScreen() override {}
 
 protected:
