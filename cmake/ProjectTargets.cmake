@@ -34,7 +34,9 @@ endfunction()
 #   lumo_add_test_suite(name LINK libs... LABELS labels... [ENVIRONMENT k=v...] [SOURCES files...]
 #                       [PROPERTIES prop value...])
 # PROPERTIES are further CTest properties of every test, such as RESOURCE_LOCK for tests that share
-# the X server's keyboard and pointer.
+# the X server's keyboard and pointer. A suite whose code runs a second thread (a worker, a monitor,
+# posts from other threads) carries the label "threads": scripts/test runs those suites again under
+# ThreadSanitizer, building them through the target lumo-threaded-tests.
 function(lumo_add_test_suite name)
   cmake_parse_arguments(ARG "" "" "LINK;LABELS;ENVIRONMENT;SOURCES;PROPERTIES" ${ARGN})
   if(ARG_SOURCES)
@@ -45,6 +47,9 @@ function(lumo_add_test_suite name)
   add_executable(${name} ${sources})
   lumo_project_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
+  if("threads" IN_LIST ARG_LABELS)
+    lumo_add_threaded_test(${name})
+  endif()
   set(properties "")
   if(ARG_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
@@ -55,12 +60,24 @@ function(lumo_add_test_suite name)
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${properties})
-  # Labels are a list, which does not survive the trip through gtest_discover_tests' properties
-  # (only the first would become a label); they are set on the discovered tests afterwards.
+  lumo_label_discovered_tests(${name} ${ARG_LABELS})
+endfunction()
+
+# Labels are a list, which does not survive the trip through gtest_discover_tests' properties
+# (only the first would become a label); they are set on the discovered tests afterwards.
+function(lumo_label_discovered_tests name)
   set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
   file(WRITE "${labels_file}"
-    "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\nendif()\n")
+    "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARGN}\")\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
+endfunction()
+
+# Puts a test program among those that scripts/test builds and runs under ThreadSanitizer.
+function(lumo_add_threaded_test name)
+  if(NOT TARGET lumo-threaded-tests)
+    add_custom_target(lumo-threaded-tests)
+  endif()
+  add_dependencies(lumo-threaded-tests ${name})
 endfunction()
 
 # A Google Benchmark program from the named sources; built with the tree, never run by CTest.

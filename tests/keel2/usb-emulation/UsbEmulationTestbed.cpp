@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <future>
 #include <utility>
 
@@ -80,15 +81,18 @@ UsbEmulationTestbed::~UsbEmulationTestbed() {
 }
 
 void UsbEmulationTestbed::runOnLoop(const std::function<void()>& work) const {
+    // The work is published with a release store: glib hands the call over through locks that
+    // ThreadSanitizer cannot see, and would report the loop thread's read as a race.
     struct Call {
-        const std::function<void()>* work;
+        std::atomic<const std::function<void()>*> work{nullptr};
         std::promise<void> done;
-    } call{&work, {}};
+    } call;
+    call.work.store(&work, std::memory_order_release);
     g_main_context_invoke(
         m_context,
         [](gpointer data) -> gboolean {
             auto* call = static_cast<Call*>(data);
-            (*call->work)();
+            (*call->work.load(std::memory_order_acquire))();
             call->done.set_value();
             return G_SOURCE_REMOVE;
         },
