@@ -27,21 +27,21 @@ std::string HandOverMessage::encode() const {
 }
 
 HandOverMessage::eParse HandOverMessage::parse(std::string_view bytes, HandOverMessage& message) {
-    if (bytes.substr(0, kMagic.size()) != kMagic.substr(0, bytes.size())) return eParse::Malformed;
-    if (bytes.size() < kHeaderSize) return eParse::Incomplete;
+    if (bytes.substr(0, kMagic.size()) != kMagic.substr(0, bytes.size())) return eParse::eMalformed;
+    if (bytes.size() < kHeaderSize) return eParse::eIncomplete;
     uint32_t kind = getU32(bytes.substr(4));
     uint32_t length = getU32(bytes.substr(8));
     if ((kind != eRaiseOnly && kind != eOpenFile && kind != eOpenText) || length > kMaxTextSize ||
         (kind == eRaiseOnly && length != 0)) {
-        return eParse::Malformed;
+        return eParse::eMalformed;
     }
-    if (bytes.size() < kHeaderSize + length) return eParse::Incomplete;
-    if (bytes.size() > kHeaderSize + length) return eParse::Malformed;
+    if (bytes.size() < kHeaderSize + length) return eParse::eIncomplete;
+    if (bytes.size() > kHeaderSize + length) return eParse::eMalformed;
     std::string_view text = bytes.substr(kHeaderSize, length);
-    if (text.find('\0') != std::string_view::npos) return eParse::Malformed;
+    if (text.find('\0') != std::string_view::npos) return eParse::eMalformed;
     message.kind = kind;
     message.text = std::string(text);
-    return eParse::Complete;
+    return eParse::eComplete;
 }
 
 }  // namespace Orv

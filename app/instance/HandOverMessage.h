@@ -11,7 +11,7 @@ namespace Orv {
 // and the text length as 32-bit little-endian values, then the text (UTF-8, no terminating zero).
 struct HandOverMessage {
     enum eKind : uint32_t { eRaiseOnly = 0, eOpenFile = 10003, eOpenText = 10006 };
-    enum class eParse { Incomplete, Complete, Malformed };
+    enum class eParse { eIncomplete, eComplete, eMalformed };
 
     static constexpr size_t kHeaderSize = 12;
     static constexpr size_t kMaxTextSize = 4096;

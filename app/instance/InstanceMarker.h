@@ -16,7 +16,7 @@ namespace Orv {
 // eOpenFile or eOpenText, and the main window comes to the front.
 class InstanceMarker : public UIA::ILoopSource {
 public:
-    enum class eClaim { Claimed, HeldByOther, Failed };
+    enum class eClaim { eClaimed, eHeldByOther, eFailed };
 
     // Takes the location's lock. When it is free this process becomes the running instance: a
     // socket a crashed instance left behind is replaced, and `marker` listens. When another

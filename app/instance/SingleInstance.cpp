@@ -31,7 +31,7 @@ tInstanceRecord& instanceRecord(std::string_view appId) {
             GP::trace("+Instance", "no private folder for the instance socket; this start does not look for another");
         } else {
             made.otherInstance =
-                InstanceMarker::claim(*made.location, made.marker) == InstanceMarker::eClaim::HeldByOther;
+                InstanceMarker::claim(*made.location, made.marker) == InstanceMarker::eClaim::eHeldByOther;
         }
         return made;
     }();

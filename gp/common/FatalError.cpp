@@ -70,7 +70,7 @@ void fatalError(const char* file, int line, const char* message, intptr_t value)
     std::string text = message != nullptr ? fmt::format("Error {}:{}\n\n{}", shownFile, line, message)
                                           : fmt::format("Error {}:{}", shownFile, line);
     if (text.size() > kMaxMessageBoxText) text.resize(kMaxMessageBoxText);
-    showMessageBox(text, eMessageBoxButtons::Ok, eMessageBoxResult::Ok, eMessageBoxIcon::None);
+    showMessageBox(text, eMessageBoxButtons::eOk, eMessageBoxResult::eOk, eMessageBoxIcon::eNone);
 
     if (after) after();
     std::fflush(nullptr);

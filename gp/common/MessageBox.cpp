@@ -67,14 +67,14 @@ eMessageBoxResult answerWithoutDisplay(const tMessageBoxRequest& request) {
 std::vector<eMessageBoxResult> messageBoxButtons(eMessageBoxButtons buttons) {
     using R = eMessageBoxResult;
     switch (buttons) {
-    case eMessageBoxButtons::Ok: return {R::Ok};
-    case eMessageBoxButtons::OkCancel: return {R::Ok, R::Cancel};
-    case eMessageBoxButtons::YesNo: return {R::Yes, R::No};
-    case eMessageBoxButtons::YesNoCancel: return {R::Yes, R::No, R::Cancel};
-    case eMessageBoxButtons::RetryCancel: return {R::Retry, R::Cancel};
-    case eMessageBoxButtons::AbortRetryIgnore: return {R::Abort, R::Retry, R::Ignore};
+    case eMessageBoxButtons::eOk: return {R::eOk};
+    case eMessageBoxButtons::eOkCancel: return {R::eOk, R::eCancel};
+    case eMessageBoxButtons::eYesNo: return {R::eYes, R::eNo};
+    case eMessageBoxButtons::eYesNoCancel: return {R::eYes, R::eNo, R::eCancel};
+    case eMessageBoxButtons::eRetryCancel: return {R::eRetry, R::eCancel};
+    case eMessageBoxButtons::eAbortRetryIgnore: return {R::eAbort, R::eRetry, R::eIgnore};
     }
-    return {R::Ok};
+    return {R::eOk};
 }
 
 size_t defaultButtonIndex(eMessageBoxButtons buttons, eMessageBoxResult defaultResult) {
@@ -85,13 +85,13 @@ size_t defaultButtonIndex(eMessageBoxButtons buttons, eMessageBoxResult defaultR
 
 std::string_view messageBoxResultLabel(eMessageBoxResult result) {
     switch (result) {
-    case eMessageBoxResult::Ok: return "OK";
-    case eMessageBoxResult::Cancel: return "Cancel";
-    case eMessageBoxResult::Yes: return "Yes";
-    case eMessageBoxResult::No: return "No";
-    case eMessageBoxResult::Abort: return "Abort";
-    case eMessageBoxResult::Retry: return "Retry";
-    case eMessageBoxResult::Ignore: return "Ignore";
+    case eMessageBoxResult::eOk: return "OK";
+    case eMessageBoxResult::eCancel: return "Cancel";
+    case eMessageBoxResult::eYes: return "Yes";
+    case eMessageBoxResult::eNo: return "No";
+    case eMessageBoxResult::eAbort: return "Abort";
+    case eMessageBoxResult::eRetry: return "Retry";
+    case eMessageBoxResult::eIgnore: return "Ignore";
     }
     return "?";
 }

@@ -9,15 +9,15 @@
 namespace Orv::GP {
 
 enum class eMessageBoxButtons : int {
-    Ok = 0,
-    OkCancel = 1,
-    YesNo = 2,
-    YesNoCancel = 3,
-    RetryCancel = 4,
-    AbortRetryIgnore = 5
+    eOk = 0,
+    eOkCancel = 1,
+    eYesNo = 2,
+    eYesNoCancel = 3,
+    eRetryCancel = 4,
+    eAbortRetryIgnore = 5
 };
-enum class eMessageBoxResult : int { Ok = 0, Cancel = 1, Yes = 2, No = 3, Abort = 4, Retry = 5, Ignore = 6 };
-enum class eMessageBoxIcon : int { None = 0, Error = 1, Warning = 2, Question = 3, Information = 4 };
+enum class eMessageBoxResult : int { eOk = 0, eCancel = 1, eYes = 2, eNo = 3, eAbort = 4, eRetry = 5, eIgnore = 6 };
+enum class eMessageBoxIcon : int { eNone = 0, eError = 1, eWarning = 2, eQuestion = 3, eInformation = 4 };
 
 // A message box ready to be drawn: the caption already resolved, the text valid UTF-8, the buttons
 // from left to right and the index of the default one.
@@ -26,7 +26,7 @@ struct tMessageBoxRequest {
     std::string caption;
     std::vector<eMessageBoxResult> buttons;
     size_t defaultButton = 0;
-    eMessageBoxIcon icon = eMessageBoxIcon::None;
+    eMessageBoxIcon icon = eMessageBoxIcon::eNone;
 };
 
 // Replaces the whole message box (tests, tools); called with the caller's own arguments.

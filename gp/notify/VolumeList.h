@@ -12,11 +12,11 @@ namespace Orv::GP {
 // The list is rebuilt from the system when a volume arrives and loses an entry when one leaves.
 class VolumeList {
 public:
-    enum class eDriveType { Unknown, NoRootDir, Removable, Fixed, Remote, CdRom, RamDisk };
+    enum class eDriveType { eUnknown, eNoRootDir, eRemovable, eFixed, eRemote, eCdRom, eRamDisk };
 
     struct tDrive {
         std::string name;
-        eDriveType type = eDriveType::Unknown;
+        eDriveType type = eDriveType::eUnknown;
     };
 
     // Called with 0 for an arrival or 1 for a removal and the drive's name.

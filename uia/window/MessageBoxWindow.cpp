@@ -74,11 +74,11 @@ struct tIconLook {
 
 std::optional<tIconLook> iconLook(GP::eMessageBoxIcon icon) {
     switch (icon) {
-    case GP::eMessageBoxIcon::Error: return tIconLook{0xFFD32F2F, "×"};
-    case GP::eMessageBoxIcon::Warning: return tIconLook{0xFFF0A30A, "!"};
-    case GP::eMessageBoxIcon::Question: return tIconLook{0xFF1E6FD9, "?"};
-    case GP::eMessageBoxIcon::Information: return tIconLook{0xFF1E6FD9, "i"};
-    case GP::eMessageBoxIcon::None: break;
+    case GP::eMessageBoxIcon::eError: return tIconLook{0xFFD32F2F, "×"};
+    case GP::eMessageBoxIcon::eWarning: return tIconLook{0xFFF0A30A, "!"};
+    case GP::eMessageBoxIcon::eQuestion: return tIconLook{0xFF1E6FD9, "?"};
+    case GP::eMessageBoxIcon::eInformation: return tIconLook{0xFF1E6FD9, "i"};
+    case GP::eMessageBoxIcon::eNone: break;
     }
     return std::nullopt;
 }
@@ -98,7 +98,7 @@ void fillDisc(Picture& picture, const GP::Rect& box, uint32_t colour) {
 
 MessageBoxWindow::MessageBoxWindow(GP::tMessageBoxRequest request)
     : m_request(std::move(request)), m_font(boxFont()), m_marked(m_request.defaultButton) {
-    if (m_request.buttons.empty()) m_request.buttons.push_back(GP::eMessageBoxResult::Ok);
+    if (m_request.buttons.empty()) m_request.buttons.push_back(GP::eMessageBoxResult::eOk);
     m_marked = std::min(m_marked, m_request.buttons.size() - 1);
     layout();
 }
@@ -225,10 +225,10 @@ GP::eMessageBoxResult MessageBoxWindow::run() {
 
 std::optional<GP::eMessageBoxResult> MessageBoxWindow::escapeAnswer() const {
     const std::vector<GP::eMessageBoxResult>& buttons = m_request.buttons;
-    if (std::find(buttons.begin(), buttons.end(), GP::eMessageBoxResult::Cancel) != buttons.end()) {
-        return GP::eMessageBoxResult::Cancel;
+    if (std::find(buttons.begin(), buttons.end(), GP::eMessageBoxResult::eCancel) != buttons.end()) {
+        return GP::eMessageBoxResult::eCancel;
     }
-    if (buttons.size() == 1 && buttons[0] == GP::eMessageBoxResult::Ok) return GP::eMessageBoxResult::Ok;
+    if (buttons.size() == 1 && buttons[0] == GP::eMessageBoxResult::eOk) return GP::eMessageBoxResult::eOk;
     return std::nullopt;
 }
 

@@ -25,12 +25,12 @@ bool isRemovableBlockDevice(std::string_view source) {
 // not drives.
 std::optional<VolumeList::eDriveType> driveTypeOf(std::string_view source, std::string_view type) {
     using enum VolumeList::eDriveType;
-    if (type == "nfs" || type == "nfs4" || type == "cifs" || type == "smb3" || type == "fuse.sshfs") return Remote;
+    if (type == "nfs" || type == "nfs4" || type == "cifs" || type == "smb3" || type == "fuse.sshfs") return eRemote;
     if (!source.starts_with("/dev/")) return std::nullopt;
-    if (source.starts_with("/dev/sr") || type == "iso9660" || type == "udf") return CdRom;
-    if (source.starts_with("/dev/zram") || source.starts_with("/dev/ram")) return RamDisk;
+    if (source.starts_with("/dev/sr") || type == "iso9660" || type == "udf") return eCdRom;
+    if (source.starts_with("/dev/zram") || source.starts_with("/dev/ram")) return eRamDisk;
     if (source.starts_with("/dev/loop")) return std::nullopt;
-    return isRemovableBlockDevice(source) ? Removable : Fixed;
+    return isRemovableBlockDevice(source) ? eRemovable : eFixed;
 }
 
 }  // namespace

@@ -32,20 +32,20 @@ TEST_P(HandOverParse, AcceptsOneWellFormedMessageOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, HandOverParse,
-    testing::Values(ParseCase{"Empty", "", P::Incomplete}, ParseCase{"MagicSoFar", "OS", P::Incomplete},
-                    ParseCase{"HeaderOnly", header("OSI1", 10003, 4), P::Incomplete},
-                    ParseCase{"PartOfText", header("OSI1", 10003, 4) + "/tm", P::Incomplete},
-                    ParseCase{"File", header("OSI1", 10003, 4) + "/tmp", P::Complete},
-                    ParseCase{"Text", header("OSI1", 10006, 3) + "a:b", P::Complete},
-                    ParseCase{"RaiseOnly", header("OSI1", 0, 0), P::Complete},
-                    ParseCase{"ForeignMagic", "HTTP/1.1", P::Malformed},
-                    ParseCase{"WrongMagic", header("OSI2", 10003, 0), P::Malformed},
-                    ParseCase{"UnknownKind", header("OSI1", 10004, 1) + "x", P::Malformed},
-                    ParseCase{"Oversized", header("OSI1", 10003, 4097), P::Malformed},
-                    ParseCase{"Largest", header("OSI1", 10006, 4096) + std::string(4096, 'u'), P::Complete},
-                    ParseCase{"RaiseWithText", header("OSI1", 0, 1) + "x", P::Malformed},
-                    ParseCase{"ZeroByte", header("OSI1", 10003, 3) + std::string("/a\0", 3), P::Malformed},
-                    ParseCase{"Trailing", header("OSI1", 10006, 1) + "ab", P::Malformed}),
+    testing::Values(ParseCase{"Empty", "", P::eIncomplete}, ParseCase{"MagicSoFar", "OS", P::eIncomplete},
+                    ParseCase{"HeaderOnly", header("OSI1", 10003, 4), P::eIncomplete},
+                    ParseCase{"PartOfText", header("OSI1", 10003, 4) + "/tm", P::eIncomplete},
+                    ParseCase{"File", header("OSI1", 10003, 4) + "/tmp", P::eComplete},
+                    ParseCase{"Text", header("OSI1", 10006, 3) + "a:b", P::eComplete},
+                    ParseCase{"RaiseOnly", header("OSI1", 0, 0), P::eComplete},
+                    ParseCase{"ForeignMagic", "HTTP/1.1", P::eMalformed},
+                    ParseCase{"WrongMagic", header("OSI2", 10003, 0), P::eMalformed},
+                    ParseCase{"UnknownKind", header("OSI1", 10004, 1) + "x", P::eMalformed},
+                    ParseCase{"Oversized", header("OSI1", 10003, 4097), P::eMalformed},
+                    ParseCase{"Largest", header("OSI1", 10006, 4096) + std::string(4096, 'u'), P::eComplete},
+                    ParseCase{"RaiseWithText", header("OSI1", 0, 1) + "x", P::eMalformed},
+                    ParseCase{"ZeroByte", header("OSI1", 10003, 3) + std::string("/a\0", 3), P::eMalformed},
+                    ParseCase{"Trailing", header("OSI1", 10006, 1) + "ab", P::eMalformed}),
     [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
 
 TEST(HandOverMessage, EncodingRoundTrips) {
@@ -53,7 +53,7 @@ TEST(HandOverMessage, EncodingRoundTrips) {
     sent.kind = HandOverMessage::eOpenFile;
     sent.text = "/home/user/firmware.bin";
     HandOverMessage received;
-    ASSERT_EQ(HandOverMessage::parse(sent.encode(), received), P::Complete);
+    ASSERT_EQ(HandOverMessage::parse(sent.encode(), received), P::eComplete);
     EXPECT_EQ(received.kind, sent.kind);
     EXPECT_EQ(received.text, sent.text);
 }

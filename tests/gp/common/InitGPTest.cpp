@@ -26,9 +26,9 @@ protected:
         std::string caption;
         setMessageBoxPresenter([&](const tMessageBoxRequest& request) {
             caption = request.caption;
-            return eMessageBoxResult::Ok;
+            return eMessageBoxResult::eOk;
         });
-        showMessageBox("question", eMessageBoxButtons::Ok, eMessageBoxResult::Ok, eMessageBoxIcon::None);
+        showMessageBox("question", eMessageBoxButtons::eOk, eMessageBoxResult::eOk, eMessageBoxIcon::eNone);
         setMessageBoxPresenter({});
         return caption;
     }

@@ -336,11 +336,11 @@ TEST(WindowSystemTest, HeadlessSwitchOnTheCommandLine) {
 TEST(WindowSystemTest, WithoutADisplayTheMessageBoxAnswersWithItsDefault) {
     ASSERT_TRUE(WindowSystem::start(eWindowSystemKind::eHeadless));
     testing::internal::CaptureStderr();
-    GP::eMessageBoxResult answer = GP::showMessageBox("Continue?", GP::eMessageBoxButtons::YesNo,
-                                                      GP::eMessageBoxResult::No, GP::eMessageBoxIcon::Question, "Q");
+    GP::eMessageBoxResult answer = GP::showMessageBox("Continue?", GP::eMessageBoxButtons::eYesNo,
+                                                      GP::eMessageBoxResult::eNo, GP::eMessageBoxIcon::eQuestion, "Q");
     std::string printed = testing::internal::GetCapturedStderr();
     WindowSystem::stop();
-    EXPECT_EQ(answer, GP::eMessageBoxResult::No);
+    EXPECT_EQ(answer, GP::eMessageBoxResult::eNo);
     EXPECT_NE(printed.find("Continue?"), std::string::npos);
 }
 

@@ -28,7 +28,7 @@ GP::tMessageBoxRequest request(GP::eMessageBoxButtons buttons, GP::eMessageBoxRe
     box.caption = "Lumo Updater";
     box.buttons = GP::messageBoxButtons(buttons);
     box.defaultButton = GP::defaultButtonIndex(buttons, defaultResult);
-    box.icon = GP::eMessageBoxIcon::Question;
+    box.icon = GP::eMessageBoxIcon::eQuestion;
     return box;
 }
 
@@ -57,13 +57,13 @@ TEST_F(MessageBoxTest, KeysAnswerWithTheMarkedButtonOrTheEscapeAnswer) {
         std::optional<R> expected;
     };
     const tCase cases[] = {
-        {"EnterTakesTheDefault", B::YesNo, R::No, {kEnter}, R::No},
-        {"EscapeCancels", B::OkCancel, R::Ok, {kEscape}, R::Cancel},
-        {"EscapeWithOkAlone", B::Ok, R::Ok, {kEscape}, R::Ok},
-        {"EscapeWithoutCancelDoesNothing", B::YesNo, R::Yes, {kEscape}, std::nullopt},
-        {"ArrowMovesTheMark", B::YesNoCancel, R::Yes, {kRight, kEnter}, R::No},
-        {"ArrowWrapsAround", B::AbortRetryIgnore, R::Abort, {kLeft, kEnter}, R::Ignore},
-        {"TabMovesTheMark", B::RetryCancel, R::Retry, {kTab, kEnter}, R::Cancel},
+        {"EnterTakesTheDefault", B::eYesNo, R::eNo, {kEnter}, R::eNo},
+        {"EscapeCancels", B::eOkCancel, R::eOk, {kEscape}, R::eCancel},
+        {"EscapeWithOkAlone", B::eOk, R::eOk, {kEscape}, R::eOk},
+        {"EscapeWithoutCancelDoesNothing", B::eYesNo, R::eYes, {kEscape}, std::nullopt},
+        {"ArrowMovesTheMark", B::eYesNoCancel, R::eYes, {kRight, kEnter}, R::eNo},
+        {"ArrowWrapsAround", B::eAbortRetryIgnore, R::eAbort, {kLeft, kEnter}, R::eIgnore},
+        {"TabMovesTheMark", B::eRetryCancel, R::eRetry, {kTab, kEnter}, R::eCancel},
     };
     for (const tCase& boxCase : cases) {
         SCOPED_TRACE(boxCase.name);
@@ -82,18 +82,18 @@ TEST_F(MessageBoxTest, KeysAnswerWithTheMarkedButtonOrTheEscapeAnswer) {
 }
 
 TEST_F(MessageBoxTest, ClickOnAButtonAnswersWithIt) {
-    MessageBoxWindow box(request(GP::eMessageBoxButtons::YesNo, GP::eMessageBoxResult::Yes));
+    MessageBoxWindow box(request(GP::eMessageBoxButtons::eYesNo, GP::eMessageBoxResult::eYes));
     ASSERT_TRUE(box.open());
     DETAIL::HeadlessWindowImpl* impl = DETAIL::HeadlessWindowImpl::of(box);
     const GP::Rect& no = box.buttonRects().at(1);
     impl->injectPointerMove(no.left + 5, no.top + 5);
     impl->injectButton(1, true);
     impl->injectButton(1, false);
-    EXPECT_EQ(box.run(), GP::eMessageBoxResult::No);
+    EXPECT_EQ(box.run(), GP::eMessageBoxResult::eNo);
 }
 
 TEST_F(MessageBoxTest, DrawsTheTextAndMarksTheDefaultButton) {
-    MessageBoxWindow box(request(GP::eMessageBoxButtons::YesNo, GP::eMessageBoxResult::No));
+    MessageBoxWindow box(request(GP::eMessageBoxButtons::eYesNo, GP::eMessageBoxResult::eNo));
     ASSERT_TRUE(box.open());
     WindowSystem::current()->paintInvalidWindows();
     const Picture& screen = DETAIL::HeadlessWindowImpl::of(box)->screen();
@@ -120,7 +120,7 @@ TEST_F(MessageBoxTest, OtherWindowsGetNoInputWhileTheBoxRuns) {
     params.flags = WindowCreationParams::eSizeGiven | WindowCreationParams::eSizeIsClientSize;
     params.rect = {0, 0, 50, 50};
     ASSERT_TRUE(other.create(params));
-    MessageBoxWindow box(request(GP::eMessageBoxButtons::OkCancel, GP::eMessageBoxResult::Ok));
+    MessageBoxWindow box(request(GP::eMessageBoxButtons::eOkCancel, GP::eMessageBoxResult::eOk));
     ASSERT_TRUE(box.open());
     DETAIL::HeadlessWindowImpl* boxImpl = DETAIL::HeadlessWindowImpl::of(box);
     DETAIL::HeadlessWindowImpl* otherImpl = DETAIL::HeadlessWindowImpl::of(other);

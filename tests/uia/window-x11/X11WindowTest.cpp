@@ -204,8 +204,8 @@ TEST_F(X11WindowTest, MessageBoxIsAnsweredWithTheKeyboard) {
         GP::eMessageBoxResult expected;
     };
     const tCase cases[] = {
-        {"Enter", GP::eMessageBoxButtons::YesNo, GP::eMessageBoxResult::No, 36, GP::eMessageBoxResult::No},
-        {"Escape", GP::eMessageBoxButtons::OkCancel, GP::eMessageBoxResult::Ok, 9, GP::eMessageBoxResult::Cancel},
+        {"Enter", GP::eMessageBoxButtons::eYesNo, GP::eMessageBoxResult::eNo, 36, GP::eMessageBoxResult::eNo},
+        {"Escape", GP::eMessageBoxButtons::eOkCancel, GP::eMessageBoxResult::eOk, 9, GP::eMessageBoxResult::eCancel},
     };
     for (const tCase& boxCase : cases) {
         SCOPED_TRACE(boxCase.name);
@@ -233,7 +233,7 @@ TEST_F(X11WindowTest, MessageBoxIsAnsweredWithTheKeyboard) {
         currentApplication()->callLater(5000, typeWhenReady);
         GP::eMessageBoxResult answer =
             GP::showMessageBox("Update the firmware now?", boxCase.buttons, boxCase.defaultResult,
-                               GP::eMessageBoxIcon::Question, "Lumo Updater");
+                               GP::eMessageBoxIcon::eQuestion, "Lumo Updater");
         EXPECT_TRUE(typed);
         EXPECT_EQ(answer, boxCase.expected);
     }

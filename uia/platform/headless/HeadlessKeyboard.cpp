@@ -10,23 +10,21 @@ namespace Orv::UIA::DETAIL {
 namespace {
 
 // evdev codes of the keys with a role or a code of their own.
-enum : uint32_t {
-    kEscape = 1,
-    kBackspace = 14,
-    kTab = 15,
-    kEnter = 28,
-    kLeftCtrl = 29,
-    kLeftShift = 42,
-    kRightShift = 54,
-    kLeftAlt = 56,
-    kCapsLock = 58,
-    kNumLock = 69,
-    kKeypadEnter = 96,
-    kRightCtrl = 97,
-    kRightAlt = 100,
-    kLeftMeta = 125,
-    kRightMeta = 126,
-};
+constexpr uint32_t kEscape = 1;
+constexpr uint32_t kBackspace = 14;
+constexpr uint32_t kTab = 15;
+constexpr uint32_t kEnter = 28;
+constexpr uint32_t kLeftCtrl = 29;
+constexpr uint32_t kLeftShift = 42;
+constexpr uint32_t kRightShift = 54;
+constexpr uint32_t kLeftAlt = 56;
+constexpr uint32_t kCapsLock = 58;
+constexpr uint32_t kNumLock = 69;
+constexpr uint32_t kKeypadEnter = 96;
+constexpr uint32_t kRightCtrl = 97;
+constexpr uint32_t kRightAlt = 100;
+constexpr uint32_t kLeftMeta = 125;
+constexpr uint32_t kRightMeta = 126;
 
 // The characters of the main block on a US layout, unshifted and shifted, by evdev code.
 struct tPrintable {

@@ -39,8 +39,8 @@ void HandOverConnection::dispatch(bool readable, GP::Clock::TimePoint now) {
     bool open = !readable || receive();
     HandOverMessage message;
     HandOverMessage::eParse state = HandOverMessage::parse(m_received, message);
-    if (state == HandOverMessage::eParse::Incomplete && open && now < m_deadline) return;
-    if (state == HandOverMessage::eParse::Complete) {
+    if (state == HandOverMessage::eParse::eIncomplete && open && now < m_deadline) return;
+    if (state == HandOverMessage::eParse::eComplete) {
         char answer = m_deliver(message) ? '1' : '0';
         [[maybe_unused]] ssize_t sent = ::send(m_descriptor.get(), &answer, 1, MSG_NOSIGNAL);
     }

@@ -47,24 +47,24 @@ InstanceMarker::eClaim InstanceMarker::claim(const InstanceLocation& location,
     GP::UniqueFd lock(::open(location.lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!lock) {
         GP::trace(kTraceChannel, "cannot open " + location.lockPath + ": " + std::strerror(errno));
-        return eClaim::Failed;
+        return eClaim::eFailed;
     }
     // The lock dies with its holder, so a crashed instance never blocks the next start: whoever
     // holds the lock is the running instance, whatever socket file lies around.
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
         int error = errno;
-        if (error == EWOULDBLOCK) return eClaim::HeldByOther;
+        if (error == EWOULDBLOCK) return eClaim::eHeldByOther;
         GP::trace(kTraceChannel, "cannot lock " + location.lockPath + ": " + std::strerror(error));
-        return eClaim::Failed;
+        return eClaim::eFailed;
     }
     ::unlink(location.socketPath.c_str());
     GP::UniqueFd listener = listenAt(location.socketPath);
     if (!listener) {
         GP::trace(kTraceChannel, "cannot listen at " + location.socketPath + ": " + std::strerror(errno));
-        return eClaim::Failed;
+        return eClaim::eFailed;
     }
     marker.reset(new InstanceMarker(location, std::move(lock), std::move(listener)));
-    return eClaim::Claimed;
+    return eClaim::eClaimed;
 }
 
 InstanceMarker::InstanceMarker(InstanceLocation location, GP::UniqueFd lock, GP::UniqueFd listener)
