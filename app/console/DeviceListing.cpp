@@ -50,11 +50,12 @@ std::optional<USBDeviceInfo> readWithStrings(DriverHandle& handle, uint32_t kind
 // Which controller the line is, in which mode, and whether the updater finds it there. The
 // updater looks for the controller through its DFU interface, first with the run-time product
 // id, then with the DFU-mode one.
-std::string controllerLine(const std::wstring& path, const USBDeviceInfo& ids, const ListedClass& listed) {
+std::string controllerLine(const std::wstring& path, const USBDeviceInfo& ids, const ListedClass& listed, bool opened) {
     const bool dfuMode = ids.productId == dfuModeProductIdOf(kRuntimeProductId);
     std::string line = dfuMode ? "this is the Arden Q32 in DFU mode (its firmware update mode)"
                                : "this is the Arden Q32 in run-time mode";
     if (listed.filter.kind != USBDeviceFilter::Dfu) return line;
+    if (!opened) return line + "; the updater cannot open it either";
     USBDeviceFilter filter = kArdenQDfuFilter;
     filter.productId = ids.productId;
     bool found = DeviceIdentity::acceptDevice(filter, DeviceIdentity::needsIdentityCheck(filter), path);
@@ -84,7 +85,7 @@ void listPath(std::ostream& out, const std::wstring& path, const ListedClass& li
         out << fmt::format("    manufacturer \"{}\", product \"{}\", serial \"{}\"\n", info->manufacturer,
                            info->product, info->serialNumber);
     }
-    if (controller) out << "    " << controllerLine(path, shown, listed) << '\n';
+    if (controller) out << "    " << controllerLine(path, shown, listed, opened == ErrorCode::kSuccess) << '\n';
 }
 
 }  // namespace

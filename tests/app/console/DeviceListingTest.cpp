@@ -66,7 +66,7 @@ TEST(DeviceListing, SaysWhyTheControllerCannotBeOpened) {
     const std::string text = out.str();
     EXPECT_TRUE(contains(text, "cannot open: permission denied (see below)")) << text;
     EXPECT_TRUE(contains(text, "vendor 3a71, product 0a30, revision 0.4.4")) << "the numbers come from the path";
-    EXPECT_TRUE(contains(text, "this is the Arden Q32 in run-time mode")) << text;
+    EXPECT_TRUE(contains(text, "this is the Arden Q32 in run-time mode; the updater cannot open it either")) << text;
     // The reason comes once, after the list.
     const size_t reason = text.find("This user may not open the Arden Q32");
     ASSERT_NE(reason, std::string::npos) << text;
