@@ -1,5 +1,6 @@
 // Entry point of the Lumo Updater program.
 
+#include "app/access/ControllerAccess.h"
 #include "app/console/CommandLine.h"
 #include "app/console/ConsoleUpdater.h"
 #include "app/console/DeviceListing.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
         return 0;
     case CommandLine::eAction::Help:
     case CommandLine::eAction::Usage: std::cout << CommandLine::usage(); return 0;
+    case CommandLine::eAction::UdevRule: std::cout << Orv::ControllerAccess::ruleText(); return 0;
     default: break;
     }
 

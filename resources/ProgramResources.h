@@ -4,8 +4,8 @@
 
 namespace Orv {
 
-// The resources compiled into the program: pictures, the stylesheet, the fonts and the version
-// block. The table is made at build time from resources/resources.list.in.
+// The resources compiled into the program: pictures, the stylesheet, the fonts, the version
+// block and the udev rule. The table is made at build time from resources/resources.list.in.
 const GP::ResourceModule& programResources();
 
 }  // namespace Orv

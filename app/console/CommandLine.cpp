@@ -34,15 +34,17 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             return std::nullopt;
         };
 
-        if (option == "--help" || option == "--version" || option == "--list-devices" || option == "--console") {
+        if (option == "--help" || option == "--version" || option == "--list-devices" || option == "--console" ||
+            option == "--udev-rule") {
             if (inlineValue) {
                 error = option + " takes no value";
                 return std::nullopt;
             }
-            eAction action = option == "--help"      ? eAction::Help
-                             : option == "--version" ? eAction::Version
-                             : option == "--console" ? eAction::Console
-                                                     : eAction::ListDevices;
+            eAction action = option == "--help"        ? eAction::Help
+                             : option == "--version"   ? eAction::Version
+                             : option == "--console"   ? eAction::Console
+                             : option == "--udev-rule" ? eAction::UdevRule
+                                                       : eAction::ListDevices;
             if (!setAction(action, option)) return std::nullopt;
         } else if (option == "--simulate") {
             // A bare --simulate plugs in one controller with the defaults.
@@ -97,17 +99,20 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
 }
 
 std::string CommandLine::usage() {
+    // The usual "Usage:" and "  or:" lines, which the man page is made from.
     return "Usage: lumo-updater --console [--yes] [--json] [--serial TEXT] [--simulate [SPEC]]...\n"
-           "                    [--time-scale N] [--sim-log FILE]\n"
-           "       lumo-updater --list-devices [--simulate [SPEC]]...\n"
-           "       lumo-updater --version | --help\n"
+           "  or:  lumo-updater --list-devices [--simulate [SPEC]]...\n"
+           "  or:  lumo-updater --udev-rule | --version | --help\n"
            "Brings the firmware of an Arden Q32 controller up to the revision this program carries.\n"
            "\n"
            "  --console        update from the terminal, without a window\n"
            "  --yes            update without asking\n"
            "  --json           one JSON object per line instead of text\n"
            "  --serial TEXT    the controller to update when several are plugged in\n"
-           "  --list-devices   list the USB, HID and DFU interfaces seen, with their identity\n"
+           "  --list-devices   list the USB, HID and DFU interfaces seen, with their identity, and say\n"
+           "                   which one is the controller and why one cannot be opened\n"
+           "  --udev-rule      print the udev rule that lets the user at the desktop open the\n"
+           "                   controller without root (the package installs it)\n"
            "  --simulate SPEC  plug in a simulated controller (repeatable); SPEC is a comma-separated\n"
            "                   list of serial=TEXT revision=N variant=TEXT|- mode=runtime|dfu transfer=N\n"
            "                   poll=MS busy=N tolerant=0|1 detach-timeout=N reboot-ms=N after-revision=N\n"

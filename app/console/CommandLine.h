@@ -12,10 +12,10 @@ namespace Orv {
 //
 //   lumo-updater --list-devices [--simulate [SPEC]]...
 //   lumo-updater --console [--yes] [--json] [--serial TEXT] [--simulate [SPEC]]... [--time-scale N] [--sim-log FILE]
-//   lumo-updater --version | --help
+//   lumo-updater --udev-rule | --version | --help
 class CommandLine {
 public:
-    enum class eAction { Usage, Help, Version, ListDevices, Console };
+    enum class eAction { Usage, Help, Version, ListDevices, Console, UdevRule };
 
     static constexpr int kExitUsage = 64;
 

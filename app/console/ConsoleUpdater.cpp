@@ -1,5 +1,6 @@
 #include "app/console/ConsoleUpdater.h"
 
+#include "app/access/ControllerAccess.h"
 #include "app/logic/WizardMessages.h"
 #include "gp/time/Clock.h"
 
@@ -87,9 +88,14 @@ bool ConsoleUpdater::chooseController() {
     // Which controllers are there decides which one the logic opens: never a guess among several.
     auto found = m_logic.scanControllers();
     if (found.empty()) {
-        m_output.message(eTone::Error, "No " + std::string(WizardMessages::kDeviceName) +
-                                           " was found. Please connect your " +
-                                           std::string(WizardMessages::kDeviceName) + " and try again.");
+        // A controller this user may not open is not found either: say why instead.
+        if (!ControllerAccess::lockedControllers().empty()) {
+            m_output.message(eTone::Error, ControllerAccess::permissionReason());
+        } else {
+            m_output.message(eTone::Error, "No " + std::string(WizardMessages::kDeviceName) +
+                                               " was found. Please connect your " +
+                                               std::string(WizardMessages::kDeviceName) + " and try again.");
+        }
         m_exitForChoice = kNoController;
         return false;
     }

@@ -1,5 +1,6 @@
 #include "app/console/DeviceListing.h"
 
+#include "app/access/ControllerAccess.h"
 #include "app/logic/RevisionText.h"
 #include "gp/notify/DeviceInterfaceClasses.h"
 #include "keel2/DeviceCatalog.h"
@@ -24,12 +25,17 @@ struct ListedClass {
     USBDeviceFilter filter;  // the generic filter of the class, for its interface name and kind
 };
 
-std::string openFailureText(uint32_t error) {
+// What the listing found out on its way, for the lines after the list.
+struct ListingSummary {
+    bool controllerSeen = false;
+    bool controllerLocked = false;
+};
+
+std::string openFailureText(uint32_t error, bool controller) {
     switch (error) {
     case ErrorCode::kAccessDenied:
-        return "permission denied: this user may not open the device node; a udev rule that gives "
-               "access to vendor id " +
-               fmt::format("{:04x}", kVendorId) + " (or running as a member of its group) fixes it";
+        // Only the controller has to be opened; other devices are closed to users as a rule.
+        return controller ? "permission denied (see below)" : "permission denied";
     case ErrorCode::kFileNotFound: return "the device went away";
     case ErrorCode::kBusy: return "another program holds the interface";
     default: return fmt::format("error {}", error);
@@ -41,8 +47,26 @@ std::optional<USBDeviceInfo> readWithStrings(DriverHandle& handle, uint32_t kind
     return DeviceIdentity::readDescriptorIdentity(handle, true);
 }
 
-void listPath(std::ostream& out, const std::wstring& path, const ListedClass& listed) {
+// Which controller the line is, in which mode, and whether the updater finds it there. The
+// updater looks for the controller through its DFU interface, first with the run-time product
+// id, then with the DFU-mode one.
+std::string controllerLine(const std::wstring& path, const USBDeviceInfo& ids, const ListedClass& listed, bool opened) {
+    const bool dfuMode = ids.productId == dfuModeProductIdOf(kRuntimeProductId);
+    std::string line = dfuMode ? "this is the Arden Q32 in DFU mode (its firmware update mode)"
+                               : "this is the Arden Q32 in run-time mode";
+    if (listed.filter.kind != USBDeviceFilter::Dfu) return line;
+    if (!opened) return line + "; the updater cannot open it either";
+    USBDeviceFilter filter = kArdenQDfuFilter;
+    filter.productId = ids.productId;
+    bool found = DeviceIdentity::acceptDevice(filter, DeviceIdentity::needsIdentityCheck(filter), path);
+    return line + (found ? "; the updater finds it through this interface"
+                         : "; but the updater does not accept this interface");
+}
+
+void listPath(std::ostream& out, const std::wstring& path, const ListedClass& listed, ListingSummary& summary) {
     out << "  " << WideText::toUtf8(path) << '\n';
+    const bool controller = ControllerAccess::isControllerPath(path);
+    summary.controllerSeen = summary.controllerSeen || controller;
     std::unique_ptr<DriverHandle> handle;
     uint32_t opened = DeviceIdentity::openPath(path, handle);
     std::optional<USBDeviceInfo> info;
@@ -51,7 +75,8 @@ void listPath(std::ostream& out, const std::wstring& path, const ListedClass& li
         handle.reset();
         if (!info) out << "    the device did not answer the identity request; numbers from the path:\n";
     } else {
-        out << "    cannot open: " << openFailureText(opened) << "; numbers from the path:\n";
+        summary.controllerLocked = summary.controllerLocked || (controller && opened == ErrorCode::kAccessDenied);
+        out << "    cannot open: " << openFailureText(opened, controller) << "; numbers from the path:\n";
     }
     USBDeviceInfo shown = info.value_or(DeviceIdentity::parsePathIdentity(path));
     out << fmt::format("    vendor {:04x}, product {:04x}, revision {}\n", shown.vendorId, shown.productId,
@@ -60,31 +85,18 @@ void listPath(std::ostream& out, const std::wstring& path, const ListedClass& li
         out << fmt::format("    manufacturer \"{}\", product \"{}\", serial \"{}\"\n", info->manufacturer,
                            info->product, info->serialNumber);
     }
-
-    // The updater finds the controller with its DFU filter, first with the run-time product id,
-    // then with the DFU-mode one; its HID filter is the catalog's other interface of it.
-    USBDeviceFilter dfuMode = kArdenQDfuFilter;
-    dfuMode.productId = dfuModeProductIdOf(kRuntimeProductId);
-    const std::pair<const char*, USBDeviceFilter> targetFilters[] = {
-        {"Arden Q32 Dfu filter (run-time mode)", kArdenQDfuFilter},
-        {"Arden Q32 Dfu filter (DFU mode)", dfuMode},
-        {"Arden Q32 Hid filter", kArdenQHidFilter},
-    };
-    for (const auto& [name, filter] : targetFilters) {
-        if (filter.interfaceGuid != listed.filter.interfaceGuid) continue;
-        bool accepted = DeviceIdentity::acceptDevice(filter, DeviceIdentity::needsIdentityCheck(filter), path);
-        out << "    " << (accepted ? "accepted" : "not accepted") << " by the " << name << '\n';
-    }
+    if (controller) out << "    " << controllerLine(path, shown, listed, opened == ErrorCode::kSuccess) << '\n';
 }
 
 }  // namespace
 
 int DeviceListing::run(std::ostream& out) {
     const ListedClass classes[] = {
-        {"Generic USB devices (usb-guid-magic)", kGenericUsbFilter},
-        {"HID interfaces (hid-guid-magic)", kGenericHidFilter},
-        {"Vendor DFU interfaces (orvdfu-guid-magic)", {USBDeviceFilter::Dfu, 0, 0, kOrvDfuGuidMagic, ""}},
+        {"USB devices", kGenericUsbFilter},
+        {"HID interfaces", kGenericHidFilter},
+        {"DFU interfaces", {USBDeviceFilter::Dfu, 0, 0, kOrvDfuGuidMagic, ""}},
     };
+    ListingSummary summary;
     for (const ListedClass& listed : classes) {
         out << listed.title << '\n';
         auto interfaceClass = DeviceIdentity::resolveInterfaceGuid(listed.filter);
@@ -95,7 +107,13 @@ int DeviceListing::run(std::ostream& out) {
             return 1;
         }
         if (paths.empty()) out << "  (none)\n";
-        for (const std::wstring& path : paths) listPath(out, path, listed);
+        for (const std::wstring& path : paths) listPath(out, path, listed, summary);
+    }
+    out << '\n';
+    if (summary.controllerLocked) {
+        out << ControllerAccess::permissionReason() << '\n';
+    } else if (!summary.controllerSeen) {
+        out << "No Arden Q32 is connected.\n";
     }
     return 0;
 }

@@ -1,13 +1,15 @@
 // Draws the wizard's pictures and writes them as PNG files, each at scale 1 and as its "@2x"
-// variant, byte for byte the same on every run.
+// variant, and the program's icon at the icon theme's sizes, byte for byte the same on every run.
 //
-//   lumo-artwork-gen OUTPUT_DIR
+//   lumo-artwork-gen PICTURES_DIR ICON_THEME_DIR
 //
 // The sizes and frame counts are the ones the stylesheet and the layout expect. The look is flat
 // and light: white cards with hairline borders on the window's light grey, one blue accent, green
 // for success and red for errors, so each frame tells its state at a glance.
 
+#include "tools/artwork/AppIcon.h"
 #include "tools/artwork/ArtCanvas.h"
+#include "tools/artwork/Palette.h"
 #include "tools/artwork/Shapes.h"
 
 #include <cmath>
@@ -22,22 +24,6 @@ namespace {
 using namespace Shapes;
 
 constexpr float kPi = std::numbers::pi_v<float>;
-
-// The palette.
-const Colour kWhite = Colour::rgb(255, 255, 255);
-const Colour kAccent = Colour::rgb(37, 118, 214);
-const Colour kAccentLight = Colour::rgb(232, 241, 252);
-const Colour kInk = Colour::rgb(16, 35, 49);
-const Colour kBorder = Colour::rgb(206, 214, 222);
-const Colour kHairline = Colour::rgb(221, 227, 232);
-const Colour kShadow = Colour::rgb(16, 35, 49);
-const Colour kSuccess = Colour::rgb(34, 150, 83);
-const Colour kSuccessLight = Colour::rgb(233, 247, 239);
-const Colour kSuccessBorder = Colour::rgb(137, 205, 163);
-const Colour kError = Colour::rgb(214, 57, 48);
-const Colour kErrorLight = Colour::rgb(253, 237, 236);
-const Colour kErrorBorder = Colour::rgb(238, 157, 151);
-const Colour kInfoBorder = Colour::rgb(160, 196, 238);
 
 // ---- Panels ----------------------------------------------------------------------------------
 
@@ -264,8 +250,8 @@ std::string variantName(const std::string& name, int scale) {
 
 int main(int argc, char** argv) {
     using namespace Orv::Artwork;
-    if (argc != 2) {
-        std::cerr << "usage: lumo-artwork-gen OUTPUT_DIR\n";
+    if (argc != 3) {
+        std::cerr << "usage: lumo-artwork-gen PICTURES_DIR ICON_THEME_DIR\n";
         return 2;
     }
     const std::filesystem::path folder = argv[1];
@@ -280,6 +266,10 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+    }
+    if (!AppIcon::writeTheme(argv[2])) {
+        std::cerr << "lumo-artwork-gen: cannot write the icons into " << argv[2] << "\n";
+        return 1;
     }
     return 0;
 }

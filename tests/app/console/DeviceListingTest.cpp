@@ -25,27 +25,53 @@ public:
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-TEST(DeviceListing, ShowsIdentityAndAcceptance) {
+TEST(DeviceListing, HeadingsInWordsAndTheControllerWithItsMode) {
     std::string error;
-    SimulatedControllers simulation({*Keel2::SimDeviceConfig::parse("serial=AQ32-0001", error)}, 100);
+    SimulatedControllers simulation({*Keel2::SimDeviceConfig::parse("serial=AQ32-0001", error),
+                                     *Keel2::SimDeviceConfig::parse("serial=AQ32-0002,mode=dfu", error)},
+                                    100);
     std::ostringstream out;
     EXPECT_EQ(DeviceListing::run(out), 0);
     const std::string text = out.str();
-    size_t dfu = text.find("Vendor DFU interfaces");
-    ASSERT_NE(dfu, std::string::npos);
-    EXPECT_TRUE(contains(text.substr(dfu), "serial \"AQ32-0001\""));
-    EXPECT_TRUE(contains(text.substr(dfu), "revision 0.4.4"));
-    EXPECT_TRUE(contains(text.substr(dfu), "accepted by the Arden Q32 Dfu filter (run-time mode)"));
+    size_t usb = text.find("USB devices\n"), hid = text.find("HID interfaces\n"), dfu = text.find("DFU interfaces\n");
+    ASSERT_TRUE(usb != std::string::npos && hid != std::string::npos && dfu != std::string::npos) << text;
+    EXPECT_TRUE(usb < hid && hid < dfu) << text;
+    EXPECT_FALSE(contains(text, "magic")) << "no internal class names: " << text;
+    const std::string dfuPart = text.substr(dfu);
+    EXPECT_TRUE(contains(dfuPart, "serial \"AQ32-0001\"")) << text;
+    EXPECT_TRUE(contains(dfuPart, "revision 0.4.4")) << text;
+    EXPECT_TRUE(
+        contains(dfuPart, "this is the Arden Q32 in run-time mode; the updater finds it through this interface"))
+        << text;
+    EXPECT_TRUE(contains(dfuPart,
+                         "this is the Arden Q32 in DFU mode (its firmware update mode); the updater finds it "
+                         "through this interface"))
+        << text;
+    EXPECT_FALSE(contains(text, "No Arden Q32 is connected")) << text;
 }
 
-TEST(DeviceListing, SaysWhyADeviceCannotBeOpened) {
+TEST(DeviceListing, SaysWhenNoControllerIsConnected) {
+    std::string error;
+    SimulatedControllers simulation({}, 100);
+    std::ostringstream out;
+    EXPECT_EQ(DeviceListing::run(out), 0);
+    EXPECT_TRUE(contains(out.str(), "\nNo Arden Q32 is connected.\n")) << out.str();
+}
+
+TEST(DeviceListing, SaysWhyTheControllerCannotBeOpened) {
     Keel2::UsbDfuDriver::useTransport(std::make_shared<LockedBus>());
     std::ostringstream out;
     EXPECT_EQ(DeviceListing::run(out), 0);
     Keel2::UsbDfuDriver::useTransport(nullptr);
-    EXPECT_TRUE(contains(out.str(), "cannot open: permission denied")) << out.str();
-    EXPECT_TRUE(contains(out.str(), "vendor 3a71, product 0a30, revision 0.4.4")) << "the numbers come from the path";
-    EXPECT_TRUE(contains(out.str(), "not accepted by the Arden Q32 Dfu filter (run-time mode)"));
+    const std::string text = out.str();
+    EXPECT_TRUE(contains(text, "cannot open: permission denied (see below)")) << text;
+    EXPECT_TRUE(contains(text, "vendor 3a71, product 0a30, revision 0.4.4")) << "the numbers come from the path";
+    EXPECT_TRUE(contains(text, "this is the Arden Q32 in run-time mode; the updater cannot open it either")) << text;
+    // The reason comes once, after the list.
+    const size_t reason = text.find("This user may not open the Arden Q32");
+    ASSERT_NE(reason, std::string::npos) << text;
+    EXPECT_EQ(text.find("This user may not open", reason + 1), std::string::npos) << text;
+    EXPECT_TRUE(contains(text.substr(reason), "70-lumo-updater.rules")) << text;
 }
 
 }  // namespace

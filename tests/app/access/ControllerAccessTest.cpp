@@ -1,0 +1,69 @@
+#include "app/access/ControllerAccess.h"
+#include "keel2/WideText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace Orv {
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(ControllerAccess, WithoutTheRuleTheReasonGivesTheCommandThatInstallsIt) {
+    const std::string reason = ControllerAccess::permissionReason("/usr/bin/lumo-updater", std::nullopt);
+    EXPECT_TRUE(contains(reason, "the udev rule 70-lumo-updater.rules")) << reason;
+    EXPECT_TRUE(contains(reason, "is not installed")) << reason;
+    EXPECT_TRUE(contains(reason,
+                         "/usr/bin/lumo-updater --udev-rule | sudo tee /etc/udev/rules.d/70-lumo-updater.rules "
+                         ">/dev/null && sudo udevadm control --reload-rules && sudo udevadm trigger "
+                         "--subsystem-match=usb --attr-match=idVendor=3a71\n"))
+        << reason;
+}
+
+TEST(ControllerAccess, WithTheRuleInstalledTheReasonSaysWhoItServes) {
+    const std::string reason =
+        ControllerAccess::permissionReason("/usr/bin/lumo-updater", "/usr/lib/udev/rules.d/70-lumo-updater.rules");
+    EXPECT_TRUE(contains(reason, "The udev rule /usr/lib/udev/rules.d/70-lumo-updater.rules is installed")) << reason;
+    EXPECT_TRUE(contains(reason, "active desktop session")) << reason;
+    EXPECT_TRUE(contains(reason, "sudo udevadm trigger --subsystem-match=usb --attr-match=idVendor=3a71")) << reason;
+    EXPECT_FALSE(contains(reason, "--udev-rule")) << "nothing to install: " << reason;
+}
+
+// The program's own path goes into a command the user pastes into a shell: it must stay one word
+// whatever it holds.
+TEST(ControllerAccess, TheProgramPathStaysOneShellWord) {
+    struct Case {
+        const char* program;
+        const char* inCommand;
+    };
+    const Case cases[] = {
+        {"/home/ann/build/app/lumo-updater", "  /home/ann/build/app/lumo-updater --udev-rule |"},
+        {"/home/ann/my tools/lumo-updater", "  '/home/ann/my tools/lumo-updater' --udev-rule |"},
+        {"/tmp/$(reboot)/lumo-updater", "  '/tmp/$(reboot)/lumo-updater' --udev-rule |"},
+        {"/tmp/it's;rm/lumo-updater", "  '/tmp/it'\\''s;rm/lumo-updater' --udev-rule |"},
+    };
+    for (const Case& c : cases) {
+        const std::string reason = ControllerAccess::permissionReason(c.program, std::nullopt);
+        EXPECT_TRUE(contains(reason, c.inCommand)) << c.program << "\n" << reason;
+    }
+}
+
+TEST(ControllerAccess, ControllerPathsInEitherMode) {
+    struct Case {
+        const wchar_t* path;
+        bool controller;
+    };
+    const Case cases[] = {
+        {L"usb#vid_3a71&pid_0a30&rev_0044#bus001-port1#{a5dcbf10-6530-11d2-901f-00c04fb951ed}", true},
+        {L"usb#vid_3a71&pid_0a32&rev_0044#bus001-port1-if0#{8dac2119-ba5a-46fd-9484-f4e0c1713f9f}", true},
+        {L"usb#vid_3a71&pid_0b10&rev_0100#bus001-port2#{a5dcbf10-6530-11d2-901f-00c04fb951ed}", false},
+        {L"usb#vid_1234&pid_0a30&rev_0044#bus001-port3#{a5dcbf10-6530-11d2-901f-00c04fb951ed}", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ControllerAccess::isControllerPath(c.path), c.controller) << Keel2::WideText::toUtf8(c.path);
+    }
+}
+
+}  // namespace
+}  // namespace Orv

@@ -1,0 +1,20 @@
+# Draws the artwork into a scratch folder and compares the icons with the committed ones.
+#   cmake -DGENERATOR=lumo-artwork-gen -DSCRATCH=... -DCOMMITTED=dist/linux/icons -P CheckIcons.cmake
+file(REMOVE_RECURSE "${SCRATCH}")
+execute_process(COMMAND "${GENERATOR}" "${SCRATCH}/pictures" "${SCRATCH}/icons" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "lumo-artwork-gen failed")
+endif()
+file(GLOB_RECURSE drawn RELATIVE "${SCRATCH}/icons" "${SCRATCH}/icons/*")
+file(GLOB_RECURSE committed RELATIVE "${COMMITTED}" "${COMMITTED}/*")
+if(NOT drawn STREQUAL committed)
+  message(FATAL_ERROR "The generator draws ${drawn}, the tree holds ${committed}")
+endif()
+foreach(icon IN LISTS drawn)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${SCRATCH}/icons/${icon}" "${COMMITTED}/${icon}"
+                  RESULT_VARIABLE different)
+  if(different)
+    message(FATAL_ERROR "${icon} differs from what lumo-artwork-gen draws: run the lumo-artwork target and commit")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${SCRATCH}")
