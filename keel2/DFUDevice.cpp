@@ -1,7 +1,7 @@
 #include "keel2/DFUDevice.h"
 
-#include "gp/platform/linux/PreciseTimers.h"
 #include "gp/time/Clock.h"
+#include "gp/time/PreciseTimers.h"
 #include "keel2/ControlCodes.h"
 #include "keel2/DeviceCatalog.h"
 #include "keel2/DeviceIdentity.h"
