@@ -31,6 +31,7 @@ void USBDevice::close() {
     m_osImpl->close();
 }
 
+// A plain USB device has nothing more to read once it is open; DFUDevice reads its DFU info here.
 void USBDevice::onOpened() {}
 
 uint32_t USBDevice::controlTransfer(ControlSetup& setup) {

@@ -83,9 +83,10 @@ uint32_t USBDevice::OSImpl::deviceIoControl(uint32_t code, const void* input, ui
             Trace::report(Trace::Debug, "%s: deviceIoControl timed out after %d ms)\n", kChannel, timeout);
         }
     }
-    if (!m_handle->cancelIo(record) && traceRoutine()) {
+    uint32_t cancelResult = m_handle->cancelIo(record);
+    if (cancelResult != ErrorCode::kSuccess && traceRoutine()) {
         Trace::report(Trace::Debug, "%s: CancelIo (deviceIoControl) failed (GetLastError() == %luL)\n", kChannel,
-                      static_cast<unsigned long>(ErrorCode::kGenFailure));
+                      static_cast<unsigned long>(cancelResult));
     }
     return result;
 }

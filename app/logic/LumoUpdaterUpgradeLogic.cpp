@@ -132,7 +132,7 @@ bool LumoUpdaterUpgradeLogic::startUpdate(UpdateResult& result) {
     }
     // Two workers must never share the device: a previous one is joined, or the start refused.
     if (m_worker.joinable() && !m_worker.try_join_for(boost::chrono::nanoseconds(0))) {
-        result = UpdateResultCode::kNotInDfuMode;
+        result = UpdateResultCode::kWorkerStillRunning;
         return false;
     }
     result = UpdateResultCode::kRunning;
@@ -140,7 +140,7 @@ bool LumoUpdaterUpgradeLogic::startUpdate(UpdateResult& result) {
     try {
         m_worker = boost::thread([this, &result] { runUpdate(result); });
     } catch (const boost::thread_resource_error&) {
-        result = UpdateResultCode::kNotInDfuMode;
+        result = UpdateResultCode::kWorkerNotStarted;
         return false;
     }
     return true;
@@ -183,6 +183,7 @@ void LumoUpdaterUpgradeLogic::stopUpdate() {
     if (m_worker.joinable() && !m_worker.try_join_for(workerWait())) m_worker.interrupt();
 }
 
+// The logic keeps no window: the slot exists for front ends that hand their main window over.
 void LumoUpdaterUpgradeLogic::onWindowCreated(void*) {}
 
 }  // namespace Orv

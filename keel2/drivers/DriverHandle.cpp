@@ -80,9 +80,11 @@ uint32_t DriverHandle::overlappedResult(const Overlapped& overlapped, uint32_t* 
     return overlapped.result();
 }
 
-bool DriverHandle::cancelIo(Overlapped& overlapped) {
+uint32_t DriverHandle::cancelIo(Overlapped& overlapped) {
+    // The transports cancel every transfer they still hold; one that has ended has nothing left
+    // to cancel, which is success as well.
     if (overlapped.isPending()) m_device->cancel(overlapped.transferId());
-    return true;
+    return ErrorCode::kSuccess;
 }
 
 // ---- Requests of the vendor USB driver

@@ -31,8 +31,8 @@ public:
     uint32_t overlappedResult(const Overlapped& overlapped, uint32_t* bytesReturned) const;
 
     // Cancels the record's request when it still runs. When this returns the request no longer
-    // touches its buffers.
-    bool cancelIo(Overlapped& overlapped);
+    // touches its buffers. Returns 0, or why the request could not be cancelled.
+    uint32_t cancelIo(Overlapped& overlapped);
 
 private:
     // One function per request, each naming the request's fields where it fills them.

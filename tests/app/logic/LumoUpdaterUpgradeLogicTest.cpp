@@ -126,6 +126,17 @@ TEST_F(UpgradeLogicTest, StartUpdateNeedsDfuMode) {
     EXPECT_FALSE(m_logic.isUpdateRunning()) << "no thread was started";
 }
 
+TEST_F(UpgradeLogicTest, ASecondStartWhileTheWorkerRunsIsRefused) {
+    plugInController("mode=dfu,busy=1,poll=1000");
+    ASSERT_TRUE(m_logic.findDevice());
+    UpdateResult first;
+    ASSERT_TRUE(m_logic.startUpdate(first));
+    UpdateResult second;
+    EXPECT_FALSE(m_logic.startUpdate(second));
+    EXPECT_EQ(second, UpdateResultCode::kWorkerStillRunning) << "not taken for a device outside DFU mode";
+    m_logic.stopUpdate();
+}
+
 TEST_F(UpgradeLogicTest, ControllerAlreadyInDfuModeNeedsNoDetach) {
     auto controller = plugInController("mode=dfu");
     ASSERT_TRUE(m_logic.findDevice());
