@@ -7,7 +7,9 @@
 #include "keel2/WideText.h"
 #include "keel2/drivers/UsbDfuDriver.h"
 #include "keel2/drivers/UsbSetupPacket.h"
+#include "keel2/drivers/UsbStringDescriptor.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -36,7 +38,7 @@ bool readStringDescriptor(DriverHandle& handle, uint8_t index, std::string& text
     uint32_t result = handle.deviceIoControl(ControlCode::GetDescriptor, request.data(), request.size(), answer.data(),
                                              answer.size(), &received, nullptr);
     if (result != ErrorCode::kSuccess || received < 4) return false;
-    text = DeviceIdentity::decodeStringDescriptor(answer.data());
+    text = DeviceIdentity::decodeStringDescriptor(std::span(answer.data(), std::min<size_t>(received, answer.size())));
     return true;
 }
 
@@ -92,11 +94,9 @@ std::optional<GP::Guid> DeviceIdentity::resolveInterfaceGuid(const USBDeviceFilt
     return GP::Guid::fromRegistryText(name.view());
 }
 
-std::string DeviceIdentity::decodeStringDescriptor(const uint8_t* bytes) {
-    size_t units = bytes[0] >= 2 ? bytes[0] / 2 - 1 : 0;
-    size_t length = 0;
-    while (length < units && (bytes[2 + 2 * length] != 0 || bytes[3 + 2 * length] != 0)) ++length;
-    return WideText::utf16LeToUtf8(bytes + 2, length);
+std::string DeviceIdentity::decodeStringDescriptor(std::span<const uint8_t> received) {
+    std::span<const uint8_t> text = UsbStringDescriptor::textUnits(received);
+    return WideText::utf16LeToUtf8(text.data(), text.size() / UsbStringDescriptor::kUnitSize);
 }
 
 std::optional<USBDeviceInfo> DeviceIdentity::readDescriptorIdentity(DriverHandle& handle, bool withStrings) {

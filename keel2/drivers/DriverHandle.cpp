@@ -3,6 +3,7 @@
 #include "gp/time/Clock.h"
 #include "keel2/ControlCodes.h"
 #include "keel2/ErrorCodes.h"
+#include "keel2/drivers/UsbStringDescriptor.h"
 
 #include <algorithm>
 #include <array>
@@ -234,9 +235,9 @@ uint32_t DriverHandle::hidGetAttributes(uint8_t* output, uint32_t outputSize, ui
 
 uint32_t DriverHandle::hidGetString(uint8_t stringIndex, uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
                                     Overlapped* overlapped) {
-    if (outputSize < 2) return ErrorCode::kInsufficientBuffer;
+    if (outputSize < UsbStringDescriptor::kUnitSize) return ErrorCode::kInsufficientBuffer;
     if (stringIndex == 0) return ErrorCode::kGenFailure;  // the device has no such string
-    std::array<uint8_t, 255> descriptor{};
+    std::array<uint8_t, UsbStringDescriptor::kLongestDescriptor> descriptor{};
     UsbSetupPacket setup;
     setup.bmRequestType = UsbRequestType::StandardDeviceIn;
     setup.bRequest = UsbRequest::GetDescriptor;
@@ -246,14 +247,17 @@ uint32_t DriverHandle::hidGetString(uint8_t stringIndex, uint8_t* output, uint32
     uint32_t received = 0;
     uint32_t result = transferSynchronously(setup, descriptor.data(), &received);
     if (result != ErrorCode::kSuccess) return completeAtOnce(result, 0, bytesReturned, overlapped);
-    if (received < 2) return completeAtOnce(ErrorCode::kGenFailure, 0, bytesReturned, overlapped);
+    if (received < UsbStringDescriptor::kHeaderSize) {
+        return completeAtOnce(ErrorCode::kGenFailure, 0, bytesReturned, overlapped);
+    }
     // The HID class driver hands out the text as NUL-terminated UTF-16, cut to the buffer.
-    uint32_t units = (std::min<uint32_t>(descriptor[0], received) - 2) / 2;
-    units = std::min(units, outputSize / 2 - 1);
-    std::memcpy(output, &descriptor[2], units * 2);
-    output[units * 2] = 0;
-    output[units * 2 + 1] = 0;
-    return completeAtOnce(ErrorCode::kSuccess, (units + 1) * 2, bytesReturned, overlapped);
+    std::span<const uint8_t> text =
+        UsbStringDescriptor::textUnits(std::span(descriptor.data(), std::min<size_t>(received, descriptor.size())));
+    constexpr uint32_t kUnit = UsbStringDescriptor::kUnitSize;
+    const uint32_t units = std::min<uint32_t>(static_cast<uint32_t>(text.size()) / kUnit, outputSize / kUnit - 1);
+    std::memcpy(output, text.data(), units * kUnit);
+    std::memset(output + units * kUnit, 0, kUnit);
+    return completeAtOnce(ErrorCode::kSuccess, (units + 1) * kUnit, bytesReturned, overlapped);
 }
 
 // ---- Submission
