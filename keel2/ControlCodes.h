@@ -14,6 +14,7 @@ constexpr uint32_t DfuGetInfo = 0x80862400;
 constexpr uint32_t DfuDetach = 0x80862404;
 constexpr uint32_t DfuDownload = 0x80862408;
 constexpr uint32_t DfuGetStatus = 0x80862410;
+constexpr uint32_t DfuClearStatus = 0x80862414;
 constexpr uint32_t DfuGetState = 0x80862418;
 constexpr uint32_t DfuAbort = 0x8086241C;
 constexpr uint32_t DfuReset = 0x80862420;

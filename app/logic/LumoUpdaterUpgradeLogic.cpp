@@ -4,6 +4,8 @@
 #include "app/logic/RevisionText.h"
 #include "gp/time/Clock.h"
 #include "keel2/DeviceCatalog.h"
+#include "keel2/DeviceIdentity.h"
+#include "keel2/DeviceReturnWait.h"
 #include "keel2/ProductIds.h"
 #include "keel2/USBDeviceFactory.h"
 
@@ -165,13 +167,31 @@ void LumoUpdaterUpgradeLogic::runUpdate(UpdateResult& result) {
             m_device.abort();
             outcome = UpdateResultCode::kDownloadFailed;
         }
+        // A controller that is not manifestation tolerant is back in run-time mode already.
+        const bool backInRuntimeMode = m_device.isOpen() && m_device.mode() == Keel2::DFUDevice::kModeRuntime;
         m_device.reset();
         m_device.close();
-        // The controller reboots meanwhile. This pause is where a stop request ends the worker,
-        // without a result.
-        GP::Clock::sleepUntil(GP::Clock::now() + kPauseAfterRelease);
+        // The controller reboots meanwhile: the result waits until it is back. This wait is
+        // where a stop request ends the worker, without a result.
+        if (!backInRuntimeMode) waitUntilBackInRuntimeMode(m_device.info().serialNumber);
     }
     result = outcome;
+}
+
+void LumoUpdaterUpgradeLogic::waitUntilBackInRuntimeMode(const std::string& serial) {
+    bool back = false;
+    Keel2::USBDeviceFactory factory;
+    factory.setCallbacks(
+        [&](const Keel2::USBDeviceOSHandle& handle, const Keel2::USBDeviceFilter& filter) {
+            auto identity = Keel2::DeviceIdentity::readIdentity(handle.path, filter.kind, true);
+            back = back || (identity && identity->serialNumber == serial);
+        },
+        nullptr);
+    Keel2::DeviceReturnWait wait(Keel2::kArdenQDfuFilter, kPauseAfterRelease);
+    while (!back && wait.next()) {
+        factory.scan(Keel2::kArdenQDfuFilter, false);
+        factory.stop();
+    }
 }
 
 bool LumoUpdaterUpgradeLogic::isUpdateRunning() {

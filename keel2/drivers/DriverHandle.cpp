@@ -62,6 +62,7 @@ uint32_t DriverHandle::deviceIoControl(uint32_t code, const void* input, uint32_
     case ControlCode::DfuDownload: return dfuDownload(in, inputSize, bytesReturned, overlapped);
     case ControlCode::DfuGetStatus: return dfuGetStatus(out, outputSize, bytesReturned, overlapped);
     case ControlCode::DfuGetState: return dfuGetState(out, outputSize, bytesReturned, overlapped);
+    case ControlCode::DfuClearStatus: return dfuClearStatus(bytesReturned, overlapped);
     case ControlCode::DfuAbort: return dfuAbort(bytesReturned, overlapped);
     case ControlCode::DfuReset: return dfuReset(bytesReturned, overlapped);
     case ControlCode::HidGetAttributes: return hidGetAttributes(out, outputSize, bytesReturned, overlapped);
@@ -202,6 +203,14 @@ uint32_t DriverHandle::dfuGetState(uint8_t* output, uint32_t outputSize, uint32_
     setup.wIndex = m_interface.number;
     setup.wLength = 1;
     return submit(setup, output, bytesReturned, overlapped);
+}
+
+uint32_t DriverHandle::dfuClearStatus(uint32_t* bytesReturned, Overlapped* overlapped) {
+    UsbSetupPacket setup;
+    setup.bmRequestType = UsbRequestType::ClassInterfaceOut;
+    setup.bRequest = UsbRequest::DfuClrStatus;
+    setup.wIndex = m_interface.number;
+    return submit(setup, nullptr, bytesReturned, overlapped);
 }
 
 uint32_t DriverHandle::dfuAbort(uint32_t* bytesReturned, Overlapped* overlapped) {

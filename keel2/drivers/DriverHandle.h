@@ -46,6 +46,7 @@ private:
     uint32_t dfuDownload(const uint8_t* input, uint32_t inputSize, uint32_t* bytesReturned, Overlapped* overlapped);
     uint32_t dfuGetStatus(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned, Overlapped* overlapped);
     uint32_t dfuGetState(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned, Overlapped* overlapped);
+    uint32_t dfuClearStatus(uint32_t* bytesReturned, Overlapped* overlapped);
     uint32_t dfuAbort(uint32_t* bytesReturned, Overlapped* overlapped);
     uint32_t dfuReset(uint32_t* bytesReturned, Overlapped* overlapped);
     uint32_t hidGetAttributes(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned, Overlapped* overlapped);

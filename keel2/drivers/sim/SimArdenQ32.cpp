@@ -32,6 +32,7 @@ const char* requestName(const UsbSetupPacket& setup) {
         case UsbRequest::DfuGetStatus: return ControlCode::name(ControlCode::DfuGetStatus);
         case UsbRequest::DfuGetState: return ControlCode::name(ControlCode::DfuGetState);
         case UsbRequest::DfuAbort: return ControlCode::name(ControlCode::DfuAbort);
+        case UsbRequest::DfuClrStatus: return ControlCode::name(ControlCode::DfuClearStatus);
         default: break;
         }
     }
@@ -57,7 +58,17 @@ SimSetupReply stall() { return {UsbTransferStatus::Stall, 0, {}}; }
 SimArdenQ32::SimArdenQ32(SimDeviceConfig config)
     : m_config(std::move(config)),
       m_current{m_config.dfuMode, m_config.revision, m_config.serial},
-      m_state(m_config.dfuMode ? DfuState::dfuIDLE : DfuState::appIDLE) {}
+      m_state(m_config.dfuMode ? DfuState::dfuIDLE : DfuState::appIDLE) {
+    if (m_config.dfuMode && m_config.bootsInError) {
+        // A controller whose last update failed starts its DFU mode with the firmware marked bad.
+        m_state = DfuState::dfuERROR;
+        m_status = DfuStatusCode::errFIRMWARE;
+    }
+}
+
+bool SimArdenQ32::manifestationTolerant() const {
+    return m_config.manifestationTolerant || m_config.hasFault(SimFault::ManifestAtOnce);
+}
 
 // ---- Presence on the bus
 
@@ -78,6 +89,7 @@ void SimArdenQ32::refresh(GP::Clock::TimePoint now) {
     m_status = DfuStatusCode::OK;
     m_busyLeft = 0;
     m_statusErrorPending = false;
+    m_nextPollAllowed.reset();
 }
 
 void SimArdenQ32::leaveBus(GP::Clock::TimePoint now, Attachment comeBackAs, bool forGood) {
@@ -139,8 +151,9 @@ std::vector<uint8_t> SimArdenQ32::buildDeviceDescriptor() const {
 }
 
 std::vector<uint8_t> SimArdenQ32::buildConfigurationDescriptor() const {
-    uint8_t attributes = UsbDescriptors::kDfuCanDownload | UsbDescriptors::kDfuWillDetach;
-    if (m_config.manifestationTolerant) attributes |= UsbDescriptors::kDfuManifestationTolerant;
+    uint8_t attributes = UsbDescriptors::kDfuCanDownload;
+    if (!m_config.hasFault(SimFault::NoWillDetach)) attributes |= UsbDescriptors::kDfuWillDetach;
+    if (manifestationTolerant()) attributes |= UsbDescriptors::kDfuManifestationTolerant;
     std::vector<uint8_t> dfuFunctional = {9, UsbDescriptorType::DfuFunctional, attributes};
     putLe16(dfuFunctional, m_config.detachTimeout);
     putLe16(dfuFunctional, m_config.transferSize);
@@ -172,15 +185,17 @@ std::vector<uint8_t> SimArdenQ32::stringDescriptor(uint8_t index) const {
     if (index == 0) return {4, UsbDescriptorType::String, 0x09, 0x04};  // US English only
     std::string text;
     switch (index) {
-    case 1: text = kManufacturer; break;
-    case 2: text = kProduct; break;
-    case 3: text = m_current.serial; break;
+    case kManufacturerIndex: text = kManufacturer; break;
+    case kProductIndex: text = kProduct; break;
+    case kSerialNumberIndex: text = m_current.serial; break;
     default: return {};
     }
     std::u16string units = boost::locale::conv::utf_to_utf<char16_t>(text);
     units.resize(std::min<size_t>(units.size(), 126));  // bLength is one byte
     std::vector<uint8_t> d = {static_cast<uint8_t>(2 + 2 * units.size()), UsbDescriptorType::String};
     for (char16_t unit : units) putLe16(d, unit);
+    // A malformed length byte with the whole text behind it.
+    if (index == kManufacturerIndex && m_config.hasFault(SimFault::BadStringLength)) d[0] = 1;
     return d;
 }
 
@@ -253,9 +268,13 @@ SimSetupReply SimArdenQ32::variantCode(const UsbSetupPacket& setup, uint8_t* dat
 
 SimSetupReply SimArdenQ32::dfuDetach(GP::Clock::TimePoint now) {
     if (m_current.dfuMode || m_config.hasFault(SimFault::DetachFails)) return stall();
-    // bitWillDetach is set: the controller leaves the bus by itself and reboots into DFU mode.
     m_state = DfuState::appDETACH;
+    // Without bitWillDetach the controller waits in appDETACH for the host's bus reset.
+    if (m_config.hasFault(SimFault::NoWillDetach)) return answer(0);
+    // Otherwise it leaves the bus by itself and reboots into DFU mode, perhaps so fast that the
+    // request's status stage never reaches the host.
     leaveForDfuMode(now);
+    if (m_config.hasFault(SimFault::DetachGone)) return {UsbTransferStatus::NoDevice, 0, {}};
     return answer(0);
 }
 
@@ -289,6 +308,9 @@ SimSetupReply SimArdenQ32::dfuDownload(const UsbSetupPacket& setup, const uint8_
 }
 
 SimSetupReply SimArdenQ32::dfuGetStatus(const UsbSetupPacket& setup, uint8_t* data, GP::Clock::TimePoint now) {
+    if (m_config.hasFault(SimFault::StrictPoll) && m_nextPollAllowed && now < *m_nextPollAllowed) {
+        return fail(DfuStatusCode::errSTALLEDPKT);
+    }
     DfuStatus status;
     bool rebootAfterAnswer = false;
     switch (m_state) {
@@ -312,21 +334,27 @@ SimSetupReply SimArdenQ32::dfuGetStatus(const UsbSetupPacket& setup, uint8_t* da
             m_state = DfuState::dfuERROR;
             break;
         }
-        // Manifestation starts; a device that is not manifestation tolerant reboots into the new
-        // firmware once it has answered.
-        m_state = DfuState::dfuMANIFEST;
         m_firmwareManifested = true;
+        if (m_config.hasFault(SimFault::ManifestAtOnce)) {
+            m_state = DfuState::dfuIDLE;
+            break;
+        }
+        // Manifestation starts; a device that is not manifestation tolerant and detaches by
+        // itself reboots into the new firmware once it has answered.
+        m_state = DfuState::dfuMANIFEST;
         status.bwPollTimeout = m_config.pollTimeoutMs;
-        rebootAfterAnswer = !m_config.manifestationTolerant;
+        rebootAfterAnswer = !manifestationTolerant() && !m_config.hasFault(SimFault::NoWillDetach);
         break;
     case DfuState::dfuMANIFEST:
-        // A tolerant device has finished manifesting and waits for more in dfuIDLE.
-        m_state = DfuState::dfuIDLE;
+        // A tolerant device has finished manifesting and waits for more in dfuIDLE; one that
+        // does not detach by itself waits for the host's bus reset.
+        m_state = manifestationTolerant() ? DfuState::dfuIDLE : DfuState::dfuMANIFEST_WAIT_RESET;
         break;
     default: break;
     }
     status.bStatus = m_status;
     status.bState = m_state;
+    m_nextPollAllowed = now + std::chrono::milliseconds(status.bwPollTimeout);
     auto bytes = status.toBytes();
     auto length = static_cast<uint32_t>(std::min<size_t>(setup.wLength, bytes.size()));
     if (data != nullptr) std::memcpy(data, bytes.data(), length);
