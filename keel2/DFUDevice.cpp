@@ -9,7 +9,6 @@
 #include "keel2/ErrorCodes.h"
 #include "keel2/ProductIds.h"
 #include "keel2/Trace.h"
-#include "keel2/USBDeviceFactory.h"
 #include "keel2/USBDeviceOSImpl.h"
 #include "keel2/drivers/UsbDescriptors.h"
 
@@ -94,16 +93,11 @@ bool DFUDevice::reconnectInDfuMode() {
     }
     USBDeviceFilter filter = *catalogFilter;
     filter.productId = dfuModeProductIdOf(base);
-    USBDeviceFactory factory;
-    factory.setCallbacks(
-        [&](const USBDeviceOSHandle& found, const USBDeviceFilter& scanned) {
-            openIfSameSerialInDfuMode(found, scanned, kept.serialNumber);
-        },
-        nullptr);
     DeviceReturnWait wait(filter, bound);
     while (wait.next()) {
-        factory.scan(filter, false);
-        factory.stop();
+        wait.scanSettled([&](const USBDeviceOSHandle& found, const USBDeviceFilter& scanned) {
+            openIfSameSerialInDfuMode(found, scanned, kept.serialNumber);
+        });
         if (isOpen()) return true;
     }
     return false;
@@ -292,12 +286,6 @@ bool DFUDevice::manifest(DfuStatus& status) {
     osImpl().deviceIoControl(ControlCode::DfuGetState, nullptr, 0, &state, 1, &received);
 
     bool backInRuntimeMode = false;
-    USBDeviceFactory factory;
-    factory.setCallbacks(
-        [&](const USBDeviceOSHandle& found, const USBDeviceFilter&) {
-            backInRuntimeMode = backInRuntimeMode || reopenIfBackInRuntimeMode(found);
-        },
-        nullptr);
     const USBDeviceFilter* runtime =
         DeviceCatalog::findFilterByProductId(runtimeProductIdOf(info().productId), USBDeviceFilter::Dfu);
     const GP::Clock::TimePoint deadline = GP::Clock::now() + manifestationBound();
@@ -327,8 +315,9 @@ bool DFUDevice::manifest(DfuStatus& status) {
                 status.bStatus = DfuStatusCode::errUNKNOWN;
                 continue;
             }
-            factory.scan(*runtime, false);
-            factory.stop();
+            comingBack->scanSettled([&](const USBDeviceOSHandle& found, const USBDeviceFilter&) {
+                backInRuntimeMode = backInRuntimeMode || reopenIfBackInRuntimeMode(found);
+            });
             continue;
         }
         switch (state) {

@@ -35,7 +35,7 @@ void DeviceReturnWait::onDeviceInterfaceChange(int removed, const GP::DeviceInte
     if (arrived.vendorId == m_filter.vendorId) m_arrival.set();
 }
 
-std::optional<GP::Clock::TimePoint> DeviceReturnWait::earliestSettled(GP::Clock::TimePoint now) {
+void DeviceReturnWait::refresh(GP::Clock::TimePoint now) {
     std::map<std::wstring, GP::Clock::TimePoint> present;
     if (m_interfaceClass) {
         DeviceIdentity::listInterfaces(*m_interfaceClass, [&](const std::wstring& listed) {
@@ -46,11 +46,7 @@ std::optional<GP::Clock::TimePoint> DeviceReturnWait::earliestSettled(GP::Clock:
         });
     }
     m_firstSeen = std::move(present);
-    std::optional<GP::Clock::TimePoint> earliest;
-    for (const auto& [path, seen] : m_firstSeen) {
-        if (!earliest || seen + kSettleTime < *earliest) earliest = seen + kSettleTime;
-    }
-    return earliest;
+    std::erase_if(m_handedOut, [&](const std::wstring& path) { return !m_firstSeen.contains(path); });
 }
 
 bool DeviceReturnWait::next() {
@@ -59,17 +55,40 @@ bool DeviceReturnWait::next() {
         if (now >= m_deadline) return false;
         const bool arrived = m_arrival.isSet();
         m_arrival.reset();
-        const std::optional<GP::Clock::TimePoint> settled = earliestSettled(now);
-        const bool due = !m_lastAnswer || arrived || now >= *m_lastAnswer + kScanPeriod;
-        if (settled && *settled <= now && due) {
+        refresh(now);
+
+        std::vector<std::wstring> settled;
+        bool newlySettled = false;
+        std::optional<GP::Clock::TimePoint> nextSettling;
+        for (const auto& [path, seen] : m_firstSeen) {
+            const GP::Clock::TimePoint settledAt = seen + kSettleTime;
+            if (settledAt <= now) {
+                settled.push_back(path);
+                newlySettled = newlySettled || !m_handedOut.contains(path);
+            } else if (!nextSettling || settledAt < *nextSettling) {
+                nextSettling = settledAt;
+            }
+        }
+        const bool periodic = !m_lastAnswer || arrived || now >= *m_lastAnswer + kScanPeriod;
+        if (!settled.empty() && (newlySettled || periodic)) {
+            m_handedOut.insert(settled.begin(), settled.end());
+            m_settled = std::move(settled);
             m_lastAnswer = now;
             return true;
         }
-        GP::Clock::TimePoint wake = std::min(m_deadline, (m_lastAnswer && !due ? *m_lastAnswer : now) + kScanPeriod);
-        if (settled && *settled > now) wake = std::min(wake, *settled);
+
+        GP::Clock::TimePoint wake = std::min(m_deadline, (periodic ? now : *m_lastAnswer) + kScanPeriod);
+        if (nextSettling) wake = std::min(wake, *nextSettling);
         IoEvent::waitAny(m_arrival, nullptr, GP::Clock::toRealDuration(wake - now));
         // A worker thread that is asked to stop ends here; elsewhere this does nothing.
         boost::this_thread::interruption_point();
+    }
+}
+
+void DeviceReturnWait::scanSettled(const Arrival& arrival) const {
+    const bool identityCheck = DeviceIdentity::needsIdentityCheck(m_filter);
+    for (const std::wstring& path : m_settled) {
+        if (DeviceIdentity::acceptDevice(m_filter, identityCheck, path)) arrival(USBDeviceOSHandle{path}, m_filter);
     }
 }
 

@@ -5,10 +5,14 @@
 #include "gp/time/Clock.h"
 #include "keel2/IoEvent.h"
 #include "keel2/USBDeviceFilter.h"
+#include "keel2/USBDeviceOSHandle.h"
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace Orv::Keel2 {
 
@@ -17,11 +21,13 @@ namespace Orv::Keel2 {
 // fixed pauses.
 //
 // It wakes when the system reports the arrival of an interface of the filter's vendor id, and
-// every kScanPeriod otherwise. A device whose path has just appeared is given kSettleTime before
-// anyone opens it, since a device that has only just enumerated may still refuse requests. The
-// bound is the upper limit of the whole wait.
+// every kScanPeriod otherwise. An interface whose path has just appeared is left alone for
+// kSettleTime, since a device that has only just enumerated may still refuse requests. The bound
+// is the upper limit of the whole wait.
 class DeviceReturnWait : private GP::DeviceNotificationListener {
 public:
+    using Arrival = std::function<void(const USBDeviceOSHandle&, const USBDeviceFilter&)>;
+
     static constexpr GP::Clock::Duration kScanPeriod = std::chrono::milliseconds(250);
     static constexpr GP::Clock::Duration kSettleTime = std::chrono::milliseconds(200);
 
@@ -30,25 +36,31 @@ public:
     DeviceReturnWait(const DeviceReturnWait&) = delete;
     DeviceReturnWait& operator=(const DeviceReturnWait&) = delete;
 
-    // Waits until an interface of the filter's class and ids has been present for the settle
-    // time, and returns true then: the moment for a scan that opens it. After a scan that did not
-    // get the device (it may still be starting), the next call waits for the next wake-up before
-    // it answers true again. False once the bound has passed.
+    // Waits until interfaces of the filter's class and ids have settled, and returns true then:
+    // at once for one that has newly settled, otherwise once per wake-up, so that a device that
+    // did not answer yet (it may still be starting) is tried again. False once the bound has
+    // passed.
     bool next();
+
+    // Hands each interface that had settled when next() answered, and that the filter accepts,
+    // to `arrival`, as a scan of the filter would.
+    void scanSettled(const Arrival& arrival) const;
 
 private:
     void onDeviceInterfaceChange(int removed, const GP::DeviceInterfaceBroadcast& broadcast) override;
 
-    // Lists the matching interfaces, remembers when each one was first seen and forgets those
-    // that left; the earliest moment one of them has settled.
-    std::optional<GP::Clock::TimePoint> earliestSettled(GP::Clock::TimePoint now);
+    // Lists the matching interfaces, remembering when each one was first seen and forgetting
+    // those that left.
+    void refresh(GP::Clock::TimePoint now);
 
     USBDeviceFilter m_filter;
     std::optional<GP::Guid> m_interfaceClass;
     GP::Clock::TimePoint m_deadline;
     std::optional<GP::Clock::TimePoint> m_lastAnswer;
     std::map<std::wstring, GP::Clock::TimePoint> m_firstSeen;
-    IoEvent m_arrival;  // set from the thread that delivers the system's broadcasts
+    std::set<std::wstring> m_handedOut;   // settled interfaces next() has answered for
+    std::vector<std::wstring> m_settled;  // as of the last answer
+    IoEvent m_arrival;                    // set from the thread that delivers the system's broadcasts
 };
 
 }  // namespace Orv::Keel2

@@ -180,17 +180,12 @@ void LumoUpdaterUpgradeLogic::runUpdate(UpdateResult& result) {
 
 void LumoUpdaterUpgradeLogic::waitUntilBackInRuntimeMode(const std::string& serial) {
     bool back = false;
-    Keel2::USBDeviceFactory factory;
-    factory.setCallbacks(
-        [&](const Keel2::USBDeviceOSHandle& handle, const Keel2::USBDeviceFilter& filter) {
-            auto identity = Keel2::DeviceIdentity::readIdentity(handle.path, filter.kind, true);
-            back = back || (identity && identity->serialNumber == serial);
-        },
-        nullptr);
     Keel2::DeviceReturnWait wait(Keel2::kArdenQDfuFilter, kPauseAfterRelease);
     while (!back && wait.next()) {
-        factory.scan(Keel2::kArdenQDfuFilter, false);
-        factory.stop();
+        wait.scanSettled([&](const Keel2::USBDeviceOSHandle& handle, const Keel2::USBDeviceFilter& filter) {
+            auto identity = Keel2::DeviceIdentity::readIdentity(handle.path, filter.kind, true);
+            back = back || (identity && identity->serialNumber == serial);
+        });
     }
 }
 

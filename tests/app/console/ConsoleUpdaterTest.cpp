@@ -206,7 +206,8 @@ TEST_F(ConsoleUpdaterTest, QuitAfterTheWholeImageWasAcceptedReportsWhatHappened)
 }
 
 TEST_F(ConsoleUpdaterTest, JsonLines) {
-    ConsoleRun r = run({"revision=0x0044"}, true, std::nullopt, true);
+    // Blocks slow enough that the progress is seen between the first and the last one.
+    ConsoleRun r = run({"revision=0x0044,busy=1,poll=50"}, true, std::nullopt, true);
     EXPECT_EQ(r.exitCode, ConsoleUpdater::kUpdated);
     std::istringstream lines(r.output);
     std::string line;

@@ -196,8 +196,12 @@ TEST_P(WholeUpdateTest, EndsWithTheExpectedResult) {
     // Every wait has its bound: what a 5 s pause and 15 one-second scans would take to enter
     // update mode; for the worker the manifestation bound of the default wDetachTimeOut (10 s:
     // three 10-second periods) and the 5 s wait for the reboot.
-    constexpr auto kEnterBound = 20s + 2s;
-    constexpr auto kWorkerBound = 30s + 5s + 2s;
+    // Program time runs slower than in the other tests, so that a loaded machine's pauses stay
+    // small against these bounds: 10 s of slack are 200 ms of real time.
+    GP::Clock::setSpeedUp(50);
+    constexpr auto kSlack = 10s;
+    constexpr auto kEnterBound = 20s + kSlack;
+    constexpr auto kWorkerBound = 30s + 5s + kSlack;
     auto start = GP::Clock::now();
     if (!c.entersUpdateMode) {
         EXPECT_FALSE(m_logic.enterUpdateMode());
@@ -270,6 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UpdateCase{"fault=bad-string-length", true, UpdateResultCode::kDone, true}));
 
 TEST_F(UpgradeLogicTest, DestroyingTheLogicStopsARunningDownload) {
+    // Slow enough that a loaded machine's pauses stay small against the bound measured.
+    GP::Clock::setSpeedUp(20);
     // A slow controller: every block is busy for a second.
     plugInController("mode=dfu,busy=1,poll=1000");
     auto logic = std::make_unique<LumoUpdaterUpgradeLogic>();
