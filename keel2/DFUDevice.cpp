@@ -11,6 +11,7 @@
 #include "keel2/Trace.h"
 #include "keel2/USBDeviceOSImpl.h"
 #include "keel2/drivers/UsbDescriptors.h"
+#include "keel2/drivers/UsbSetupPacket.h"
 
 #include <boost/thread/thread.hpp>
 
@@ -43,7 +44,12 @@ bool deviceMayHaveLeft(uint32_t result) {
            result == ErrorCode::kDeviceNotConnected;
 }
 
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+// The controller's vendor request for its variant code: wIndex 1, four characters back.
+constexpr uint16_t kVariantCodeIndex = 1;
+constexpr uint16_t kVariantCodeLength = 4;
+
+// DFUDevice's messages are emitted while the trace level is at most that of errors.
+constexpr int kTraceLevel = Trace::Error;
 
 // Pauses are measured on the program clock: sleep until now + duration.
 void pause(GP::Clock::Duration duration) {
@@ -57,16 +63,17 @@ DFUDevice::DFUDevice() : m_block(std::make_unique<DfuBlock>()) {}
 DFUDevice::~DFUDevice() = default;
 
 void DFUDevice::onOpened() {
-    std::array<uint8_t, DfuInfo::kSize> info{};
+    std::array<uint8_t, DfuInfo::kSize> bytes{};
     uint32_t received = 0;
-    if (osImpl().deviceIoControl(ControlCode::DfuGetInfo, nullptr, 0, info.data(), info.size(), &received) !=
+    if (osImpl().deviceIoControl(ControlCode::DfuGetInfo, nullptr, 0, bytes.data(), bytes.size(), &received) !=
         ErrorCode::kSuccess) {
         return;
     }
-    m_mode = info[0];
-    m_bmAttributes = info[1];
-    m_wDetachTimeOut = le16(&info[2]);
-    m_wTransferSize = le16(&info[4]);
+    const DfuInfo info = DfuInfo::fromBytes(bytes);
+    m_mode = info.mode;
+    m_bmAttributes = info.bmAttributes;
+    m_wDetachTimeOut = info.wDetachTimeOut;
+    m_wTransferSize = info.wTransferSize;
 }
 
 bool DFUDevice::openIfDfuCapable(const std::wstring& path) { return open(path) && m_mode != kModeNotRead; }
@@ -117,9 +124,15 @@ void DFUDevice::openIfSameSerialInDfuMode(const USBDeviceOSHandle& found, const 
 // ---- Requests
 
 uint32_t DFUDevice::readVariantCode() {
-    std::array<uint8_t, 4> code{};
-    ControlSetup setup{0xC0, 0xB3, 0, 1, 4, code.data(), 0};
-    if (controlTransfer(setup) != ErrorCode::kSuccess || setup.transferred != 4) return 0;
+    std::array<uint8_t, kVariantCodeLength> code{};
+    ControlSetup setup{};
+    setup.bmRequestType = UsbRequestType::VendorDeviceIn;
+    setup.bRequest = UsbRequest::VendorVariantCode;
+    setup.wValue = 0;
+    setup.wIndex = kVariantCodeIndex;
+    setup.wLength = kVariantCodeLength;
+    setup.data = code.data();
+    if (controlTransfer(setup) != ErrorCode::kSuccess || setup.transferred != kVariantCodeLength) return 0;
     // The first byte received is the most significant, so the code reads as its characters.
     return (static_cast<uint32_t>(code[0]) << 24) | (static_cast<uint32_t>(code[1]) << 16) |
            (static_cast<uint32_t>(code[2]) << 8) | code[3];
@@ -250,7 +263,7 @@ bool DFUDevice::download(const uint8_t* image, uint32_t size, DfuStatus& status)
     const uint32_t transferSize = m_wTransferSize;
     if (transferSize == 0 || transferSize > kLargestTransferSize) {
         status.bStatus = DfuStatusCode::errUNKNOWN;
-        if (Trace::level() <= 2) {
+        if (Trace::level() <= kTraceLevel) {
             Trace::report(Trace::Error, "%s: Unsupported wTransferSize (%d)\n", kChannel, transferSize);
         }
         return false;
@@ -283,7 +296,7 @@ bool DFUDevice::manifest(DfuStatus& status) {
     const bool willDetach = (m_bmAttributes & UsbDescriptors::kDfuWillDetach) != 0;
     uint8_t state = DfuState::dfuERROR;
     uint32_t received = 0;
-    osImpl().deviceIoControl(ControlCode::DfuGetState, nullptr, 0, &state, 1, &received);
+    osImpl().deviceIoControl(ControlCode::DfuGetState, nullptr, 0, &state, kDfuStateSize, &received);
 
     bool backInRuntimeMode = false;
     const USBDeviceFilter* runtime =

@@ -4,6 +4,7 @@
 #include "keel2/DfuRecords.h"
 #include "keel2/ProductIds.h"
 #include "keel2/drivers/UsbDescriptors.h"
+#include "keel2/drivers/sim/SimDescriptors.h"
 
 #include <boost/locale/encoding_utf.hpp>
 
@@ -14,10 +15,13 @@ namespace Orv::Keel2 {
 
 namespace {
 
-void putLe16(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
+constexpr uint8_t kHidInterface = 0;
+constexpr uint8_t kHidEndpoint = 1;
+constexpr uint16_t kHidPacketSize = 64;
+constexpr uint8_t kHidPollIntervalMs = 10;
+constexpr uint16_t kHidReportDescriptorLength = 64;
+constexpr uint8_t kBadStringLength = 1;
+constexpr uint32_t kVariantCodeLength = 4;
 
 // The control code whose request this setup packet is, for the request log.
 const char* requestName(const UsbSetupPacket& setup) {
@@ -139,50 +143,55 @@ std::vector<uint8_t> SimArdenQ32::configurationDescriptor() const {
 }
 
 std::vector<uint8_t> SimArdenQ32::buildDeviceDescriptor() const {
-    uint16_t productId = m_current.dfuMode ? dfuModeProductIdOf(kRuntimeProductId) : kRuntimeProductId;
-    std::vector<uint8_t> d = {18, UsbDescriptorType::Device};
-    putLe16(d, 0x0200);                // bcdUSB
-    d.insert(d.end(), {0, 0, 0, 64});  // class, subclass, protocol per interface; bMaxPacketSize0
-    putLe16(d, kVendorId);
-    putLe16(d, productId);
-    putLe16(d, m_current.revision);
-    d.insert(d.end(), {1, 2, 3, 1});  // iManufacturer, iProduct, iSerialNumber, bNumConfigurations
-    return d;
+    return SimDescriptors::device({
+        .idVendor = kVendorId,
+        .idProduct = m_current.dfuMode ? dfuModeProductIdOf(kRuntimeProductId) : kRuntimeProductId,
+        .bcdDevice = m_current.revision,
+        .iManufacturer = kManufacturerIndex,
+        .iProduct = kProductIndex,
+        .iSerialNumber = kSerialNumberIndex,
+    });
 }
 
 std::vector<uint8_t> SimArdenQ32::buildConfigurationDescriptor() const {
     uint8_t attributes = UsbDescriptors::kDfuCanDownload;
     if (!m_config.hasFault(SimFault::NoWillDetach)) attributes |= UsbDescriptors::kDfuWillDetach;
     if (manifestationTolerant()) attributes |= UsbDescriptors::kDfuManifestationTolerant;
-    std::vector<uint8_t> dfuFunctional = {9, UsbDescriptorType::DfuFunctional, attributes};
-    putLe16(dfuFunctional, m_config.detachTimeout);
-    putLe16(dfuFunctional, m_config.transferSize);
-    putLe16(dfuFunctional, 0x0110);  // bcdDFUVersion
 
     std::vector<uint8_t> body;
     uint8_t interfaces = 0;
+    auto append = [&body](const std::vector<uint8_t>& descriptor) {
+        body.insert(body.end(), descriptor.begin(), descriptor.end());
+    };
     if (!m_current.dfuMode) {
         // The controller's HID interface with its HID descriptor and interrupt IN endpoint.
-        body.insert(body.end(), {9, UsbDescriptorType::Interface, 0, 0, 1, 3, 0, 0, 0});
-        body.insert(body.end(), {9, 0x21, 0x11, 0x01, 0, 1, 0x22, 64, 0});
-        body.insert(body.end(), {7, 5, 0x81, 3, 64, 0, 10});
+        append(SimDescriptors::interface(
+            {.bInterfaceNumber = kHidInterface, .bNumEndpoints = 1, .bInterfaceClass = UsbInterfaceClass::kHid}));
+        append(SimDescriptors::hid({.wReportDescriptorLength = kHidReportDescriptorLength}));
+        append(SimDescriptors::endpoint({.bEndpointAddress = SimDescriptors::kEndpointIn | kHidEndpoint,
+                                         .bmAttributes = SimDescriptors::kInterruptTransfer,
+                                         .wMaxPacketSize = kHidPacketSize,
+                                         .bInterval = kHidPollIntervalMs}));
         ++interfaces;
     }
-    uint8_t protocol = m_current.dfuMode ? 2 : 1;
-    body.insert(body.end(), {9, UsbDescriptorType::Interface, dfuInterfaceNumber(), 0, 0, 0xFE, 1, protocol, 0});
-    body.insert(body.end(), dfuFunctional.begin(), dfuFunctional.end());
+    append(SimDescriptors::interface({
+        .bInterfaceNumber = dfuInterfaceNumber(),
+        .bInterfaceClass = UsbInterfaceClass::kApplicationSpecific,
+        .bInterfaceSubClass = UsbInterfaceClass::kDfuSubClass,
+        .bInterfaceProtocol =
+            m_current.dfuMode ? UsbInterfaceClass::kDfuModeProtocol : UsbInterfaceClass::kDfuRuntimeProtocol,
+    }));
+    append(SimDescriptors::dfuFunctional({.bmAttributes = attributes,
+                                          .wDetachTimeOut = m_config.detachTimeout,
+                                          .wTransferSize = m_config.transferSize}));
     ++interfaces;
-
-    std::vector<uint8_t> config = {9, UsbDescriptorType::Configuration};
-    putLe16(config, static_cast<uint16_t>(9 + body.size()));
-    config.insert(config.end(), {interfaces, 1, 0, 0x80, 50});  // value 1, bus powered, 100 mA
-    config.insert(config.end(), body.begin(), body.end());
-    return config;
+    return SimDescriptors::configuration({.bNumInterfaces = interfaces}, body);
 }
 
 std::vector<uint8_t> SimArdenQ32::stringDescriptor(uint8_t index) const {
     if (auto raw = m_rawStrings.find(index); raw != m_rawStrings.end()) return raw->second;
-    if (index == 0) return {4, UsbDescriptorType::String, 0x09, 0x04};  // US English only
+    // String 0 lists the languages: US English only.
+    if (index == 0) return SimDescriptors::string(std::u16string(1, static_cast<char16_t>(kUsEnglishLanguageId)));
     std::string text;
     switch (index) {
     case kManufacturerIndex: text = kManufacturer; break;
@@ -190,12 +199,9 @@ std::vector<uint8_t> SimArdenQ32::stringDescriptor(uint8_t index) const {
     case kSerialNumberIndex: text = m_current.serial; break;
     default: return {};
     }
-    std::u16string units = boost::locale::conv::utf_to_utf<char16_t>(text);
-    units.resize(std::min<size_t>(units.size(), 126));  // bLength is one byte
-    std::vector<uint8_t> d = {static_cast<uint8_t>(2 + 2 * units.size()), UsbDescriptorType::String};
-    for (char16_t unit : units) putLe16(d, unit);
+    std::vector<uint8_t> d = SimDescriptors::string(boost::locale::conv::utf_to_utf<char16_t>(text));
     // A malformed length byte with the whole text behind it.
-    if (index == kManufacturerIndex && m_config.hasFault(SimFault::BadStringLength)) d[0] = 1;
+    if (index == kManufacturerIndex && m_config.hasFault(SimFault::BadStringLength)) d[0] = kBadStringLength;
     return d;
 }
 
@@ -240,14 +246,15 @@ SimSetupReply SimArdenQ32::handleSetup(uint64_t connection, const UsbSetupPacket
         }
     }
     bool download = setup.bmRequestType == UsbRequestType::ClassInterfaceOut && setup.bRequest == UsbRequest::DfuDnload;
-    m_log.append({requestName(setup), download ? static_cast<int>(setup.wValue) : -1, setup.wLength, logResult(reply)},
+    m_log.append({requestName(setup), download ? static_cast<int>(setup.wValue) : SimRequestLog::kNoBlock,
+                  setup.wLength, logResult(reply)},
                  now);
     return reply;
 }
 
 SimSetupReply SimArdenQ32::getDescriptor(const UsbSetupPacket& setup, uint8_t* data) const {
     auto type = static_cast<uint8_t>(setup.wValue >> 8);
-    auto index = static_cast<uint8_t>(setup.wValue & 0xFF);
+    auto index = static_cast<uint8_t>(setup.wValue);  // the low byte
     std::vector<uint8_t> descriptor;
     if (type == UsbDescriptorType::Device && index == 0) descriptor = buildDeviceDescriptor();
     if (type == UsbDescriptorType::Configuration && index == 0) descriptor = buildConfigurationDescriptor();
@@ -260,7 +267,7 @@ SimSetupReply SimArdenQ32::getDescriptor(const UsbSetupPacket& setup, uint8_t* d
 
 SimSetupReply SimArdenQ32::variantCode(const UsbSetupPacket& setup, uint8_t* data) const {
     if (!m_config.variant) return stall();
-    uint32_t length = m_config.hasFault(SimFault::VariantShort) ? 3 : 4;
+    uint32_t length = m_config.hasFault(SimFault::VariantShort) ? kVariantCodeLength - 1 : kVariantCodeLength;
     length = std::min<uint32_t>(length, setup.wLength);
     if (data != nullptr) std::memcpy(data, m_config.variant->data(), length);
     return answer(length);
@@ -393,7 +400,7 @@ UsbTransferStatus SimArdenQ32::busReset(uint64_t connection, GP::Clock::TimePoin
     std::lock_guard lock(m_mutex);
     refresh(now);
     bool reached = m_present && connection == m_connection;
-    m_log.append({ControlCode::name(ControlCode::DfuReset), -1, 0,
+    m_log.append({ControlCode::name(ControlCode::DfuReset), SimRequestLog::kNoBlock, 0,
                   reached ? SimRequestLog::eResult::Ok : SimRequestLog::eResult::Gone},
                  now);
     if (!reached) return UsbTransferStatus::NoDevice;

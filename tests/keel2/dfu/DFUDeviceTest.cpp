@@ -3,6 +3,7 @@
 #include "keel2/DeviceReturnWait.h"
 #include "keel2/ProductIds.h"
 #include "keel2/Trace.h"
+#include "keel2/drivers/UsbDescriptors.h"
 #include "tests/keel2/SimulatedBusFixture.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,8 @@ TEST_F(DFUDeviceTest, OpeningReadsTheDfuInfo) {
     EXPECT_EQ(m_device.mode(), DFUDevice::kModeRuntime);
     EXPECT_EQ(m_device.wTransferSize(), 256);
     EXPECT_EQ(m_device.wDetachTimeOut(), 12);
-    EXPECT_EQ(m_device.bmAttributes(), 0x01 | 0x04 | 0x08);
+    EXPECT_EQ(m_device.bmAttributes(), UsbDescriptors::kDfuCanDownload | UsbDescriptors::kDfuManifestationTolerant |
+                                           UsbDescriptors::kDfuWillDetach);
 }
 
 TEST_F(DFUDeviceTest, BlockNumbering) {
@@ -96,7 +98,7 @@ TEST_F(DFUDeviceTest, TransferSizeLimits) {
         DfuStatus status;
         EXPECT_EQ(m_device.download(image.data(), static_cast<uint32_t>(image.size()), status), c.accepted);
         if (!c.accepted) {
-            EXPECT_EQ(status.bStatus, 14);
+            EXPECT_EQ(status.bStatus, DfuStatusCode::errUNKNOWN);
             EXPECT_TRUE(downloads(*controller).empty());
             EXPECT_NE(
                 trace.str().find("DFUDevice: Unsupported wTransferSize (" + std::to_string(c.transferSize) + ")\n"),
@@ -135,8 +137,8 @@ TEST_F(DFUDeviceTest, StatusErrorFailsWithTheDevicesStatus) {
     auto image = imageOf(640);
     DfuStatus status;
     EXPECT_FALSE(m_device.download(image.data(), 640, status));
-    EXPECT_EQ(status.bStatus, 3) << "errWRITE as the device reported it";
-    EXPECT_EQ(status.bState, 10);
+    EXPECT_EQ(status.bStatus, DfuStatusCode::errWRITE) << "as the device reported it";
+    EXPECT_EQ(status.bState, DfuState::dfuERROR);
     EXPECT_EQ(downloads(*controller).size(), 3u) << "no block after the failing one";
 }
 
@@ -145,12 +147,12 @@ TEST_F(DFUDeviceTest, DownloadRefusals) {
     DfuStatus status;
     openController("mode=runtime");
     EXPECT_FALSE(m_device.download(image.data(), 64, status));
-    EXPECT_EQ(status.bStatus, 3) << "not in DFU mode";
+    EXPECT_EQ(status.bStatus, DfuStatusCode::errWRITE) << "not in DFU mode";
     EXPECT_EQ(m_bus->controllers()[0]->requestLog().size(), 0u) << "nothing is sent";
     EXPECT_FALSE(m_device.download(nullptr, 64, status));
-    EXPECT_EQ(status.bStatus, 1);
+    EXPECT_EQ(status.bStatus, DfuStatusCode::errTARGET);
     EXPECT_FALSE(m_device.download(image.data(), 0, status));
-    EXPECT_EQ(status.bStatus, 1);
+    EXPECT_EQ(status.bStatus, DfuStatusCode::errTARGET);
 }
 
 TEST_F(DFUDeviceTest, ResetInRuntimeModeSendsNothing) {
