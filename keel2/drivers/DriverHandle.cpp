@@ -218,17 +218,17 @@ uint32_t DriverHandle::dfuGetState(uint8_t* output, uint32_t outputSize, uint32_
 }
 
 uint32_t DriverHandle::dfuClearStatus(uint32_t* bytesReturned, Overlapped* overlapped) {
-    UsbSetupPacket setup;
-    setup.bmRequestType = UsbRequestType::ClassInterfaceOut;
-    setup.bRequest = UsbRequest::DfuClrStatus;
-    setup.wIndex = m_interface.number;
-    return submit(setup, nullptr, bytesReturned, overlapped);
+    return dfuRequestWithoutData(UsbRequest::DfuClrStatus, bytesReturned, overlapped);
 }
 
 uint32_t DriverHandle::dfuAbort(uint32_t* bytesReturned, Overlapped* overlapped) {
+    return dfuRequestWithoutData(UsbRequest::DfuAbort, bytesReturned, overlapped);
+}
+
+uint32_t DriverHandle::dfuRequestWithoutData(uint8_t request, uint32_t* bytesReturned, Overlapped* overlapped) {
     UsbSetupPacket setup;
     setup.bmRequestType = UsbRequestType::ClassInterfaceOut;
-    setup.bRequest = UsbRequest::DfuAbort;
+    setup.bRequest = request;
     setup.wIndex = m_interface.number;
     return submit(setup, nullptr, bytesReturned, overlapped);
 }

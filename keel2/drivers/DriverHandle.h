@@ -48,6 +48,8 @@ private:
     uint32_t dfuGetState(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned, Overlapped* overlapped);
     uint32_t dfuClearStatus(uint32_t* bytesReturned, Overlapped* overlapped);
     uint32_t dfuAbort(uint32_t* bytesReturned, Overlapped* overlapped);
+    // A DFU class request to the interface with neither value nor data stage.
+    uint32_t dfuRequestWithoutData(uint8_t request, uint32_t* bytesReturned, Overlapped* overlapped);
     uint32_t dfuReset(uint32_t* bytesReturned, Overlapped* overlapped);
     uint32_t hidGetAttributes(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned, Overlapped* overlapped);
     uint32_t hidGetString(uint8_t stringIndex, uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
