@@ -1,7 +1,9 @@
 // A whole update through the upgrade logic, from the controller in run-time mode to its revision
 // read again after the reboot, against the controller's own time: its two reboots (into DFU mode
 // after the detach, back into run-time mode after manifestation) plus the floor of the poll
-// waits it asks for during the download. The goal is at most 1.5 times the device's time.
+// waits it asks for during the download. The goal is at most 1.5 times the device's time. The
+// block phase (first block to the empty one) is also given against that floor: in process it
+// shows the host's share, over the emulated bus mostly the emulation's round trips.
 //
 // The controller answers every block once with dfuDNBUSY and a bwPollTimeout of 1 ms, as in the
 // download benchmark, and reboots in 1.5 s. Program time runs at the speed of the wall clock.
@@ -42,11 +44,21 @@ Keel2::SimDeviceConfig controllerConfig() {
     return SimulatedControllers::withDefaults(*Keel2::SimDeviceConfig::parse(kController, error));
 }
 
+// The floor of the poll waits the controller asks for during the download, in seconds.
+double pollFloorSeconds(const Keel2::SimDeviceConfig& config) {
+    const uint32_t blocks = (kNoneImageSize + config.transferSize - 1) / config.transferSize;
+    return double(blocks) * config.busyPolls * config.pollTimeoutMs / 1000.0;
+}
+
 // The controller's own share of a whole update, in seconds.
 double deviceSeconds(const Keel2::SimDeviceConfig& config) {
-    const uint32_t blocks = (kNoneImageSize + config.transferSize - 1) / config.transferSize;
-    const double pollFloor = double(blocks) * config.busyPolls * config.pollTimeoutMs / 1000.0;
-    return 2 * config.rebootMs / 1000.0 + pollFloor;
+    return 2 * config.rebootMs / 1000.0 + pollFloorSeconds(config);
+}
+
+// From the first block to the empty one, as the controller saw them.
+double blockPhaseSeconds(const Keel2::SimArdenQ32& controller) {
+    auto blocks = const_cast<Keel2::SimArdenQ32&>(controller).requestLog().timesOf("DfuDownload");
+    return blocks.empty() ? 0 : std::chrono::duration<double>(blocks.back() - blocks.front()).count();
 }
 
 // One whole update as the front ends run it; true when the revision read again is the new one.
@@ -71,29 +83,44 @@ bool wholeUpdate() {
     return false;
 }
 
-void report(benchmark::State& state, double totalSeconds, int updates, const Keel2::SimDeviceConfig& config) {
-    const double perUpdate = totalSeconds / updates;
+struct tTotals {
+    double updateSeconds = 0;
+    double blockPhaseSeconds = 0;
+    int updates = 0;
+};
+
+void report(benchmark::State& state, const tTotals& totals, const Keel2::SimDeviceConfig& config) {
+    const double perUpdate = totals.updateSeconds / totals.updates;
+    const double blockPhase = totals.blockPhaseSeconds / totals.updates;
     state.counters["device_s"] = deviceSeconds(config);
     state.counters["update_s"] = perUpdate;
     state.counters["update_vs_device"] = perUpdate / deviceSeconds(config);
+    state.counters["block_phase_s"] = blockPhase;
+    state.counters["floor_vs_block_phase"] = pollFloorSeconds(config) / blockPhase;
+}
+
+// One measured update; false when it failed.
+bool measure(tTotals& totals, const Keel2::SimArdenQ32& controller) {
+    auto start = GP::Clock::now();
+    bool updated = wholeUpdate();
+    totals.updateSeconds += std::chrono::duration<double>(GP::Clock::now() - start).count();
+    totals.blockPhaseSeconds += blockPhaseSeconds(controller);
+    ++totals.updates;
+    return updated;
 }
 
 void BM_WholeUpdateInProcess(benchmark::State& state) {
     GP::Clock::setSpeedUp(1.0);
     const Keel2::SimDeviceConfig config = controllerConfig();
-    double total = 0;
-    int updates = 0;
+    tTotals totals;
     for (auto _ : state) {
         auto bus = Keel2::SimulatedBus::create();
-        bus->plugIn(config);
+        auto controller = bus->plugIn(config);
         Keel2::UsbDfuDriver::useTransport(bus);
-        auto start = GP::Clock::now();
-        if (!wholeUpdate()) state.SkipWithError("the update failed");
-        total += std::chrono::duration<double>(GP::Clock::now() - start).count();
-        ++updates;
+        if (!measure(totals, *controller)) state.SkipWithError("the update failed");
         Keel2::UsbDfuDriver::useTransport(nullptr);
     }
-    report(state, total, updates, config);
+    report(state, totals, config);
 }
 BENCHMARK(BM_WholeUpdateInProcess)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 
@@ -105,30 +132,29 @@ void BM_WholeUpdateOverEmulatedBus(benchmark::State& state) {
         return;
     }
     GP::Clock::setSpeedUp(1.0);
-    // As in the program, udev's arrivals (the test bed's uevents here) wake the waits.
-    GP::DeviceNotifications::startDeviceNotifications(kApplicationCode);
     const Keel2::SimDeviceConfig config = controllerConfig();
-    double total = 0;
-    int updates = 0;
+    tTotals totals;
     for (auto _ : state) {
         Keel2::UsbEmulationTestbed testbed;
+        // As in the program, udev's arrivals (the test bed's uevents here) wake the waits. The
+        // monitor starts after the test bed, whose netlink socket it then listens to.
+        GP::DeviceNotifications::startDeviceNotifications(kApplicationCode);
         auto transport = Keel2::LibusbTransport::create();
         if (!transport) {
+            GP::DeviceNotifications::stopDeviceNotifications();
             state.SkipWithError("libusb does not start under the test bed");
             break;
         }
         Keel2::UsbDfuDriver::useTransport(transport);
-        testbed.plugIn(std::make_shared<Keel2::SimArdenQ32>(config));
+        auto controller = std::make_shared<Keel2::SimArdenQ32>(config);
+        testbed.plugIn(controller);
         // libusb learns of the arrival from a uevent on its own thread.
         while (transport->devices().empty()) GP::Clock::sleepFor(10ms);
-        auto start = GP::Clock::now();
-        if (!wholeUpdate()) state.SkipWithError("the update failed");
-        total += std::chrono::duration<double>(GP::Clock::now() - start).count();
-        ++updates;
+        if (!measure(totals, *controller)) state.SkipWithError("the update failed");
         Keel2::UsbDfuDriver::useTransport(nullptr);
+        GP::DeviceNotifications::stopDeviceNotifications();
     }
-    GP::DeviceNotifications::stopDeviceNotifications();
-    if (updates > 0) report(state, total, updates, config);
+    if (totals.updates > 0) report(state, totals, config);
 }
 BENCHMARK(BM_WholeUpdateOverEmulatedBus)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 
