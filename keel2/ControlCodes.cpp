@@ -11,6 +11,7 @@ const char* name(uint32_t code) {
     case DfuDetach: return "DfuDetach";
     case DfuDownload: return "DfuDownload";
     case DfuGetStatus: return "DfuGetStatus";
+    case DfuClearStatus: return "DfuClearStatus";
     case DfuGetState: return "DfuGetState";
     case DfuAbort: return "DfuAbort";
     case DfuReset: return "DfuReset";

@@ -1,16 +1,17 @@
 #include "keel2/DFUDevice.h"
 
-#include "gp/platform/linux/PreciseTimers.h"
 #include "gp/time/Clock.h"
+#include "gp/time/PreciseTimers.h"
 #include "keel2/ControlCodes.h"
 #include "keel2/DeviceCatalog.h"
 #include "keel2/DeviceIdentity.h"
+#include "keel2/DeviceReturnWait.h"
 #include "keel2/ErrorCodes.h"
 #include "keel2/ProductIds.h"
 #include "keel2/Trace.h"
-#include "keel2/USBDeviceFactory.h"
 #include "keel2/USBDeviceOSImpl.h"
 #include "keel2/drivers/UsbDescriptors.h"
+#include "keel2/drivers/UsbSetupPacket.h"
 
 #include <boost/thread/thread.hpp>
 
@@ -18,6 +19,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 namespace Orv::Keel2 {
 
@@ -25,13 +27,29 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The bounds of the waits for a device that re-enumerates. After a detach the device gets what a
+// 5 s pause and 15 one-second scans would give it; manifestation of a device gets the time in
+// which whole 10-second periods exceed its wDetachTimeOut, and one period more.
 constexpr auto kPauseAfterClose = 5s;
-constexpr auto kScanInterval = 1s;
 constexpr int kReconnectScans = 15;
+constexpr auto kReconnectScanPeriod = 1s;
+constexpr auto kManifestationPeriod = 10s;
 constexpr uint32_t kPollCapMs = 1000;
 constexpr const char* kChannel = "DFUDevice";
 
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+// A request whose status stage failed in one of these ways may have reached a device that was
+// already on its way off the bus.
+bool deviceMayHaveLeft(uint32_t result) {
+    return result == ErrorCode::kGenFailure || result == ErrorCode::kIoDevice ||
+           result == ErrorCode::kDeviceNotConnected;
+}
+
+// The controller's vendor request for its variant code: wIndex 1, four characters back.
+constexpr uint16_t kVariantCodeIndex = 1;
+constexpr uint16_t kVariantCodeLength = 4;
+
+// DFUDevice's messages are emitted while the trace level is at most that of errors.
+constexpr int kTraceLevel = Trace::Error;
 
 // Pauses are measured on the program clock: sleep until now + duration.
 void pause(GP::Clock::Duration duration) {
@@ -45,22 +63,26 @@ DFUDevice::DFUDevice() : m_block(std::make_unique<DfuBlock>()) {}
 DFUDevice::~DFUDevice() = default;
 
 void DFUDevice::onOpened() {
-    std::array<uint8_t, DfuInfo::kSize> info{};
+    std::array<uint8_t, DfuInfo::kSize> bytes{};
     uint32_t received = 0;
-    if (osImpl().deviceIoControl(ControlCode::DfuGetInfo, nullptr, 0, info.data(), info.size(), &received) !=
+    if (osImpl().deviceIoControl(ControlCode::DfuGetInfo, nullptr, 0, bytes.data(), bytes.size(), &received) !=
         ErrorCode::kSuccess) {
         return;
     }
-    m_mode = info[0];
-    m_bmAttributes = info[1];
-    m_wDetachTimeOut = le16(&info[2]);
-    m_wTransferSize = le16(&info[4]);
+    const DfuInfo info = DfuInfo::fromBytes(bytes);
+    m_mode = info.mode;
+    m_bmAttributes = info.bmAttributes;
+    m_wDetachTimeOut = info.wDetachTimeOut;
+    m_wTransferSize = info.wTransferSize;
 }
 
 bool DFUDevice::openIfDfuCapable(const std::wstring& path) { return open(path) && m_mode != kModeNotRead; }
 
 bool DFUDevice::detach() {
-    return osImpl().deviceIoControl(ControlCode::DfuDetach, nullptr, 0, nullptr, 0, nullptr) == ErrorCode::kSuccess;
+    uint32_t result = osImpl().deviceIoControl(ControlCode::DfuDetach, nullptr, 0, nullptr, 0, nullptr);
+    // A device that detaches at once may leave before the status stage: whether it worked shows
+    // when reconnectInDfuMode looks for it.
+    return result == ErrorCode::kSuccess || deviceMayHaveLeft(result);
 }
 
 // ---- Waiting for DFU mode
@@ -71,22 +93,18 @@ bool DFUDevice::reconnectInDfuMode() {
     const uint16_t base = runtimeProductIdOf(kept.productId);
     const USBDeviceFilter* catalogFilter = DeviceCatalog::findFilter(kept.vendorId, base, USBDeviceFilter::Dfu);
     if (catalogFilter == nullptr) return false;
+    GP::Clock::Duration bound = kReconnectScans * kReconnectScanPeriod;
     if (isOpen()) {
         close();
-        pause(kPauseAfterClose);
+        bound += kPauseAfterClose;
     }
     USBDeviceFilter filter = *catalogFilter;
     filter.productId = dfuModeProductIdOf(base);
-    USBDeviceFactory factory;
-    factory.setCallbacks(
-        [&](const USBDeviceOSHandle& found, const USBDeviceFilter& scanned) {
+    DeviceReturnWait wait(filter, bound);
+    while (wait.next()) {
+        wait.scanSettled([&](const USBDeviceOSHandle& found, const USBDeviceFilter& scanned) {
             openIfSameSerialInDfuMode(found, scanned, kept.serialNumber);
-        },
-        nullptr);
-    for (int scan = 0; scan < kReconnectScans; ++scan) {
-        pause(kScanInterval);
-        factory.scan(filter, false);
-        factory.stop();
+        });
         if (isOpen()) return true;
     }
     return false;
@@ -106,9 +124,15 @@ void DFUDevice::openIfSameSerialInDfuMode(const USBDeviceOSHandle& found, const 
 // ---- Requests
 
 uint32_t DFUDevice::readVariantCode() {
-    std::array<uint8_t, 4> code{};
-    ControlSetup setup{0xC0, 0xB3, 0, 1, 4, code.data(), 0};
-    if (controlTransfer(setup) != ErrorCode::kSuccess || setup.transferred != 4) return 0;
+    std::array<uint8_t, kVariantCodeLength> code{};
+    ControlSetup setup{};
+    setup.bmRequestType = UsbRequestType::VendorDeviceIn;
+    setup.bRequest = UsbRequest::VendorVariantCode;
+    setup.wValue = 0;
+    setup.wIndex = kVariantCodeIndex;
+    setup.wLength = kVariantCodeLength;
+    setup.data = code.data();
+    if (controlTransfer(setup) != ErrorCode::kSuccess || setup.transferred != kVariantCodeLength) return 0;
     // The first byte received is the most significant, so the code reads as its characters.
     return (static_cast<uint32_t>(code[0]) << 24) | (static_cast<uint32_t>(code[1]) << 16) |
            (static_cast<uint32_t>(code[2]) << 8) | code[3];
@@ -126,7 +150,15 @@ bool DFUDevice::getStatus(DfuStatus& status) {
 }
 
 bool DFUDevice::abort() {
+    // DFU 1.1 accepts no ABORT in dfuERROR: there the error is cleared, which ends in dfuIDLE too.
+    DfuStatus current;
+    if (getStatus(current) && current.bState == DfuState::dfuERROR) return clearStatus();
     return osImpl().deviceIoControl(ControlCode::DfuAbort, nullptr, 0, nullptr, 0, nullptr) == ErrorCode::kSuccess;
+}
+
+bool DFUDevice::clearStatus() {
+    return osImpl().deviceIoControl(ControlCode::DfuClearStatus, nullptr, 0, nullptr, 0, nullptr) ==
+           ErrorCode::kSuccess;
 }
 
 bool DFUDevice::reset() {
@@ -144,7 +176,7 @@ uint32_t DFUDevice::sendDownload(uint16_t blockNumber, uint16_t length) {
                                     nullptr);
 }
 
-bool DFUDevice::pollUntilBlockDone(DfuStatus& status) {
+bool DFUDevice::pollUntilBlockDone(DfuStatus& status, eBlockKind kind) {
     for (;;) {
         if (stopRequested()) {
             status.bStatus = DfuStatusCode::errUNKNOWN;
@@ -160,9 +192,33 @@ bool DFUDevice::pollUntilBlockDone(DfuStatus& status) {
         case DfuState::dfuMANIFEST_SYNC:
         case DfuState::dfuMANIFEST:
         case DfuState::dfuMANIFEST_WAIT_RESET: return true;
+        // A tolerant device may have manifested by the status after the empty block.
+        case DfuState::dfuIDLE: return kind == eBlockKind::Final;
         default: return false;
         }
     }
+}
+
+bool DFUDevice::startInDfuIdle(DfuStatus& status) {
+    // A device whose last update failed may still sit in dfuERROR, one whose download was broken
+    // off in the middle of one: bring it back to dfuIDLE, as DFU 1.1 allows from each state.
+    auto readStatus = [&] {
+        if (getStatus(status)) return true;
+        status = DfuStatus{};
+        status.bStatus = DfuStatusCode::errUNKNOWN;
+        return false;
+    };
+    if (!readStatus()) return false;
+    if (status.bState == DfuState::dfuERROR) {
+        clearStatus();
+        if (!readStatus()) return false;
+    }
+    if (status.bState != DfuState::dfuIDLE) {
+        osImpl().deviceIoControl(ControlCode::DfuAbort, nullptr, 0, nullptr, 0, nullptr);
+        if (!readStatus()) return false;
+    }
+    // Still not idle: the download fails with the device's own status.
+    return status.bState == DfuState::dfuIDLE;
 }
 
 bool DFUDevice::sendBlock(uint16_t blockNumber, uint16_t length, DfuStatus& status) {
@@ -171,7 +227,7 @@ bool DFUDevice::sendBlock(uint16_t blockNumber, uint16_t length, DfuStatus& stat
         return false;
     }
     if (sendDownload(blockNumber, length) != ErrorCode::kSuccess) return false;
-    if (!pollUntilBlockDone(status)) return false;
+    if (!pollUntilBlockDone(status, eBlockKind::Data)) return false;
     m_bytesDownloaded.fetch_add(length, std::memory_order_relaxed);
     return true;
 }
@@ -184,7 +240,7 @@ bool DFUDevice::sendFinalBlock(uint16_t blockNumber, DfuStatus& status) {
         status.bStatus = DfuStatusCode::errUNKNOWN;
         return false;
     }
-    return sendDownload(blockNumber, 0) == ErrorCode::kSuccess && pollUntilBlockDone(status);
+    return sendDownload(blockNumber, 0) == ErrorCode::kSuccess && pollUntilBlockDone(status, eBlockKind::Final);
 }
 
 bool DFUDevice::download(const uint8_t* image, uint32_t size, DfuStatus& status) {
@@ -207,11 +263,13 @@ bool DFUDevice::download(const uint8_t* image, uint32_t size, DfuStatus& status)
     const uint32_t transferSize = m_wTransferSize;
     if (transferSize == 0 || transferSize > kLargestTransferSize) {
         status.bStatus = DfuStatusCode::errUNKNOWN;
-        if (Trace::level() <= 2) {
+        if (Trace::level() <= kTraceLevel) {
             Trace::report(Trace::Error, "%s: Unsupported wTransferSize (%d)\n", kChannel, transferSize);
         }
         return false;
     }
+
+    if (!startInDfuIdle(status)) return false;
 
     const uint32_t fullBlocks = size / transferSize;
     const uint32_t rest = size % transferSize;
@@ -228,53 +286,89 @@ bool DFUDevice::download(const uint8_t* image, uint32_t size, DfuStatus& status)
     return manifest(status);
 }
 
+GP::Clock::Duration DFUDevice::manifestationBound() const {
+    const auto periods = m_wDetachTimeOut / std::chrono::seconds(kManifestationPeriod).count() + 2;
+    return periods * kManifestationPeriod;
+}
+
 bool DFUDevice::manifest(DfuStatus& status) {
     const bool tolerant = (m_bmAttributes & UsbDescriptors::kDfuManifestationTolerant) != 0;
+    const bool willDetach = (m_bmAttributes & UsbDescriptors::kDfuWillDetach) != 0;
     uint8_t state = DfuState::dfuERROR;
     uint32_t received = 0;
-    osImpl().deviceIoControl(ControlCode::DfuGetState, nullptr, 0, &state, 1, &received);
+    osImpl().deviceIoControl(ControlCode::DfuGetState, nullptr, 0, &state, kDfuStateSize, &received);
 
-    USBDeviceFactory factory;
-    factory.setCallbacks(
-        [&](const USBDeviceOSHandle& found, const USBDeviceFilter&) {
-            if (reopenIfBackInRuntimeMode(found)) state = DfuState::dfuMANIFEST_WAIT_RESET;
-        },
-        nullptr);
-    const auto period = tolerant ? 1s : 10s;
-    std::chrono::seconds elapsed{0};
+    bool backInRuntimeMode = false;
+    const USBDeviceFilter* runtime =
+        DeviceCatalog::findFilterByProductId(runtimeProductIdOf(info().productId), USBDeviceFilter::Dfu);
+    const GP::Clock::TimePoint deadline = GP::Clock::now() + manifestationBound();
+    // Set once the device is expected to leave the bus and come back in run-time mode.
+    std::optional<DeviceReturnWait> comingBack;
+    auto expectReturn = [&] {
+        if (comingBack) return;
+        if (runtime == nullptr) {
+            status.bStatus = DfuStatusCode::errUNKNOWN;  // a product the catalog cannot look for
+            return;
+        }
+        comingBack.emplace(*runtime, deadline - GP::Clock::now());
+    };
+
     for (;;) {
         if (status.bStatus != DfuStatusCode::OK) return false;
+        if (backInRuntimeMode) {
+            status.bState = DfuState::dfuMANIFEST_WAIT_RESET;
+            return true;
+        }
+        if (stopRequested() || GP::Clock::now() >= deadline) {
+            status.bStatus = DfuStatusCode::errUNKNOWN;
+            continue;
+        }
+        if (comingBack) {
+            if (!comingBack->next()) {
+                status.bStatus = DfuStatusCode::errUNKNOWN;
+                continue;
+            }
+            comingBack->scanSettled([&](const USBDeviceOSHandle& found, const USBDeviceFilter&) {
+                backInRuntimeMode = backInRuntimeMode || reopenIfBackInRuntimeMode(found);
+            });
+            continue;
+        }
         switch (state) {
         case DfuState::appIDLE:
-        case DfuState::dfuMANIFEST_WAIT_RESET:
             status.bState = state;
             status.bStatus = DfuStatusCode::OK;
             return true;
         case DfuState::dfuIDLE: return getStatus(status) && status.bStatus == DfuStatusCode::OK;
         case DfuState::dfuMANIFEST_SYNC:
-            if (getStatus(status) && status.bStatus != DfuStatusCode::OK) return false;
-            state = DfuState::dfuMANIFEST;
+            if (getStatus(status)) {
+                if (status.bStatus != DfuStatusCode::OK) return false;
+                state = status.bState;
+            } else {
+                state = DfuState::dfuMANIFEST;
+            }
             break;
         case DfuState::dfuMANIFEST:
-            if (stopRequested()) {
-                status.bStatus = DfuStatusCode::errUNKNOWN;
+            if (!tolerant && willDetach) {
+                // The device reboots into its new firmware by itself.
+                expectReturn();
                 break;
             }
-            pause(period);
-            if (tolerant) {
-                if (!getStatus(status)) {
-                    status.bStatus = DfuStatusCode::errUNKNOWN;
-                } else if (status.bStatus == DfuStatusCode::OK) {
-                    state = status.bState;
-                }
-            } else if (elapsed.count() > m_wDetachTimeOut) {
+            // The device's own poll time-out, capped as between blocks.
+            pause(std::chrono::milliseconds(std::min(status.bwPollTimeout, kPollCapMs)));
+            if (getStatus(status)) {
+                if (status.bStatus == DfuStatusCode::OK) state = status.bState;
+            } else if (tolerant) {
                 status.bStatus = DfuStatusCode::errUNKNOWN;
-            } else if (const USBDeviceFilter* runtime = DeviceCatalog::findFilterByProductId(
-                           runtimeProductIdOf(info().productId), USBDeviceFilter::Dfu)) {
-                factory.scan(*runtime, false);
-                factory.stop();
+            } else {
+                // Gone from the bus: it reboots after all.
+                expectReturn();
             }
-            elapsed += period;
+            break;
+        case DfuState::dfuMANIFEST_WAIT_RESET:
+            // Manifested, waiting for the USB reset that DFU 1.1 asks the host for; then the
+            // device comes back in run-time mode.
+            osImpl().deviceIoControl(ControlCode::DfuReset, nullptr, 0, nullptr, 0, nullptr);
+            expectReturn();
             break;
         default: status.bStatus = DfuStatusCode::errUNKNOWN; break;
         }

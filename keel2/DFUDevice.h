@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gp/time/Clock.h"
 #include "keel2/DfuRecords.h"
 #include "keel2/USBDevice.h"
 #include "keel2/USBDeviceFilter.h"
@@ -34,16 +35,24 @@ public:
     // Opens the path; true when the device is open and answered the DFU info request. A device
     // that opens without answering stays open.
     bool openIfDfuCapable(const std::wstring& path);
+    // True when the device took the request, or when its status stage failed in a way that a
+    // device already leaving the bus explains; reconnectInDfuMode tells whether it came back.
     bool detach();
-    // After a detach: closes the device, waits 5 s, then scans once a second, at most 15 times,
-    // for the DFU-mode product id with the same serial number, and opens what it finds.
+    // After a detach: closes the device and looks for the DFU-mode product id with the same
+    // serial number whenever an interface of the vendor arrives, and every 250 ms otherwise;
+    // opens what it finds once it has settled. Gives up after what a 5 s pause and 15 one-second
+    // scans would take.
     bool reconnectInDfuMode();
     // The four-character hardware variant code, big-endian; 0 when it cannot be read.
     uint32_t readVariantCode();
-    // Downloads an image block by block and follows manifestation until the device is back.
-    // `status` holds the cause of a failure.
+    // Brings the device to dfuIDLE (clearing dfuERROR, aborting anything else), downloads an
+    // image block by block and follows manifestation until the device is back: reopened in
+    // run-time mode, or finished in dfuIDLE when it is manifestation tolerant. A device that
+    // waits in dfuMANIFEST-WAIT-RESET gets the USB reset it waits for. `status` holds the cause
+    // of a failure.
     bool download(const uint8_t* image, uint32_t size, DfuStatus& status);
     bool getStatus(DfuStatus& status);
+    // Ends a download: ABORT, or CLRSTATUS for a device in dfuERROR, where DFU 1.1 forbids ABORT.
     bool abort();
     // True at once in run-time mode; otherwise makes the device leave DFU mode.
     bool reset();
@@ -57,10 +66,15 @@ public:
     uint32_t bytesDownloaded() const { return m_bytesDownloaded.load(std::memory_order_relaxed); }
 
 private:
+    enum class eBlockKind { Data, Final };
+
+    bool clearStatus();
+    bool startInDfuIdle(DfuStatus& status);
     bool sendBlock(uint16_t blockNumber, uint16_t length, DfuStatus& status);
-    bool pollUntilBlockDone(DfuStatus& status);
+    bool pollUntilBlockDone(DfuStatus& status, eBlockKind kind);
     bool sendFinalBlock(uint16_t blockNumber, DfuStatus& status);
     bool manifest(DfuStatus& status);
+    GP::Clock::Duration manifestationBound() const;
     void openIfSameSerialInDfuMode(const USBDeviceOSHandle& found, const USBDeviceFilter& filter,
                                    const std::string& keptSerial);
     bool reopenIfBackInRuntimeMode(const USBDeviceOSHandle& found);

@@ -4,10 +4,14 @@
 #include "keel2/ControlCodes.h"
 #include "keel2/DeviceCatalog.h"
 #include "keel2/ErrorCodes.h"
+#include "keel2/LittleEndian.h"
 #include "keel2/WideText.h"
+#include "keel2/drivers/UsbDescriptors.h"
 #include "keel2/drivers/UsbDfuDriver.h"
 #include "keel2/drivers/UsbSetupPacket.h"
+#include "keel2/drivers/UsbStringDescriptor.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -16,9 +20,15 @@ namespace Orv::Keel2 {
 namespace {
 
 constexpr size_t kStringBufferSize = 258;
-constexpr size_t kDeviceDescriptorSize = 18;
 
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+// The input of GetDescriptor for one descriptor.
+std::array<uint8_t, DescriptorRequest::kSize> descriptorRequest(uint8_t type, uint8_t index, uint16_t languageId) {
+    std::array<uint8_t, DescriptorRequest::kSize> request{};
+    request[DescriptorRequest::kType] = type;
+    request[DescriptorRequest::kIndex] = index;
+    LittleEndian::write16(&request[DescriptorRequest::kLanguageId], languageId);
+    return request;
+}
 
 // The HID class as the HID class driver reports it, asked once per process.
 const GP::Guid& hidInterfaceClass() {
@@ -29,14 +39,13 @@ const GP::Guid& hidInterfaceClass() {
 }
 
 bool readStringDescriptor(DriverHandle& handle, uint8_t index, std::string& text) {
-    const std::array<uint8_t, kDescriptorRequestSize> request = {
-        0, 0, 0, 0, UsbDescriptorType::String, index, kUsEnglishLanguageId & 0xFF, kUsEnglishLanguageId >> 8};
+    const auto request = descriptorRequest(UsbDescriptorType::String, index, kUsEnglishLanguageId);
     std::array<uint8_t, kStringBufferSize> answer{};
     uint32_t received = 0;
     uint32_t result = handle.deviceIoControl(ControlCode::GetDescriptor, request.data(), request.size(), answer.data(),
                                              answer.size(), &received, nullptr);
     if (result != ErrorCode::kSuccess || received < 4) return false;
-    text = DeviceIdentity::decodeStringDescriptor(answer.data());
+    text = DeviceIdentity::decodeStringDescriptor(std::span(answer.data(), std::min<size_t>(received, answer.size())));
     return true;
 }
 
@@ -92,28 +101,27 @@ std::optional<GP::Guid> DeviceIdentity::resolveInterfaceGuid(const USBDeviceFilt
     return GP::Guid::fromRegistryText(name.view());
 }
 
-std::string DeviceIdentity::decodeStringDescriptor(const uint8_t* bytes) {
-    size_t units = bytes[0] >= 2 ? bytes[0] / 2 - 1 : 0;
-    size_t length = 0;
-    while (length < units && (bytes[2 + 2 * length] != 0 || bytes[3 + 2 * length] != 0)) ++length;
-    return WideText::utf16LeToUtf8(bytes + 2, length);
+std::string DeviceIdentity::decodeStringDescriptor(std::span<const uint8_t> received) {
+    std::span<const uint8_t> text = UsbStringDescriptor::textUnits(received);
+    return WideText::utf16LeToUtf8(text.data(), text.size() / UsbStringDescriptor::kUnitSize);
 }
 
 std::optional<USBDeviceInfo> DeviceIdentity::readDescriptorIdentity(DriverHandle& handle, bool withStrings) {
-    const std::array<uint8_t, kDescriptorRequestSize> request = {0, 0, 0, 0, UsbDescriptorType::Device, 0, 0, 0};
-    std::array<uint8_t, kDeviceDescriptorSize> descriptor{};
+    const auto request = descriptorRequest(UsbDescriptorType::Device, 0, 0);
+    std::array<uint8_t, DeviceDescriptorField::kSize> descriptor{};
     uint32_t received = 0;
     uint32_t result = handle.deviceIoControl(ControlCode::GetDescriptor, request.data(), request.size(),
                                              descriptor.data(), descriptor.size(), &received, nullptr);
-    if (result != ErrorCode::kSuccess || received < kDeviceDescriptorSize) return std::nullopt;
+    if (result != ErrorCode::kSuccess || received < DeviceDescriptorField::kSize) return std::nullopt;
     USBDeviceInfo info;
-    info.vendorId = le16(&descriptor[8]);
-    info.productId = le16(&descriptor[10]);
-    info.revision = le16(&descriptor[12]);
+    info.vendorId = LittleEndian::read16(&descriptor[DeviceDescriptorField::kIdVendor]);
+    info.productId = LittleEndian::read16(&descriptor[DeviceDescriptorField::kIdProduct]);
+    info.revision = LittleEndian::read16(&descriptor[DeviceDescriptorField::kBcdDevice]);
     if (withStrings) {
-        const std::pair<uint8_t, std::string*> strings[] = {{descriptor[14], &info.manufacturer},
-                                                            {descriptor[15], &info.product},
-                                                            {descriptor[16], &info.serialNumber}};
+        const std::pair<uint8_t, std::string*> strings[] = {
+            {descriptor[DeviceDescriptorField::kIManufacturer], &info.manufacturer},
+            {descriptor[DeviceDescriptorField::kIProduct], &info.product},
+            {descriptor[DeviceDescriptorField::kISerialNumber], &info.serialNumber}};
         for (const auto& [index, text] : strings) {
             if (index != 0 && !readStringDescriptor(handle, index, *text)) text->clear();
         }
@@ -122,17 +130,17 @@ std::optional<USBDeviceInfo> DeviceIdentity::readDescriptorIdentity(DriverHandle
 }
 
 std::optional<USBDeviceInfo> DeviceIdentity::readHidIdentity(DriverHandle& handle, bool withStrings) {
-    std::array<uint8_t, kHidAttributesSize> attributes{};
-    attributes[0] = kHidAttributesSize;  // the record's size field, set beforehand
+    std::array<uint8_t, HidAttributes::kSize> attributes{};
+    attributes[HidAttributes::kSizeField] = HidAttributes::kSize;  // set beforehand
     uint32_t received = 0;
     if (handle.deviceIoControl(ControlCode::HidGetAttributes, nullptr, 0, attributes.data(), attributes.size(),
                                &received, nullptr) != ErrorCode::kSuccess) {
         return std::nullopt;
     }
     USBDeviceInfo info;
-    info.vendorId = le16(&attributes[4]);
-    info.productId = le16(&attributes[6]);
-    info.revision = le16(&attributes[8]);
+    info.vendorId = LittleEndian::read16(&attributes[HidAttributes::kVendorId]);
+    info.productId = LittleEndian::read16(&attributes[HidAttributes::kProductId]);
+    info.revision = LittleEndian::read16(&attributes[HidAttributes::kVersionNumber]);
     if (withStrings) {
         readHidString(handle, ControlCode::HidGetManufacturerString, info.manufacturer);
         readHidString(handle, ControlCode::HidGetProductString, info.product);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,9 +41,9 @@ public:
     static bool needsIdentityCheck(const USBDeviceFilter& filter);
     static bool acceptDevice(const USBDeviceFilter& filter, bool identityCheck, const std::wstring& path);
 
-    // The text of a string descriptor: bLength / 2 - 1 UTF-16 units from byte 2, cut at the
-    // first NUL, invalid sequences skipped. `bytes` holds at least 258 bytes.
-    static std::string decodeStringDescriptor(const uint8_t* bytes);
+    // The text of a string descriptor as it arrived: bLength / 2 - 1 UTF-16 units from byte 2,
+    // never past the bytes received, cut at the first NUL, invalid sequences skipped.
+    static std::string decodeStringDescriptor(std::span<const uint8_t> received);
 };
 
 }  // namespace Orv::Keel2

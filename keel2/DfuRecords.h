@@ -1,6 +1,9 @@
 #pragma once
 
+#include "keel2/LittleEndian.h"
+
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace Orv::Keel2 {
@@ -35,11 +38,32 @@ constexpr uint8_t errSTALLEDPKT = 0x0F;
 // descriptor's values, little-endian.
 struct DfuInfo {
     static constexpr uint32_t kSize = 7;
+    static constexpr size_t kMode = 0;
+    static constexpr size_t kAttributes = 1;
+    static constexpr size_t kDetachTimeOut = 2;
+    static constexpr size_t kTransferSize = 4;
     uint8_t mode = 0;
     uint8_t bmAttributes = 0;
     uint16_t wDetachTimeOut = 0;
     uint16_t wTransferSize = 0;
+
+    static DfuInfo fromBytes(const std::array<uint8_t, kSize>& bytes) {
+        return {bytes[kMode], bytes[kAttributes], LittleEndian::read16(&bytes[kDetachTimeOut]),
+                LittleEndian::read16(&bytes[kTransferSize])};
+    }
+    // Byte 6 is not used and stays 0.
+    std::array<uint8_t, kSize> toBytes() const {
+        std::array<uint8_t, kSize> bytes{};
+        bytes[kMode] = mode;
+        bytes[kAttributes] = bmAttributes;
+        LittleEndian::write16(&bytes[kDetachTimeOut], wDetachTimeOut);
+        LittleEndian::write16(&bytes[kTransferSize], wTransferSize);
+        return bytes;
+    }
 };
+
+// The 1-byte answer of DfuGetState.
+constexpr uint32_t kDfuStateSize = 1;
 
 // The 6-byte DFU GETSTATUS payload; also what a download leaves for its caller.
 struct DfuStatus {
@@ -49,33 +73,41 @@ struct DfuStatus {
     uint8_t bState = 0;
     uint8_t iString = 0;
 
+    static constexpr size_t kStatus = 0;
+    static constexpr size_t kPollTimeout = 1;  // 24-bit little-endian
+    static constexpr size_t kState = 4;
+    static constexpr size_t kString = 5;
+
     static DfuStatus fromBytes(const std::array<uint8_t, kSize>& bytes) {
-        return {bytes[0], static_cast<uint32_t>(bytes[1] | (bytes[2] << 8) | (bytes[3] << 16)), bytes[4], bytes[5]};
+        const uint32_t pollTimeout = LittleEndian::read16(&bytes[kPollTimeout]) | (bytes[kPollTimeout + 2] << 16);
+        return {bytes[kStatus], pollTimeout, bytes[kState], bytes[kString]};
     }
     std::array<uint8_t, kSize> toBytes() const {
-        return {bStatus,
-                static_cast<uint8_t>(bwPollTimeout),
-                static_cast<uint8_t>(bwPollTimeout >> 8),
-                static_cast<uint8_t>(bwPollTimeout >> 16),
-                bState,
-                iString};
+        std::array<uint8_t, kSize> bytes{};
+        bytes[kStatus] = bStatus;
+        LittleEndian::write16(&bytes[kPollTimeout], static_cast<uint16_t>(bwPollTimeout));
+        bytes[kPollTimeout + 2] = static_cast<uint8_t>(bwPollTimeout >> 16);
+        bytes[kState] = bState;
+        bytes[kString] = iString;
+        return bytes;
     }
 };
 
 // The fixed input of DfuDownload: block number, data length (0 ends the download) and a data
 // area of which the first wLength bytes are the block.
 struct DfuBlock {
+    static constexpr size_t kBlockNumber = 0;  // wBlockNum, 16-bit little-endian
+    static constexpr size_t kLength = 2;       // wLength, 16-bit little-endian
+    static constexpr uint32_t kHeaderSize = 4;
     static constexpr uint32_t kDataSize = 8192;
-    static constexpr uint32_t kSize = 4 + kDataSize;
+    static constexpr uint32_t kSize = kHeaderSize + kDataSize;
     std::array<uint8_t, kSize> bytes{};
 
     void setHeader(uint16_t blockNumber, uint16_t length) {
-        bytes[0] = static_cast<uint8_t>(blockNumber);
-        bytes[1] = static_cast<uint8_t>(blockNumber >> 8);
-        bytes[2] = static_cast<uint8_t>(length);
-        bytes[3] = static_cast<uint8_t>(length >> 8);
+        LittleEndian::write16(&bytes[kBlockNumber], blockNumber);
+        LittleEndian::write16(&bytes[kLength], length);
     }
-    uint8_t* data() { return bytes.data() + 4; }
+    uint8_t* data() { return bytes.data() + kHeaderSize; }
 };
 
 }  // namespace Orv::Keel2

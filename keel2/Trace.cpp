@@ -1,7 +1,7 @@
 #include "keel2/Trace.h"
 
-#include "gp/platform/linux/DebuggerPresence.h"
-#include "gp/platform/linux/SystemEventLog.h"
+#include "gp/common/DebuggerPresence.h"
+#include "gp/common/SystemEventLog.h"
 
 #include <atomic>
 #include <cstdarg>

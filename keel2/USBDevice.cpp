@@ -2,7 +2,9 @@
 
 #include "keel2/ControlCodes.h"
 #include "keel2/ErrorCodes.h"
+#include "keel2/LittleEndian.h"
 #include "keel2/USBDeviceOSImpl.h"
+#include "keel2/drivers/UsbSetupPacket.h"
 
 #include <cstring>
 #include <memory>
@@ -31,22 +33,22 @@ void USBDevice::close() {
     m_osImpl->close();
 }
 
+// A plain USB device has nothing more to read once it is open; DFUDevice reads its DFU info here.
 void USBDevice::onOpened() {}
 
 uint32_t USBDevice::controlTransfer(ControlSetup& setup) {
     setup.transferred = 0;
-    uint8_t header[kControlTransferHeaderSize] = {};
-    bool deviceToHost = (setup.bmRequestType & 0x80) != 0;
-    header[0] = deviceToHost ? 1 : 0;
-    header[1] = static_cast<uint8_t>((setup.bmRequestType >> 5) & 0x3);  // type, 32-bit little-endian
-    header[5] = static_cast<uint8_t>(setup.bmRequestType & 0x3);         // recipient, 32-bit little-endian
-    header[9] = setup.bRequest;
-    header[10] = static_cast<uint8_t>(setup.wValue);
-    header[11] = static_cast<uint8_t>(setup.wValue >> 8);
-    header[12] = static_cast<uint8_t>(setup.wIndex);
-    header[13] = static_cast<uint8_t>(setup.wIndex >> 8);
-    header[14] = static_cast<uint8_t>(setup.wLength);
-    header[15] = static_cast<uint8_t>(setup.wLength >> 8);
+    namespace Field = ControlTransferHeader;
+    uint8_t header[Field::kSize] = {};
+    bool deviceToHost = (setup.bmRequestType & UsbRequestType::kDeviceToHost) != 0;
+    header[Field::kDirection] = deviceToHost ? Field::kDeviceToHost : 0;
+    LittleEndian::write32(&header[Field::kType],
+                          (setup.bmRequestType >> UsbRequestType::kTypeShift) & UsbRequestType::kTypeMask);
+    LittleEndian::write32(&header[Field::kRecipient], setup.bmRequestType & Field::kRecipientBits);
+    header[Field::kRequest] = setup.bRequest;
+    LittleEndian::write16(&header[Field::kValue], setup.wValue);
+    LittleEndian::write16(&header[Field::kIndex], setup.wIndex);
+    LittleEndian::write16(&header[Field::kLength], setup.wLength);
 
     if (setup.data != nullptr && setup.wLength > 0 && deviceToHost) {
         return m_osImpl->deviceIoControl(ControlCode::ControlTransfer, header, sizeof header, setup.data, setup.wLength,

@@ -4,6 +4,7 @@
 #include "keel2/ControlCodes.h"
 #include "keel2/DeviceIdentity.h"
 #include "keel2/ErrorCodes.h"
+#include "keel2/LittleEndian.h"
 #include "keel2/Trace.h"
 
 #include <array>
@@ -44,15 +45,14 @@ bool USBDevice::OSImpl::readDeviceInfo(USBDeviceInfo& info) {
 bool USBDevice::OSImpl::readDriverVersion(uint32_t& version) {
     if (m_driverVersion == 0) {
         if (!m_handle) return false;
-        std::array<uint8_t, kDriverVersionSize> reply{};
+        std::array<uint8_t, DriverVersionReply::kSize> reply{};
         uint32_t received = 0;
         uint32_t result = m_handle->deviceIoControl(ControlCode::GetDriverVersion, nullptr, 0, reply.data(),
                                                     reply.size(), &received, nullptr);
-        if (result != ErrorCode::kSuccess || received < kDriverVersionSize) return false;
-        uint32_t build = static_cast<uint32_t>(reply[4]) | (static_cast<uint32_t>(reply[5]) << 8) |
-                         (static_cast<uint32_t>(reply[6]) << 16) | (static_cast<uint32_t>(reply[7]) << 24);
-        m_driverVersion =
-            (static_cast<uint32_t>(reply[2]) << 24) | (static_cast<uint32_t>(reply[3]) << 16) | (build << 8);
+        if (result != ErrorCode::kSuccess || received < DriverVersionReply::kSize) return false;
+        const uint32_t build = LittleEndian::read32(&reply[DriverVersionReply::kBuild]);
+        m_driverVersion = (static_cast<uint32_t>(reply[DriverVersionReply::kMajor]) << 24) |
+                          (static_cast<uint32_t>(reply[DriverVersionReply::kMinor]) << 16) | (build << 8);
     }
     version = m_driverVersion;
     return true;
@@ -83,9 +83,10 @@ uint32_t USBDevice::OSImpl::deviceIoControl(uint32_t code, const void* input, ui
             Trace::report(Trace::Debug, "%s: deviceIoControl timed out after %d ms)\n", kChannel, timeout);
         }
     }
-    if (!m_handle->cancelIo(record) && traceRoutine()) {
+    uint32_t cancelResult = m_handle->cancelIo(record);
+    if (cancelResult != ErrorCode::kSuccess && traceRoutine()) {
         Trace::report(Trace::Debug, "%s: CancelIo (deviceIoControl) failed (GetLastError() == %luL)\n", kChannel,
-                      static_cast<unsigned long>(ErrorCode::kGenFailure));
+                      static_cast<unsigned long>(cancelResult));
     }
     return result;
 }

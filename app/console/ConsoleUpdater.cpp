@@ -152,11 +152,20 @@ bool ConsoleUpdater::followDownload() {
     m_input.watchInterrupts(true);
     while (m_result == UpdateResultCode::kRunning) {
         m_output.progress(m_logic.bytesDownloaded(), m_logic.imageSize());
-        if (m_input.takeInterrupt() && ask(WizardMessages::format(WizardMessages::kQuitDuringUpdate), false, false)) {
-            // The worker stops at the next block boundary; the logic waits for it when it goes.
-            m_logic.stopUpdate();
-            m_input.watchInterrupts(false);
-            return false;
+        if (!m_quitWhenDone && m_input.takeInterrupt() &&
+            ask(WizardMessages::format(WizardMessages::kQuitDuringUpdate), false, false)) {
+            if (m_logic.wholeImageAccepted()) {
+                // The controller is finishing the update: let it, then say how it ended.
+                m_output.message(eTone::Info, "The " + std::string(WizardMessages::kDeviceName) +
+                                                  " already has the whole firmware; the program quits once it has "
+                                                  "finished the update.");
+                m_quitWhenDone = true;
+            } else {
+                // The worker stops at the next block boundary; the logic waits for it when it goes.
+                m_logic.stopUpdate();
+                m_input.watchInterrupts(false);
+                return false;
+            }
         }
         GP::Clock::sleepFor(kDownloadTick);
     }
@@ -179,6 +188,12 @@ int ConsoleUpdater::waitForReboot(const std::string& serial) {
             if (installed != newest) return fail(UpdateResultCode::kDone);
             m_output.message(eTone::Ok, WizardMessages::format(WizardMessages::kFinished));
             return finish(kUpdated);
+        }
+        if (m_quitWhenDone) {
+            // The user asked to quit: one look at the controller, no waiting.
+            m_output.message(eTone::Error, "The " + std::string(WizardMessages::kDeviceName) +
+                                               " has not come back yet; check its firmware when it is back.");
+            return finish(kUpdateFailed);
         }
         if (checks < kRebootChecks) {
             if (checks == 0) {

@@ -50,6 +50,7 @@ private:
     tOptions m_options;
     UpdateResult m_result{UpdateResultCode::kRunning};
     int m_exitForChoice = kNoController;
+    bool m_quitWhenDone = false;  // the user chose to quit after the controller had the whole image
 };
 
 }  // namespace Orv

@@ -4,6 +4,8 @@
 #include "app/logic/RevisionText.h"
 #include "gp/time/Clock.h"
 #include "keel2/DeviceCatalog.h"
+#include "keel2/DeviceIdentity.h"
+#include "keel2/DeviceReturnWait.h"
 #include "keel2/ProductIds.h"
 #include "keel2/USBDeviceFactory.h"
 
@@ -132,7 +134,7 @@ bool LumoUpdaterUpgradeLogic::startUpdate(UpdateResult& result) {
     }
     // Two workers must never share the device: a previous one is joined, or the start refused.
     if (m_worker.joinable() && !m_worker.try_join_for(boost::chrono::nanoseconds(0))) {
-        result = UpdateResultCode::kNotInDfuMode;
+        result = UpdateResultCode::kWorkerStillRunning;
         return false;
     }
     result = UpdateResultCode::kRunning;
@@ -140,7 +142,7 @@ bool LumoUpdaterUpgradeLogic::startUpdate(UpdateResult& result) {
     try {
         m_worker = boost::thread([this, &result] { runUpdate(result); });
     } catch (const boost::thread_resource_error&) {
-        result = UpdateResultCode::kNotInDfuMode;
+        result = UpdateResultCode::kWorkerNotStarted;
         return false;
     }
     return true;
@@ -165,13 +167,26 @@ void LumoUpdaterUpgradeLogic::runUpdate(UpdateResult& result) {
             m_device.abort();
             outcome = UpdateResultCode::kDownloadFailed;
         }
+        // A controller that is not manifestation tolerant is back in run-time mode already.
+        const bool backInRuntimeMode = m_device.isOpen() && m_device.mode() == Keel2::DFUDevice::kModeRuntime;
         m_device.reset();
         m_device.close();
-        // The controller reboots meanwhile. This pause is where a stop request ends the worker,
-        // without a result.
-        GP::Clock::sleepUntil(GP::Clock::now() + kPauseAfterRelease);
+        // The controller reboots meanwhile: the result waits until it is back. This wait is
+        // where a stop request ends the worker, without a result.
+        if (!backInRuntimeMode) waitUntilBackInRuntimeMode(m_device.info().serialNumber);
     }
     result = outcome;
+}
+
+void LumoUpdaterUpgradeLogic::waitUntilBackInRuntimeMode(const std::string& serial) {
+    bool back = false;
+    Keel2::DeviceReturnWait wait(Keel2::kArdenQDfuFilter, kPauseAfterRelease);
+    while (!back && wait.next()) {
+        wait.scanSettled([&](const Keel2::USBDeviceOSHandle& handle, const Keel2::USBDeviceFilter& filter) {
+            auto identity = Keel2::DeviceIdentity::readIdentity(handle.path, filter.kind, true);
+            back = back || (identity && identity->serialNumber == serial);
+        });
+    }
 }
 
 bool LumoUpdaterUpgradeLogic::isUpdateRunning() {
@@ -183,6 +198,7 @@ void LumoUpdaterUpgradeLogic::stopUpdate() {
     if (m_worker.joinable() && !m_worker.try_join_for(workerWait())) m_worker.interrupt();
 }
 
+// The logic keeps no window: the slot exists for front ends that hand their main window over.
 void LumoUpdaterUpgradeLogic::onWindowCreated(void*) {}
 
 }  // namespace Orv

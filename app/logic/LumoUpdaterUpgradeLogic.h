@@ -57,11 +57,17 @@ public:
     // worker has chosen it). Readable on any thread.
     uint32_t bytesDownloaded() const { return m_device.bytesDownloaded(); }
     uint32_t imageSize() const { return m_imageSize.load(std::memory_order_relaxed); }
+    // Whether the controller has accepted every block of the image: from then on the update
+    // finishes on the controller's side, and stopping the worker could only do harm.
+    bool wholeImageAccepted() const { return imageSize() > 0 && bytesDownloaded() == imageSize(); }
 
     Keel2::DFUDevice& device() { return m_device; }
 
 private:
     static std::optional<Keel2::USBDeviceInfo> probe(const std::wstring& path);
+    // After a reset: until the controller with this serial number is back in run-time mode, at
+    // most the pause the worker gives a rebooting controller.
+    static void waitUntilBackInRuntimeMode(const std::string& serial);
 
     Keel2::DFUDevice m_device;
     boost::thread m_worker;

@@ -2,30 +2,33 @@
 
 #include "gp/time/Clock.h"
 #include "keel2/ControlCodes.h"
+#include "keel2/DfuRecords.h"
 #include "keel2/ErrorCodes.h"
+#include "keel2/LittleEndian.h"
+#include "keel2/drivers/UsbStringDescriptor.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 namespace Orv::Keel2 {
 
 namespace {
 
-constexpr uint32_t kDfuBlockDataSize = 8192;
+// This driver's version as GetDriverVersion reports it: format word 1, version 1.0, build 3.
+constexpr uint16_t kDriverVersionFormat = 1;
+constexpr uint8_t kDriverMajor = 1;
+constexpr uint8_t kDriverMinor = 0;
+constexpr uint32_t kDriverBuild = 3;
 
-// This driver's version as GetDriverVersion reports it: a format word, major, minor and a
-// 32-bit build number.
-constexpr std::array<uint8_t, kDriverVersionSize> kDriverVersion = {0x01, 0x00, 1, 0, 3, 0, 0, 0, 0, 0, 0, 0};
-
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-void putLe16(uint8_t* p, uint16_t value) {
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
+std::array<uint8_t, DriverVersionReply::kSize> driverVersionReply() {
+    std::array<uint8_t, DriverVersionReply::kSize> reply{};
+    LittleEndian::write16(reply.data(), kDriverVersionFormat);
+    reply[DriverVersionReply::kMajor] = kDriverMajor;
+    reply[DriverVersionReply::kMinor] = kDriverMinor;
+    LittleEndian::write32(&reply[DriverVersionReply::kBuild], kDriverBuild);
+    return reply;
 }
 
 }  // namespace
@@ -46,7 +49,7 @@ uint32_t DriverHandle::deviceIoControl(uint32_t code, const void* input, uint32_
     // interfaces, and the DFU requests only on a DFU interface.
     bool hidCode = code == ControlCode::HidGetAttributes || code == ControlCode::HidGetManufacturerString ||
                    code == ControlCode::HidGetProductString || code == ControlCode::HidGetSerialNumberString;
-    bool dfuCode = (code >> 16) == 0x8086;
+    bool dfuCode = ControlCode::deviceTypeOf(code) == ControlCode::kDfuDriverDeviceType;
     if (hidCode != (m_kind == eInterfaceKind::Hid) || (dfuCode && m_kind != eInterfaceKind::Dfu)) {
         return ErrorCode::kInvalidFunction;
     }
@@ -61,6 +64,7 @@ uint32_t DriverHandle::deviceIoControl(uint32_t code, const void* input, uint32_
     case ControlCode::DfuDownload: return dfuDownload(in, inputSize, bytesReturned, overlapped);
     case ControlCode::DfuGetStatus: return dfuGetStatus(out, outputSize, bytesReturned, overlapped);
     case ControlCode::DfuGetState: return dfuGetState(out, outputSize, bytesReturned, overlapped);
+    case ControlCode::DfuClearStatus: return dfuClearStatus(bytesReturned, overlapped);
     case ControlCode::DfuAbort: return dfuAbort(bytesReturned, overlapped);
     case ControlCode::DfuReset: return dfuReset(bytesReturned, overlapped);
     case ControlCode::HidGetAttributes: return hidGetAttributes(out, outputSize, bytesReturned, overlapped);
@@ -80,70 +84,80 @@ uint32_t DriverHandle::overlappedResult(const Overlapped& overlapped, uint32_t* 
     return overlapped.result();
 }
 
-bool DriverHandle::cancelIo(Overlapped& overlapped) {
+uint32_t DriverHandle::cancelIo(Overlapped& overlapped) {
+    // The transports cancel every transfer they still hold; one that has ended has nothing left
+    // to cancel, which is success as well.
     if (overlapped.isPending()) m_device->cancel(overlapped.transferId());
-    return true;
+    return ErrorCode::kSuccess;
 }
 
 // ---- Requests of the vendor USB driver
 
 uint32_t DriverHandle::getDescriptor(const uint8_t* input, uint32_t inputSize, uint8_t* output, uint32_t outputSize,
                                      uint32_t* bytesReturned, Overlapped* overlapped) {
-    if (inputSize < kDescriptorRequestSize) return ErrorCode::kInvalidParameter;
+    if (inputSize < DescriptorRequest::kSize) return ErrorCode::kInvalidParameter;
     if (outputSize == 0) return ErrorCode::kInsufficientBuffer;
     UsbSetupPacket setup;
     setup.bmRequestType = UsbRequestType::StandardDeviceIn;
     setup.bRequest = UsbRequest::GetDescriptor;
-    setup.wValue = static_cast<uint16_t>((input[4] << 8) | input[5]);  // descriptor type, index
-    setup.wIndex = le16(&input[6]);                                    // language id
-    setup.wLength = static_cast<uint16_t>(std::min<uint32_t>(outputSize, 0xFFFF));
+    setup.wValue = static_cast<uint16_t>((input[DescriptorRequest::kType] << 8) | input[DescriptorRequest::kIndex]);
+    setup.wIndex = LittleEndian::read16(&input[DescriptorRequest::kLanguageId]);
+    setup.wLength = static_cast<uint16_t>(std::min<uint32_t>(outputSize, std::numeric_limits<uint16_t>::max()));
     return submit(setup, output, bytesReturned, overlapped);
 }
 
 uint32_t DriverHandle::controlTransfer(const uint8_t* input, uint32_t inputSize, uint8_t* output, uint32_t outputSize,
                                        uint32_t* bytesReturned, Overlapped* overlapped) {
-    if (inputSize < kControlTransferHeaderSize) return ErrorCode::kInvalidParameter;
+    namespace Field = ControlTransferHeader;
+    if (inputSize < Field::kSize) return ErrorCode::kInvalidParameter;
     UsbSetupPacket setup;
-    bool deviceToHost = input[0] != 0;
-    setup.bmRequestType =
-        static_cast<uint8_t>((deviceToHost ? 0x80 : 0) | ((le32(&input[1]) & 0x3) << 5) | (le32(&input[5]) & 0x1F));
-    setup.bRequest = input[9];
-    setup.wValue = le16(&input[10]);
-    setup.wIndex = le16(&input[12]);
-    setup.wLength = le16(&input[14]);
+    bool deviceToHost = input[Field::kDirection] != 0;
+    const uint32_t type = LittleEndian::read32(&input[Field::kType]) & UsbRequestType::kTypeMask;
+    const uint32_t recipient = LittleEndian::read32(&input[Field::kRecipient]) & UsbRequestType::kRecipientMask;
+    setup.bmRequestType = static_cast<uint8_t>((deviceToHost ? UsbRequestType::kDeviceToHost : 0) |
+                                               (type << UsbRequestType::kTypeShift) | recipient);
+    setup.bRequest = input[Field::kRequest];
+    setup.wValue = LittleEndian::read16(&input[Field::kValue]);
+    setup.wIndex = LittleEndian::read16(&input[Field::kIndex]);
+    setup.wLength = LittleEndian::read16(&input[Field::kLength]);
     if (deviceToHost) {
         if (setup.wLength > outputSize) return ErrorCode::kInsufficientBuffer;
         return submit(setup, output, bytesReturned, overlapped);
     }
-    if (inputSize < kControlTransferHeaderSize + setup.wLength) return ErrorCode::kInvalidParameter;
+    if (inputSize < Field::kSize + setup.wLength) return ErrorCode::kInvalidParameter;
     // A host-to-device transfer only reads its data, so the caller's constant input can carry it.
-    auto* data = const_cast<uint8_t*>(input + kControlTransferHeaderSize);
+    auto* data = const_cast<uint8_t*>(input + Field::kSize);
     uint32_t ignored = 0;
     return submit(setup, data, &ignored, overlapped);
 }
 
 uint32_t DriverHandle::getDriverVersion(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
                                         Overlapped* overlapped) {
-    if (outputSize < kDriverVersion.size()) return ErrorCode::kInsufficientBuffer;
-    std::memcpy(output, kDriverVersion.data(), kDriverVersion.size());
-    return completeAtOnce(ErrorCode::kSuccess, kDriverVersion.size(), bytesReturned, overlapped);
+    if (outputSize < DriverVersionReply::kSize) return ErrorCode::kInsufficientBuffer;
+    const auto reply = driverVersionReply();
+    std::memcpy(output, reply.data(), reply.size());
+    return completeAtOnce(ErrorCode::kSuccess, DriverVersionReply::kSize, bytesReturned, overlapped);
 }
 
 // ---- Requests of the vendor DFU driver
 
 uint32_t DriverHandle::dfuGetInfo(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
                                   Overlapped* overlapped) {
-    constexpr uint32_t kDfuInfoSize = 7;
-    if (outputSize < kDfuInfoSize) return ErrorCode::kInsufficientBuffer;
+    if (outputSize < DfuInfo::kSize) return ErrorCode::kInsufficientBuffer;
     UsbDfuFunctional functional = m_interface.dfu.value_or(UsbDfuFunctional{});
-    // The DFU interface's protocol tells the mode: 1 run-time, 2 DFU mode.
-    output[0] =
-        m_interface.interfaceProtocol == 1 || m_interface.interfaceProtocol == 2 ? m_interface.interfaceProtocol : 0;
-    output[1] = functional.bmAttributes;
-    putLe16(&output[2], functional.wDetachTimeOut);
-    putLe16(&output[4], functional.wTransferSize);
-    output[6] = 0;
-    return completeAtOnce(ErrorCode::kSuccess, kDfuInfoSize, bytesReturned, overlapped);
+    DfuInfo info;
+    // The DFU interface's protocol tells the mode, which the info numbers the same way:
+    // 1 run-time, 2 DFU mode, and 0 for a protocol that is neither.
+    const uint8_t protocol = m_interface.interfaceProtocol;
+    const bool knownMode =
+        protocol == UsbInterfaceClass::kDfuRuntimeProtocol || protocol == UsbInterfaceClass::kDfuModeProtocol;
+    info.mode = knownMode ? protocol : 0;
+    info.bmAttributes = functional.bmAttributes;
+    info.wDetachTimeOut = functional.wDetachTimeOut;
+    info.wTransferSize = functional.wTransferSize;
+    const auto bytes = info.toBytes();
+    std::memcpy(output, bytes.data(), bytes.size());
+    return completeAtOnce(ErrorCode::kSuccess, DfuInfo::kSize, bytesReturned, overlapped);
 }
 
 uint32_t DriverHandle::dfuDetach(uint32_t* bytesReturned, Overlapped* overlapped) {
@@ -166,45 +180,55 @@ uint32_t DriverHandle::dfuDetach(uint32_t* bytesReturned, Overlapped* overlapped
 
 uint32_t DriverHandle::dfuDownload(const uint8_t* input, uint32_t inputSize, uint32_t* bytesReturned,
                                    Overlapped* overlapped) {
-    if (inputSize < 4) return ErrorCode::kInvalidParameter;
-    uint16_t blockLength = le16(&input[2]);
-    if (blockLength > kDfuBlockDataSize || inputSize < 4u + blockLength) return ErrorCode::kInvalidParameter;
+    if (inputSize < DfuBlock::kHeaderSize) return ErrorCode::kInvalidParameter;
+    uint16_t blockLength = LittleEndian::read16(&input[DfuBlock::kLength]);
+    if (blockLength > DfuBlock::kDataSize || inputSize < DfuBlock::kHeaderSize + blockLength) {
+        return ErrorCode::kInvalidParameter;
+    }
     UsbSetupPacket setup;
     setup.bmRequestType = UsbRequestType::ClassInterfaceOut;
     setup.bRequest = UsbRequest::DfuDnload;
-    setup.wValue = le16(&input[0]);  // wBlockNum
+    setup.wValue = LittleEndian::read16(&input[DfuBlock::kBlockNumber]);
     setup.wIndex = m_interface.number;
     setup.wLength = blockLength;
     // The block's data is only read, so the caller's constant block record carries it.
-    return submit(setup, const_cast<uint8_t*>(input + 4), bytesReturned, overlapped);
+    return submit(setup, const_cast<uint8_t*>(input + DfuBlock::kHeaderSize), bytesReturned, overlapped);
 }
 
 uint32_t DriverHandle::dfuGetStatus(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
                                     Overlapped* overlapped) {
-    if (outputSize < 6) return ErrorCode::kInsufficientBuffer;
+    if (outputSize < DfuStatus::kSize) return ErrorCode::kInsufficientBuffer;
     UsbSetupPacket setup;
     setup.bmRequestType = UsbRequestType::ClassInterfaceIn;
     setup.bRequest = UsbRequest::DfuGetStatus;
     setup.wIndex = m_interface.number;
-    setup.wLength = 6;
+    setup.wLength = DfuStatus::kSize;
     return submit(setup, output, bytesReturned, overlapped);
 }
 
 uint32_t DriverHandle::dfuGetState(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
                                    Overlapped* overlapped) {
-    if (outputSize < 1) return ErrorCode::kInsufficientBuffer;
+    if (outputSize < kDfuStateSize) return ErrorCode::kInsufficientBuffer;
     UsbSetupPacket setup;
     setup.bmRequestType = UsbRequestType::ClassInterfaceIn;
     setup.bRequest = UsbRequest::DfuGetState;
     setup.wIndex = m_interface.number;
-    setup.wLength = 1;
+    setup.wLength = kDfuStateSize;
     return submit(setup, output, bytesReturned, overlapped);
 }
 
+uint32_t DriverHandle::dfuClearStatus(uint32_t* bytesReturned, Overlapped* overlapped) {
+    return dfuRequestWithoutData(UsbRequest::DfuClrStatus, bytesReturned, overlapped);
+}
+
 uint32_t DriverHandle::dfuAbort(uint32_t* bytesReturned, Overlapped* overlapped) {
+    return dfuRequestWithoutData(UsbRequest::DfuAbort, bytesReturned, overlapped);
+}
+
+uint32_t DriverHandle::dfuRequestWithoutData(uint8_t request, uint32_t* bytesReturned, Overlapped* overlapped) {
     UsbSetupPacket setup;
     setup.bmRequestType = UsbRequestType::ClassInterfaceOut;
-    setup.bRequest = UsbRequest::DfuAbort;
+    setup.bRequest = request;
     setup.wIndex = m_interface.number;
     return submit(setup, nullptr, bytesReturned, overlapped);
 }
@@ -221,20 +245,20 @@ uint32_t DriverHandle::dfuReset(uint32_t* bytesReturned, Overlapped* overlapped)
 
 uint32_t DriverHandle::hidGetAttributes(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
                                         Overlapped* overlapped) {
-    if (outputSize < kHidAttributesSize) return ErrorCode::kInsufficientBuffer;
-    std::memset(output, 0, kHidAttributesSize);
-    output[0] = kHidAttributesSize;  // the record's size field
-    putLe16(&output[4], m_summary.device.idVendor);
-    putLe16(&output[6], m_summary.device.idProduct);
-    putLe16(&output[8], m_summary.device.bcdDevice);
-    return completeAtOnce(ErrorCode::kSuccess, kHidAttributesSize, bytesReturned, overlapped);
+    if (outputSize < HidAttributes::kSize) return ErrorCode::kInsufficientBuffer;
+    std::memset(output, 0, HidAttributes::kSize);
+    output[HidAttributes::kSizeField] = HidAttributes::kSize;
+    LittleEndian::write16(&output[HidAttributes::kVendorId], m_summary.device.idVendor);
+    LittleEndian::write16(&output[HidAttributes::kProductId], m_summary.device.idProduct);
+    LittleEndian::write16(&output[HidAttributes::kVersionNumber], m_summary.device.bcdDevice);
+    return completeAtOnce(ErrorCode::kSuccess, HidAttributes::kSize, bytesReturned, overlapped);
 }
 
 uint32_t DriverHandle::hidGetString(uint8_t stringIndex, uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
                                     Overlapped* overlapped) {
-    if (outputSize < 2) return ErrorCode::kInsufficientBuffer;
+    if (outputSize < UsbStringDescriptor::kUnitSize) return ErrorCode::kInsufficientBuffer;
     if (stringIndex == 0) return ErrorCode::kGenFailure;  // the device has no such string
-    std::array<uint8_t, 255> descriptor{};
+    std::array<uint8_t, UsbStringDescriptor::kLongestDescriptor> descriptor{};
     UsbSetupPacket setup;
     setup.bmRequestType = UsbRequestType::StandardDeviceIn;
     setup.bRequest = UsbRequest::GetDescriptor;
@@ -244,14 +268,17 @@ uint32_t DriverHandle::hidGetString(uint8_t stringIndex, uint8_t* output, uint32
     uint32_t received = 0;
     uint32_t result = transferSynchronously(setup, descriptor.data(), &received);
     if (result != ErrorCode::kSuccess) return completeAtOnce(result, 0, bytesReturned, overlapped);
-    if (received < 2) return completeAtOnce(ErrorCode::kGenFailure, 0, bytesReturned, overlapped);
+    if (received < UsbStringDescriptor::kHeaderSize) {
+        return completeAtOnce(ErrorCode::kGenFailure, 0, bytesReturned, overlapped);
+    }
     // The HID class driver hands out the text as NUL-terminated UTF-16, cut to the buffer.
-    uint32_t units = (std::min<uint32_t>(descriptor[0], received) - 2) / 2;
-    units = std::min(units, outputSize / 2 - 1);
-    std::memcpy(output, &descriptor[2], units * 2);
-    output[units * 2] = 0;
-    output[units * 2 + 1] = 0;
-    return completeAtOnce(ErrorCode::kSuccess, (units + 1) * 2, bytesReturned, overlapped);
+    std::span<const uint8_t> text =
+        UsbStringDescriptor::textUnits(std::span(descriptor.data(), std::min<size_t>(received, descriptor.size())));
+    constexpr uint32_t kUnit = UsbStringDescriptor::kUnitSize;
+    const uint32_t units = std::min<uint32_t>(static_cast<uint32_t>(text.size()) / kUnit, outputSize / kUnit - 1);
+    std::memcpy(output, text.data(), units * kUnit);
+    std::memset(output + units * kUnit, 0, kUnit);
+    return completeAtOnce(ErrorCode::kSuccess, (units + 1) * kUnit, bytesReturned, overlapped);
 }
 
 // ---- Submission

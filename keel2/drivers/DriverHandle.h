@@ -31,8 +31,8 @@ public:
     uint32_t overlappedResult(const Overlapped& overlapped, uint32_t* bytesReturned) const;
 
     // Cancels the record's request when it still runs. When this returns the request no longer
-    // touches its buffers.
-    bool cancelIo(Overlapped& overlapped);
+    // touches its buffers. Returns 0, or why the request could not be cancelled.
+    uint32_t cancelIo(Overlapped& overlapped);
 
 private:
     // One function per request, each naming the request's fields where it fills them.
@@ -46,7 +46,10 @@ private:
     uint32_t dfuDownload(const uint8_t* input, uint32_t inputSize, uint32_t* bytesReturned, Overlapped* overlapped);
     uint32_t dfuGetStatus(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned, Overlapped* overlapped);
     uint32_t dfuGetState(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned, Overlapped* overlapped);
+    uint32_t dfuClearStatus(uint32_t* bytesReturned, Overlapped* overlapped);
     uint32_t dfuAbort(uint32_t* bytesReturned, Overlapped* overlapped);
+    // A DFU class request to the interface with neither value nor data stage.
+    uint32_t dfuRequestWithoutData(uint8_t request, uint32_t* bytesReturned, Overlapped* overlapped);
     uint32_t dfuReset(uint32_t* bytesReturned, Overlapped* overlapped);
     uint32_t hidGetAttributes(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned, Overlapped* overlapped);
     uint32_t hidGetString(uint8_t stringIndex, uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,

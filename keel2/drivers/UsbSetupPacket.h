@@ -12,7 +12,7 @@ struct UsbSetupPacket {
     uint16_t wIndex = 0;
     uint16_t wLength = 0;
 
-    bool isDeviceToHost() const { return (bmRequestType & 0x80) != 0; }
+    bool isDeviceToHost() const;
 };
 
 // Standard and DFU 1.1 request numbers.
@@ -30,6 +30,11 @@ constexpr uint8_t VendorVariantCode = 0xB3;
 }  // namespace UsbRequest
 
 namespace UsbRequestType {
+constexpr uint8_t kDeviceToHost = 0x80;  // bit 7
+constexpr unsigned kTypeShift = 5;       // bits 5-6: 0 standard, 1 class, 2 vendor
+constexpr uint8_t kTypeMask = 0x03;
+constexpr uint8_t kRecipientMask = 0x1F;  // bits 0-4: device, interface, endpoint, other
+
 constexpr uint8_t StandardDeviceIn = 0x80;
 constexpr uint8_t ClassInterfaceOut = 0x21;
 constexpr uint8_t ClassInterfaceIn = 0xA1;
@@ -45,5 +50,7 @@ constexpr uint8_t DfuFunctional = 0x21;
 }  // namespace UsbDescriptorType
 
 constexpr uint16_t kUsEnglishLanguageId = 0x0409;
+
+inline bool UsbSetupPacket::isDeviceToHost() const { return (bmRequestType & UsbRequestType::kDeviceToHost) != 0; }
 
 }  // namespace Orv::Keel2

@@ -4,6 +4,7 @@
 #include "keel2/DfuRecords.h"
 #include "keel2/ProductIds.h"
 #include "keel2/drivers/UsbDescriptors.h"
+#include "keel2/drivers/sim/SimDescriptors.h"
 
 #include <boost/locale/encoding_utf.hpp>
 
@@ -14,10 +15,13 @@ namespace Orv::Keel2 {
 
 namespace {
 
-void putLe16(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
+constexpr uint8_t kHidInterface = 0;
+constexpr uint8_t kHidEndpoint = 1;
+constexpr uint16_t kHidPacketSize = 64;
+constexpr uint8_t kHidPollIntervalMs = 10;
+constexpr uint16_t kHidReportDescriptorLength = 64;
+constexpr uint8_t kBadStringLength = 1;
+constexpr uint32_t kVariantCodeLength = 4;
 
 // The control code whose request this setup packet is, for the request log.
 const char* requestName(const UsbSetupPacket& setup) {
@@ -32,6 +36,7 @@ const char* requestName(const UsbSetupPacket& setup) {
         case UsbRequest::DfuGetStatus: return ControlCode::name(ControlCode::DfuGetStatus);
         case UsbRequest::DfuGetState: return ControlCode::name(ControlCode::DfuGetState);
         case UsbRequest::DfuAbort: return ControlCode::name(ControlCode::DfuAbort);
+        case UsbRequest::DfuClrStatus: return ControlCode::name(ControlCode::DfuClearStatus);
         default: break;
         }
     }
@@ -57,7 +62,17 @@ SimSetupReply stall() { return {UsbTransferStatus::Stall, 0, {}}; }
 SimArdenQ32::SimArdenQ32(SimDeviceConfig config)
     : m_config(std::move(config)),
       m_current{m_config.dfuMode, m_config.revision, m_config.serial},
-      m_state(m_config.dfuMode ? DfuState::dfuIDLE : DfuState::appIDLE) {}
+      m_state(m_config.dfuMode ? DfuState::dfuIDLE : DfuState::appIDLE) {
+    if (m_config.dfuMode && m_config.bootsInError) {
+        // A controller whose last update failed starts its DFU mode with the firmware marked bad.
+        m_state = DfuState::dfuERROR;
+        m_status = DfuStatusCode::errFIRMWARE;
+    }
+}
+
+bool SimArdenQ32::manifestationTolerant() const {
+    return m_config.manifestationTolerant || m_config.hasFault(SimFault::ManifestAtOnce);
+}
 
 // ---- Presence on the bus
 
@@ -78,6 +93,7 @@ void SimArdenQ32::refresh(GP::Clock::TimePoint now) {
     m_status = DfuStatusCode::OK;
     m_busyLeft = 0;
     m_statusErrorPending = false;
+    m_nextPollAllowed.reset();
 }
 
 void SimArdenQ32::leaveBus(GP::Clock::TimePoint now, Attachment comeBackAs, bool forGood) {
@@ -127,60 +143,65 @@ std::vector<uint8_t> SimArdenQ32::configurationDescriptor() const {
 }
 
 std::vector<uint8_t> SimArdenQ32::buildDeviceDescriptor() const {
-    uint16_t productId = m_current.dfuMode ? dfuModeProductIdOf(kRuntimeProductId) : kRuntimeProductId;
-    std::vector<uint8_t> d = {18, UsbDescriptorType::Device};
-    putLe16(d, 0x0200);                // bcdUSB
-    d.insert(d.end(), {0, 0, 0, 64});  // class, subclass, protocol per interface; bMaxPacketSize0
-    putLe16(d, kVendorId);
-    putLe16(d, productId);
-    putLe16(d, m_current.revision);
-    d.insert(d.end(), {1, 2, 3, 1});  // iManufacturer, iProduct, iSerialNumber, bNumConfigurations
-    return d;
+    return SimDescriptors::device({
+        .idVendor = kVendorId,
+        .idProduct = m_current.dfuMode ? dfuModeProductIdOf(kRuntimeProductId) : kRuntimeProductId,
+        .bcdDevice = m_current.revision,
+        .iManufacturer = kManufacturerIndex,
+        .iProduct = kProductIndex,
+        .iSerialNumber = kSerialNumberIndex,
+    });
 }
 
 std::vector<uint8_t> SimArdenQ32::buildConfigurationDescriptor() const {
-    uint8_t attributes = UsbDescriptors::kDfuCanDownload | UsbDescriptors::kDfuWillDetach;
-    if (m_config.manifestationTolerant) attributes |= UsbDescriptors::kDfuManifestationTolerant;
-    std::vector<uint8_t> dfuFunctional = {9, UsbDescriptorType::DfuFunctional, attributes};
-    putLe16(dfuFunctional, m_config.detachTimeout);
-    putLe16(dfuFunctional, m_config.transferSize);
-    putLe16(dfuFunctional, 0x0110);  // bcdDFUVersion
+    uint8_t attributes = UsbDescriptors::kDfuCanDownload;
+    if (!m_config.hasFault(SimFault::NoWillDetach)) attributes |= UsbDescriptors::kDfuWillDetach;
+    if (manifestationTolerant()) attributes |= UsbDescriptors::kDfuManifestationTolerant;
 
     std::vector<uint8_t> body;
     uint8_t interfaces = 0;
+    auto append = [&body](const std::vector<uint8_t>& descriptor) {
+        body.insert(body.end(), descriptor.begin(), descriptor.end());
+    };
     if (!m_current.dfuMode) {
         // The controller's HID interface with its HID descriptor and interrupt IN endpoint.
-        body.insert(body.end(), {9, UsbDescriptorType::Interface, 0, 0, 1, 3, 0, 0, 0});
-        body.insert(body.end(), {9, 0x21, 0x11, 0x01, 0, 1, 0x22, 64, 0});
-        body.insert(body.end(), {7, 5, 0x81, 3, 64, 0, 10});
+        append(SimDescriptors::interface(
+            {.bInterfaceNumber = kHidInterface, .bNumEndpoints = 1, .bInterfaceClass = UsbInterfaceClass::kHid}));
+        append(SimDescriptors::hid({.wReportDescriptorLength = kHidReportDescriptorLength}));
+        append(SimDescriptors::endpoint({.bEndpointAddress = SimDescriptors::kEndpointIn | kHidEndpoint,
+                                         .bmAttributes = SimDescriptors::kInterruptTransfer,
+                                         .wMaxPacketSize = kHidPacketSize,
+                                         .bInterval = kHidPollIntervalMs}));
         ++interfaces;
     }
-    uint8_t protocol = m_current.dfuMode ? 2 : 1;
-    body.insert(body.end(), {9, UsbDescriptorType::Interface, dfuInterfaceNumber(), 0, 0, 0xFE, 1, protocol, 0});
-    body.insert(body.end(), dfuFunctional.begin(), dfuFunctional.end());
+    append(SimDescriptors::interface({
+        .bInterfaceNumber = dfuInterfaceNumber(),
+        .bInterfaceClass = UsbInterfaceClass::kApplicationSpecific,
+        .bInterfaceSubClass = UsbInterfaceClass::kDfuSubClass,
+        .bInterfaceProtocol =
+            m_current.dfuMode ? UsbInterfaceClass::kDfuModeProtocol : UsbInterfaceClass::kDfuRuntimeProtocol,
+    }));
+    append(SimDescriptors::dfuFunctional({.bmAttributes = attributes,
+                                          .wDetachTimeOut = m_config.detachTimeout,
+                                          .wTransferSize = m_config.transferSize}));
     ++interfaces;
-
-    std::vector<uint8_t> config = {9, UsbDescriptorType::Configuration};
-    putLe16(config, static_cast<uint16_t>(9 + body.size()));
-    config.insert(config.end(), {interfaces, 1, 0, 0x80, 50});  // value 1, bus powered, 100 mA
-    config.insert(config.end(), body.begin(), body.end());
-    return config;
+    return SimDescriptors::configuration({.bNumInterfaces = interfaces}, body);
 }
 
 std::vector<uint8_t> SimArdenQ32::stringDescriptor(uint8_t index) const {
     if (auto raw = m_rawStrings.find(index); raw != m_rawStrings.end()) return raw->second;
-    if (index == 0) return {4, UsbDescriptorType::String, 0x09, 0x04};  // US English only
+    // String 0 lists the languages: US English only.
+    if (index == 0) return SimDescriptors::string(std::u16string(1, static_cast<char16_t>(kUsEnglishLanguageId)));
     std::string text;
     switch (index) {
-    case 1: text = kManufacturer; break;
-    case 2: text = kProduct; break;
-    case 3: text = m_current.serial; break;
+    case kManufacturerIndex: text = kManufacturer; break;
+    case kProductIndex: text = kProduct; break;
+    case kSerialNumberIndex: text = m_current.serial; break;
     default: return {};
     }
-    std::u16string units = boost::locale::conv::utf_to_utf<char16_t>(text);
-    units.resize(std::min<size_t>(units.size(), 126));  // bLength is one byte
-    std::vector<uint8_t> d = {static_cast<uint8_t>(2 + 2 * units.size()), UsbDescriptorType::String};
-    for (char16_t unit : units) putLe16(d, unit);
+    std::vector<uint8_t> d = SimDescriptors::string(boost::locale::conv::utf_to_utf<char16_t>(text));
+    // A malformed length byte with the whole text behind it.
+    if (index == kManufacturerIndex && m_config.hasFault(SimFault::BadStringLength)) d[0] = kBadStringLength;
     return d;
 }
 
@@ -225,14 +246,15 @@ SimSetupReply SimArdenQ32::handleSetup(uint64_t connection, const UsbSetupPacket
         }
     }
     bool download = setup.bmRequestType == UsbRequestType::ClassInterfaceOut && setup.bRequest == UsbRequest::DfuDnload;
-    m_log.append({requestName(setup), download ? static_cast<int>(setup.wValue) : -1, setup.wLength, logResult(reply)},
+    m_log.append({requestName(setup), download ? static_cast<int>(setup.wValue) : SimRequestLog::kNoBlock,
+                  setup.wLength, logResult(reply)},
                  now);
     return reply;
 }
 
 SimSetupReply SimArdenQ32::getDescriptor(const UsbSetupPacket& setup, uint8_t* data) const {
     auto type = static_cast<uint8_t>(setup.wValue >> 8);
-    auto index = static_cast<uint8_t>(setup.wValue & 0xFF);
+    auto index = static_cast<uint8_t>(setup.wValue);  // the low byte
     std::vector<uint8_t> descriptor;
     if (type == UsbDescriptorType::Device && index == 0) descriptor = buildDeviceDescriptor();
     if (type == UsbDescriptorType::Configuration && index == 0) descriptor = buildConfigurationDescriptor();
@@ -245,7 +267,7 @@ SimSetupReply SimArdenQ32::getDescriptor(const UsbSetupPacket& setup, uint8_t* d
 
 SimSetupReply SimArdenQ32::variantCode(const UsbSetupPacket& setup, uint8_t* data) const {
     if (!m_config.variant) return stall();
-    uint32_t length = m_config.hasFault(SimFault::VariantShort) ? 3 : 4;
+    uint32_t length = m_config.hasFault(SimFault::VariantShort) ? kVariantCodeLength - 1 : kVariantCodeLength;
     length = std::min<uint32_t>(length, setup.wLength);
     if (data != nullptr) std::memcpy(data, m_config.variant->data(), length);
     return answer(length);
@@ -253,9 +275,13 @@ SimSetupReply SimArdenQ32::variantCode(const UsbSetupPacket& setup, uint8_t* dat
 
 SimSetupReply SimArdenQ32::dfuDetach(GP::Clock::TimePoint now) {
     if (m_current.dfuMode || m_config.hasFault(SimFault::DetachFails)) return stall();
-    // bitWillDetach is set: the controller leaves the bus by itself and reboots into DFU mode.
     m_state = DfuState::appDETACH;
+    // Without bitWillDetach the controller waits in appDETACH for the host's bus reset.
+    if (m_config.hasFault(SimFault::NoWillDetach)) return answer(0);
+    // Otherwise it leaves the bus by itself and reboots into DFU mode, perhaps so fast that the
+    // request's status stage never reaches the host.
     leaveForDfuMode(now);
+    if (m_config.hasFault(SimFault::DetachGone)) return {UsbTransferStatus::NoDevice, 0, {}};
     return answer(0);
 }
 
@@ -289,6 +315,9 @@ SimSetupReply SimArdenQ32::dfuDownload(const UsbSetupPacket& setup, const uint8_
 }
 
 SimSetupReply SimArdenQ32::dfuGetStatus(const UsbSetupPacket& setup, uint8_t* data, GP::Clock::TimePoint now) {
+    if (m_config.hasFault(SimFault::StrictPoll) && m_nextPollAllowed && now < *m_nextPollAllowed) {
+        return fail(DfuStatusCode::errSTALLEDPKT);
+    }
     DfuStatus status;
     bool rebootAfterAnswer = false;
     switch (m_state) {
@@ -312,21 +341,27 @@ SimSetupReply SimArdenQ32::dfuGetStatus(const UsbSetupPacket& setup, uint8_t* da
             m_state = DfuState::dfuERROR;
             break;
         }
-        // Manifestation starts; a device that is not manifestation tolerant reboots into the new
-        // firmware once it has answered.
-        m_state = DfuState::dfuMANIFEST;
         m_firmwareManifested = true;
+        if (m_config.hasFault(SimFault::ManifestAtOnce)) {
+            m_state = DfuState::dfuIDLE;
+            break;
+        }
+        // Manifestation starts; a device that is not manifestation tolerant and detaches by
+        // itself reboots into the new firmware once it has answered.
+        m_state = DfuState::dfuMANIFEST;
         status.bwPollTimeout = m_config.pollTimeoutMs;
-        rebootAfterAnswer = !m_config.manifestationTolerant;
+        rebootAfterAnswer = !manifestationTolerant() && !m_config.hasFault(SimFault::NoWillDetach);
         break;
     case DfuState::dfuMANIFEST:
-        // A tolerant device has finished manifesting and waits for more in dfuIDLE.
-        m_state = DfuState::dfuIDLE;
+        // A tolerant device has finished manifesting and waits for more in dfuIDLE; one that
+        // does not detach by itself waits for the host's bus reset.
+        m_state = manifestationTolerant() ? DfuState::dfuIDLE : DfuState::dfuMANIFEST_WAIT_RESET;
         break;
     default: break;
     }
     status.bStatus = m_status;
     status.bState = m_state;
+    m_nextPollAllowed = now + std::chrono::milliseconds(status.bwPollTimeout);
     auto bytes = status.toBytes();
     auto length = static_cast<uint32_t>(std::min<size_t>(setup.wLength, bytes.size()));
     if (data != nullptr) std::memcpy(data, bytes.data(), length);
@@ -365,7 +400,7 @@ UsbTransferStatus SimArdenQ32::busReset(uint64_t connection, GP::Clock::TimePoin
     std::lock_guard lock(m_mutex);
     refresh(now);
     bool reached = m_present && connection == m_connection;
-    m_log.append({ControlCode::name(ControlCode::DfuReset), -1, 0,
+    m_log.append({ControlCode::name(ControlCode::DfuReset), SimRequestLog::kNoBlock, 0,
                   reached ? SimRequestLog::eResult::Ok : SimRequestLog::eResult::Gone},
                  now);
     if (!reached) return UsbTransferStatus::NoDevice;

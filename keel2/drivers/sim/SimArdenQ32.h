@@ -40,6 +40,9 @@ class SimArdenQ32 {
 public:
     static constexpr uint8_t kRuntimeDfuInterface = 1;
     static constexpr uint8_t kDfuModeInterface = 0;
+    static constexpr uint8_t kManufacturerIndex = 1;
+    static constexpr uint8_t kProductIndex = 2;
+    static constexpr uint8_t kSerialNumberIndex = 3;
     static constexpr const char* kManufacturer = "Orv";
     static constexpr const char* kProduct = "Arden Q32";
 
@@ -91,6 +94,7 @@ private:
     void leaveForDfuMode(GP::Clock::TimePoint now);
     void leaveForRuntimeMode(GP::Clock::TimePoint now);
     uint8_t dfuInterfaceNumber() const;
+    bool manifestationTolerant() const;
     std::vector<uint8_t> buildDeviceDescriptor() const;
     std::vector<uint8_t> buildConfigurationDescriptor() const;
     std::vector<uint8_t> stringDescriptor(uint8_t index) const;
@@ -120,6 +124,7 @@ private:
     uint32_t m_busyLeft = 0;
     bool m_statusErrorPending = false;
     bool m_firmwareManifested = false;
+    std::optional<GP::Clock::TimePoint> m_nextPollAllowed;  // after a status with a bwPollTimeout
     std::vector<uint8_t> m_image;
 
     SimAnswerTiming m_timing;

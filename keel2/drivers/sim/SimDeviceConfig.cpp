@@ -15,7 +15,7 @@ struct FaultSpelling {
     bool atBlock;
 };
 
-constexpr std::array<FaultSpelling, 10> kFaults = {{
+constexpr std::array<FaultSpelling, 15> kFaults = {{
     {SimFault::DetachFails, "detach-fails", false},
     {SimFault::NoDfuReturn, "no-dfu-return", false},
     {SimFault::DfuNewSerial, "dfu-new-serial", false},
@@ -26,6 +26,11 @@ constexpr std::array<FaultSpelling, 10> kFaults = {{
     {SimFault::NoRuntimeReturn, "no-runtime-return", false},
     {SimFault::RuntimeNewSerial, "runtime-new-serial", false},
     {SimFault::VariantShort, "variant-short", false},
+    {SimFault::ManifestAtOnce, "manifest-at-once", false},
+    {SimFault::DetachGone, "detach-gone", false},
+    {SimFault::NoWillDetach, "no-will-detach", false},
+    {SimFault::BadStringLength, "bad-string-length", false},
+    {SimFault::StrictPoll, "strict-poll", false},
 }};
 
 // Decimal, or hexadecimal after "0x".
@@ -90,8 +95,9 @@ bool applyKey(std::string_view key, std::string_view value, SimDeviceConfig& con
             return bad();
         }
     } else if (key == "mode") {
-        if (value != "runtime" && value != "dfu") return bad();
-        config.dfuMode = value == "dfu";
+        if (value != "runtime" && value != "dfu" && value != "dfu-error") return bad();
+        config.dfuMode = value != "runtime";
+        config.bootsInError = value == "dfu-error";
     } else if (key == "transfer") {
         auto size = number(0xFFFF);
         if (!size) return bad();

@@ -21,6 +21,11 @@ enum class SimFault {
     NoRuntimeReturn,   // after manifestation or reset it never comes back
     RuntimeNewSerial,  // it comes back in run-time mode with another serial number
     VariantShort,      // the variant request is answered with 3 bytes
+    ManifestAtOnce,    // a tolerant controller that has manifested by the status after the empty block
+    DetachGone,        // the controller leaves the bus before DFU_DETACH's status stage
+    NoWillDetach,      // bitWillDetach is clear: it waits for a bus reset after a detach and manifestation
+    BadStringLength,   // the manufacturer string's bLength is 1 while the whole text follows
+    StrictPoll,        // a GETSTATUS before the last bwPollTimeout has run out is stalled
 };
 
 struct SimFaultAt {
@@ -29,13 +34,14 @@ struct SimFaultAt {
 };
 
 // Everything that makes one simulated controller, as `--simulate` spells it:
-//   serial=TEXT,revision=N,variant=TEXT|-,mode=runtime|dfu,transfer=N,poll=MS,busy=N,tolerant=0|1,
+//   serial=TEXT,revision=N,variant=TEXT|-,mode=runtime|dfu|dfu-error,transfer=N,poll=MS,busy=N,tolerant=0|1,
 //   detach-timeout=N,reboot-ms=N,after-revision=N,fault=NAME[@BLOCK]
 struct SimDeviceConfig {
     std::string serial = "AQ32-0001";
     uint16_t revision = 0x0044;
     std::optional<std::string> variant = "none";  // four characters; nothing: the request stalls
     bool dfuMode = false;                         // plugged in already in DFU mode
+    bool bootsInError = false;                    // in DFU mode, in dfuERROR (a failed earlier update)
     uint16_t transferSize = 64;                   // wTransferSize
     uint32_t pollTimeoutMs = 1;                   // bwPollTimeout while busy
     uint32_t busyPolls = 0;                       // dfuDNBUSY answers per block

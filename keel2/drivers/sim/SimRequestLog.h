@@ -18,9 +18,11 @@ class SimRequestLog {
 public:
     enum class eResult { Ok, Stall, Gone, NoAnswer, Late };
 
+    static constexpr int kNoBlock = -1;
+
     struct tEntry {
         const char* request;  // control-code name: "DfuDownload", "GetDescriptor", ...
-        int block;            // wBlockNum of a DfuDownload, -1 otherwise
+        int block;            // wBlockNum of a DfuDownload, kNoBlock otherwise
         uint32_t length;      // bytes of the data stage as the request asked, or sent
         eResult result;
 

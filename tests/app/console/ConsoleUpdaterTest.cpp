@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <sstream>
 
 namespace Orv {
@@ -16,15 +17,19 @@ namespace {
 class ScriptedInput : public IConsoleInput {
 public:
     bool interactive = false;
-    std::deque<bool> answers;      // for yes/no questions and for retry (true = retry)
-    int interruptAfterTicks = -1;  // Ctrl-C once this many progress ticks have passed
+    std::deque<bool> answers;             // for yes/no questions and for retry (true = retry)
+    int interruptAfterTicks = -1;         // Ctrl-C once this many progress ticks have passed
+    std::function<bool()> interruptWhen;  // or Ctrl-C once this holds
     int questionsAsked = 0;
 
     bool isInteractive() const override { return interactive; }
     bool readYesNo(bool defaultAnswer) override { return next(defaultAnswer); }
     bool readRetry() override { return next(false); }
     void watchInterrupts(bool) override {}
-    bool takeInterrupt() override { return interruptAfterTicks >= 0 && m_ticks++ == interruptAfterTicks; }
+    bool takeInterrupt() override {
+        if (interruptWhen && !m_interrupted && interruptWhen()) return m_interrupted = true;
+        return interruptAfterTicks >= 0 && m_ticks++ == interruptAfterTicks;
+    }
 
 private:
     bool next(bool fallback) {
@@ -35,6 +40,7 @@ private:
         return answer;
     }
     int m_ticks = 0;
+    bool m_interrupted = false;
 };
 
 struct ConsoleRun {
@@ -66,8 +72,10 @@ protected:
         int exitCode = 0;
         {
             LumoUpdaterUpgradeLogic logic;
+            m_logic = &logic;
             exitCode =
                 ConsoleUpdater(logic, m_input, json ? static_cast<IConsoleOutput&>(jsonOutput) : text, options).run();
+            m_logic = nullptr;
         }
         return {exitCode, out.str()};
     }
@@ -78,6 +86,7 @@ protected:
 
     ScriptedInput m_input;
     std::optional<SimulatedControllers> m_simulation;
+    LumoUpdaterUpgradeLogic* m_logic = nullptr;  // the logic of the run under way
 };
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -117,6 +126,9 @@ TEST_F(ConsoleUpdaterTest, OutcomesAndExitCodes) {
         {"variant=-", true, ConsoleUpdater::kUpdateFailed, "(error -3)", true},
         // The controller comes back with the old revision: the wizard's code 1.
         {"after-revision=0x0044", true, ConsoleUpdater::kUpdateFailed, "(error 1)", true},
+        // A controller whose last update failed, left in dfuERROR in DFU mode.
+        {"mode=dfu-error", true, ConsoleUpdater::kUpdated, "The firmware of your Arden Q32 was successfully updated.",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
@@ -181,8 +193,21 @@ TEST_F(ConsoleUpdaterTest, CtrlCAsksTheQuitQuestion) {
     EXPECT_LT(logOf(0).count("DfuDownload"), 100u) << "the worker stopped at a block boundary";
 }
 
+TEST_F(ConsoleUpdaterTest, QuitAfterTheWholeImageWasAcceptedReportsWhatHappened) {
+    m_input.interactive = true;
+    m_input.interruptWhen = [this] { return m_logic != nullptr && m_logic->wholeImageAccepted(); };
+    m_input.answers = {true};  // yes, quit
+    ConsoleRun r = run({"revision=0x0044,reboot-ms=3000"}, true);
+    EXPECT_EQ(r.exitCode, ConsoleUpdater::kUpdated) << r.output;
+    EXPECT_TRUE(contains(r.output, "Do you really want to quit ?"));
+    EXPECT_TRUE(contains(r.output, "already has the whole firmware"));
+    EXPECT_FALSE(contains(r.output, "interrupted"));
+    EXPECT_TRUE(contains(r.output, "The firmware of your Arden Q32 was successfully updated.\n"));
+}
+
 TEST_F(ConsoleUpdaterTest, JsonLines) {
-    ConsoleRun r = run({"revision=0x0044"}, true, std::nullopt, true);
+    // Blocks slow enough that the progress is seen between the first and the last one.
+    ConsoleRun r = run({"revision=0x0044,busy=1,poll=50"}, true, std::nullopt, true);
     EXPECT_EQ(r.exitCode, ConsoleUpdater::kUpdated);
     std::istringstream lines(r.output);
     std::string line;

@@ -3,6 +3,7 @@
 #include "keel2/ErrorCodes.h"
 #include "keel2/ProductIds.h"
 #include "keel2/drivers/UsbDfuDriver.h"
+#include "keel2/drivers/sim/SimArdenQ32.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,19 @@ namespace {
 class LockedBus : public Keel2::UsbTransport {
 public:
     std::vector<Keel2::UsbDeviceSummary> devices() override {
-        Keel2::UsbInterfaceSummary dfu{1, 0xFE, 1, 1, Keel2::UsbDfuFunctional{0x09, 10, 64}};
-        return {{"bus001-port2", {Keel2::kVendorId, Keel2::kRuntimeProductId, 0x0044, 1, 2, 3}, {dfu}}};
+        using Keel2::UsbInterfaceClass::kApplicationSpecific, Keel2::UsbInterfaceClass::kDfuSubClass;
+        constexpr uint8_t kInterface = 1;
+        constexpr uint16_t kDetachTimeOut = 10;
+        constexpr uint16_t kTransferSize = 64;
+        constexpr uint16_t kRevision = 0x0044;
+        Keel2::UsbInterfaceSummary dfu{
+            kInterface, kApplicationSpecific, kDfuSubClass, Keel2::UsbInterfaceClass::kDfuRuntimeProtocol,
+            Keel2::UsbDfuFunctional{Keel2::UsbDescriptors::kDfuCanDownload | Keel2::UsbDescriptors::kDfuWillDetach,
+                                    kDetachTimeOut, kTransferSize}};
+        return {{"bus001-port2",
+                 {Keel2::kVendorId, Keel2::kRuntimeProductId, kRevision, Keel2::SimArdenQ32::kManufacturerIndex,
+                  Keel2::SimArdenQ32::kProductIndex, Keel2::SimArdenQ32::kSerialNumberIndex},
+                 {dfu}}};
     }
     uint32_t open(const std::string&, int, std::unique_ptr<Keel2::UsbTransportDevice>&) override {
         return Keel2::ErrorCode::kAccessDenied;

@@ -3,6 +3,7 @@
 #include "app/logic/LumoUpdaterUpgradeLogic.h"
 #include "app/logic/RevisionText.h"
 #include "app/logic/WizardMessages.h"
+#include "keel2/DeviceReturnWait.h"
 #include "keel2/ProductIds.h"
 #include "tests/keel2/SimulatedBusFixture.h"
 
@@ -126,6 +127,17 @@ TEST_F(UpgradeLogicTest, StartUpdateNeedsDfuMode) {
     EXPECT_FALSE(m_logic.isUpdateRunning()) << "no thread was started";
 }
 
+TEST_F(UpgradeLogicTest, ASecondStartWhileTheWorkerRunsIsRefused) {
+    plugInController("mode=dfu,busy=1,poll=1000");
+    ASSERT_TRUE(m_logic.findDevice());
+    UpdateResult first;
+    ASSERT_TRUE(m_logic.startUpdate(first));
+    UpdateResult second;
+    EXPECT_FALSE(m_logic.startUpdate(second));
+    EXPECT_EQ(second, UpdateResultCode::kWorkerStillRunning) << "not taken for a device outside DFU mode";
+    m_logic.stopUpdate();
+}
+
 TEST_F(UpgradeLogicTest, ControllerAlreadyInDfuModeNeedsNoDetach) {
     auto controller = plugInController("mode=dfu");
     ASSERT_TRUE(m_logic.findDevice());
@@ -133,22 +145,36 @@ TEST_F(UpgradeLogicTest, ControllerAlreadyInDfuModeNeedsNoDetach) {
     EXPECT_EQ(controller->requestLog().count("DfuDetach"), 0u);
 }
 
-TEST_F(UpgradeLogicTest, ResultComesAboutFiveSecondsAfterTheDownload) {
-    auto controller = plugInController("revision=0x0044,variant=none");
-    ASSERT_TRUE(m_logic.findDevice());
-    ASSERT_TRUE(m_logic.enterUpdateMode());
-    UpdateResult result;
-    ASSERT_TRUE(m_logic.startUpdate(result));
-    EXPECT_EQ(waitForResult(result), UpdateResultCode::kDone);
-    auto resultTime = GP::Clock::now();
-    // The download ends by reopening the rebooted controller, which reads its descriptors.
-    auto descriptorReads = controller->requestLog().timesOf("GetDescriptor");
-    ASSERT_FALSE(descriptorReads.empty());
-    EXPECT_GE(resultTime - descriptorReads.back(), 5s);
-    EXPECT_LT(resultTime - descriptorReads.back(), 7s);
-    EXPECT_FALSE(m_logic.device().isOpen());
-    EXPECT_FALSE(m_logic.isUpdateRunning()) << "the ended worker is joined";
-    EXPECT_FALSE(m_logic.isUpdateRunning());
+TEST_F(UpgradeLogicTest, ResultComesOnceTheControllerIsBack) {
+    // Slow enough that the host's own work is small against the waits measured.
+    GP::Clock::setSpeedUp(20);
+    constexpr auto kReboot = 1500ms;
+    constexpr auto kLookingLate = Keel2::DeviceReturnWait::kScanPeriod + Keel2::DeviceReturnWait::kSettleTime + 500ms;
+    struct Case {
+        const char* description;
+        const char* rebootStartsWith;  // the request after which the controller reboots
+    };
+    // A controller that is not manifestation tolerant is reopened in run-time mode by the download
+    // itself; a tolerant one reboots at the reset and the result waits for it.
+    const Case cases[] = {{"tolerant=0,reboot-ms=1500", "DfuGetStatus"}, {"tolerant=1,reboot-ms=1500", "DfuReset"}};
+    int port = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        std::string serial = "AQ32-" + std::to_string(++port);
+        auto controller = plugInController(std::string("mode=dfu,serial=") + serial + "," + c.description);
+        m_logic.chooseSerialNumber(serial);
+        ASSERT_TRUE(m_logic.findDevice());
+        UpdateResult result;
+        ASSERT_TRUE(m_logic.startUpdate(result));
+        EXPECT_EQ(waitForResult(result), UpdateResultCode::kDone);
+        auto resultTime = GP::Clock::now();
+        auto rebootStart = controller->requestLog().timesOf(c.rebootStartsWith).back();
+        EXPECT_GE(resultTime - rebootStart, kReboot);
+        EXPECT_LT(resultTime - rebootStart, kReboot + kLookingLate);
+        EXPECT_FALSE(m_logic.device().isOpen());
+        EXPECT_FALSE(m_logic.isUpdateRunning()) << "the ended worker is joined";
+        EXPECT_FALSE(m_logic.isUpdateRunning());
+    }
 }
 
 // A whole update through the logic: find, enter update mode, download on the worker, and find
@@ -167,14 +193,28 @@ TEST_P(WholeUpdateTest, EndsWithTheExpectedResult) {
     auto controller = plugInController(std::string("serial=AQ32-0100,") + c.description);
     ASSERT_TRUE(m_logic.findDevice());
     m_logic.chooseSerialNumber("AQ32-0100");
+    // Every wait has its bound: what a 5 s pause and 15 one-second scans would take to enter
+    // update mode; for the worker the manifestation bound of the default wDetachTimeOut (10 s:
+    // three 10-second periods) and the 5 s wait for the reboot.
+    // Program time runs slower than in the other tests, so that a loaded machine's pauses stay
+    // small against these bounds: 10 s of slack are 200 ms of real time.
+    GP::Clock::setSpeedUp(50);
+    constexpr auto kSlack = 10s;
+    constexpr auto kEnterBound = 20s + kSlack;
+    constexpr auto kWorkerBound = 30s + 5s + kSlack;
+    auto start = GP::Clock::now();
     if (!c.entersUpdateMode) {
         EXPECT_FALSE(m_logic.enterUpdateMode());
+        EXPECT_LT(GP::Clock::now() - start, kEnterBound);
         return;
     }
     ASSERT_TRUE(m_logic.enterUpdateMode());
+    EXPECT_LT(GP::Clock::now() - start, kEnterBound);
     UpdateResult result;
+    start = GP::Clock::now();
     ASSERT_TRUE(m_logic.startUpdate(result));
     EXPECT_EQ(waitForResult(result), c.result);
+    EXPECT_LT(GP::Clock::now() - start, kWorkerBound);
     EXPECT_FALSE(m_logic.isUpdateRunning());
     EXPECT_FALSE(m_logic.device().isOpen());
     if (c.result == UpdateResultCode::kDone) {
@@ -221,9 +261,21 @@ INSTANTIATE_TEST_SUITE_P(
                     UpdateCase{"fault=runtime-new-serial", true, UpdateResultCode::kDownloadFailed, false},
                     UpdateCase{"fault=runtime-new-serial,tolerant=1", true, UpdateResultCode::kDone, false},
                     UpdateCase{"fault=variant-short", true, UpdateResultCode::kNoImageForVariant, false},
-                    UpdateCase{"variant=-", true, UpdateResultCode::kNoImageForVariant, false}));
+                    UpdateCase{"variant=-", true, UpdateResultCode::kNoImageForVariant, false},
+                    // Real controllers' ways.
+                    UpdateCase{"mode=dfu-error", true, UpdateResultCode::kDone, true},
+                    UpdateCase{"mode=dfu-error,variant=-", true, UpdateResultCode::kNoImageForVariant, false},
+                    UpdateCase{"fault=manifest-at-once", true, UpdateResultCode::kDone, true},
+                    UpdateCase{"fault=detach-gone", true, UpdateResultCode::kDone, true},
+                    UpdateCase{"fault=no-will-detach", true, UpdateResultCode::kDone, true},
+                    UpdateCase{"fault=no-will-detach,tolerant=1", true, UpdateResultCode::kDone, true},
+                    UpdateCase{"fault=strict-poll,busy=1,poll=20", true, UpdateResultCode::kDone, true},
+                    UpdateCase{"fault=strict-poll,busy=1,poll=20,tolerant=1", true, UpdateResultCode::kDone, true},
+                    UpdateCase{"fault=bad-string-length", true, UpdateResultCode::kDone, true}));
 
 TEST_F(UpgradeLogicTest, DestroyingTheLogicStopsARunningDownload) {
+    // Slow enough that a loaded machine's pauses stay small against the bound measured.
+    GP::Clock::setSpeedUp(20);
     // A slow controller: every block is busy for a second.
     plugInController("mode=dfu,busy=1,poll=1000");
     auto logic = std::make_unique<LumoUpdaterUpgradeLogic>();

@@ -6,6 +6,8 @@
 #include "keel2/Trace.h"
 #include "keel2/USBDevice.h"
 #include "keel2/USBDeviceOSImpl.h"
+#include "keel2/drivers/UsbDescriptors.h"
+#include "keel2/drivers/UsbSetupPacket.h"
 #include "tests/keel2/SimulatedBusFixture.h"
 
 #include <gtest/gtest.h>
@@ -117,14 +119,25 @@ TEST_F(USBDeviceTest, RequestsOnAClosedDeviceFail) {
 
 TEST_F(USBDeviceTest, ControlTransferDataStages) {
     // String 5 is two bytes long: a 4-byte read of it receives 2.
-    m_controller->setStringDescriptor(5, {2, 3});
-    std::array<uint8_t, 4> buffer{0xEE, 0xEE, 0xEE, 0xEE};
-    ControlSetup read{0x80, 0x06, 0x0305, 0x0409, 4, buffer.data(), 99};
+    constexpr uint8_t kShortString = 5;
+    constexpr uint8_t kUntouched = 0xEE;
+    constexpr uint32_t kNotYetSet = 99;
+    m_controller->setStringDescriptor(kShortString, {2, UsbDescriptorType::String});
+    std::array<uint8_t, 4> buffer{kUntouched, kUntouched, kUntouched, kUntouched};
+    ControlSetup read{UsbRequestType::StandardDeviceIn,
+                      UsbRequest::GetDescriptor,
+                      static_cast<uint16_t>(UsbDescriptorType::String << 8 | kShortString),
+                      kUsEnglishLanguageId,
+                      static_cast<uint16_t>(buffer.size()),
+                      buffer.data(),
+                      kNotYetSet};
     EXPECT_EQ(m_device.controlTransfer(read), ErrorCode::kSuccess);
     EXPECT_EQ(read.transferred, 2u);
     EXPECT_EQ(buffer[0], 2);
 
-    ControlSetup headerOnly{0x40, 0x01, 0, 0, 0, buffer.data(), 99};
+    constexpr uint8_t kVendorDeviceOut = 0x40;
+    constexpr uint8_t kUnknownVendorRequest = 1;
+    ControlSetup headerOnly{kVendorDeviceOut, kUnknownVendorRequest, 0, 0, 0, buffer.data(), kNotYetSet};
     m_controller->requestLog().clear();
     EXPECT_EQ(m_device.controlTransfer(headerOnly), ErrorCode::kGenFailure)
         << "the controller refuses vendor request 1";
@@ -132,7 +145,14 @@ TEST_F(USBDeviceTest, ControlTransferDataStages) {
     ASSERT_EQ(m_controller->requestLog().size(), 1u);
     EXPECT_EQ(m_controller->requestLog().entries()[0].length, 0u) << "wLength 0 sends the header alone";
 
-    ControlSetup variant{0xC0, 0xB3, 0, 1, 4, buffer.data(), 0};
+    constexpr uint16_t kVariantCodeIndex = 1;
+    ControlSetup variant{UsbRequestType::VendorDeviceIn,
+                         UsbRequest::VendorVariantCode,
+                         0,
+                         kVariantCodeIndex,
+                         static_cast<uint16_t>(buffer.size()),
+                         buffer.data(),
+                         0};
     EXPECT_EQ(m_device.controlTransfer(variant), ErrorCode::kSuccess);
     EXPECT_EQ(variant.transferred, 4u);
     EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "none");
@@ -144,7 +164,14 @@ TEST_F(USBDeviceTest, HostToDeviceDataTravelsAfterTheHeader) {
     USBDevice device;
     ASSERT_TRUE(device.open(pathsOf(GP::kVendorDfuInterfaceClass).at(1)));
     std::array<uint8_t, 8> block = {1, 2, 3, 4, 5, 6, 7, 8};
-    ControlSetup download{0x21, 1, 0, 0, 8, block.data(), 0};
+    constexpr uint16_t kBlockNumber = 0;
+    ControlSetup download{UsbRequestType::ClassInterfaceOut,
+                          UsbRequest::DfuDnload,
+                          kBlockNumber,
+                          SimArdenQ32::kDfuModeInterface,
+                          static_cast<uint16_t>(block.size()),
+                          block.data(),
+                          0};
     EXPECT_EQ(device.controlTransfer(download), ErrorCode::kSuccess);
     EXPECT_EQ(dfu->receivedImage(), std::vector<uint8_t>(block.begin(), block.end()));
     EXPECT_EQ(dfu->requestLog().entries().back(),
@@ -154,6 +181,8 @@ TEST_F(USBDeviceTest, HostToDeviceDataTravelsAfterTheHeader) {
 TEST_F(USBDeviceTest, DriverVersionIsReadOnceAndCached) {
     uint32_t version = 0;
     ASSERT_TRUE(m_device.osImpl().readDriverVersion(version));
+    // Version 1.0, build 3: major in the top byte, minor below it, the build number above the
+    // lowest byte.
     EXPECT_EQ(version, (1u << 24) | (0u << 16) | (3u << 8));
     m_device.close();
     EXPECT_FALSE(m_device.osImpl().readDriverVersion(version));
@@ -170,9 +199,17 @@ TEST_F(USBDeviceTest, TwoThreadsUseTheSameDevice) {
                 ADD_FAILURE() << "DfuGetStatus gave " << result;
                 ++failures;
             }
-            std::array<uint8_t, 18> descriptor{};
-            ControlSetup read{0x80, 0x06, 0x0100, 0, 18, descriptor.data(), 0};
-            if (m_device.controlTransfer(read) != ErrorCode::kSuccess || read.transferred != 18) ++failures;
+            std::array<uint8_t, DeviceDescriptorField::kSize> descriptor{};
+            ControlSetup read{UsbRequestType::StandardDeviceIn,
+                              UsbRequest::GetDescriptor,
+                              UsbDescriptorType::Device << 8,
+                              0,
+                              static_cast<uint16_t>(descriptor.size()),
+                              descriptor.data(),
+                              0};
+            if (m_device.controlTransfer(read) != ErrorCode::kSuccess || read.transferred != descriptor.size()) {
+                ++failures;
+            }
         }
     };
     m_controller->setAnswerTiming(SimAnswerTiming::after(1ms));

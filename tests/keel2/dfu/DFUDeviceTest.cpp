@@ -1,7 +1,9 @@
 #include "gp/notify/DeviceInterfaceClasses.h"
 #include "keel2/DFUDevice.h"
+#include "keel2/DeviceReturnWait.h"
 #include "keel2/ProductIds.h"
 #include "keel2/Trace.h"
+#include "keel2/drivers/UsbDescriptors.h"
 #include "tests/keel2/SimulatedBusFixture.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +53,8 @@ TEST_F(DFUDeviceTest, OpeningReadsTheDfuInfo) {
     EXPECT_EQ(m_device.mode(), DFUDevice::kModeRuntime);
     EXPECT_EQ(m_device.wTransferSize(), 256);
     EXPECT_EQ(m_device.wDetachTimeOut(), 12);
-    EXPECT_EQ(m_device.bmAttributes(), 0x01 | 0x04 | 0x08);
+    EXPECT_EQ(m_device.bmAttributes(), UsbDescriptors::kDfuCanDownload | UsbDescriptors::kDfuManifestationTolerant |
+                                           UsbDescriptors::kDfuWillDetach);
 }
 
 TEST_F(DFUDeviceTest, BlockNumbering) {
@@ -95,7 +98,7 @@ TEST_F(DFUDeviceTest, TransferSizeLimits) {
         DfuStatus status;
         EXPECT_EQ(m_device.download(image.data(), static_cast<uint32_t>(image.size()), status), c.accepted);
         if (!c.accepted) {
-            EXPECT_EQ(status.bStatus, 14);
+            EXPECT_EQ(status.bStatus, DfuStatusCode::errUNKNOWN);
             EXPECT_TRUE(downloads(*controller).empty());
             EXPECT_NE(
                 trace.str().find("DFUDevice: Unsupported wTransferSize (" + std::to_string(c.transferSize) + ")\n"),
@@ -116,15 +119,16 @@ TEST_F(DFUDeviceTest, PollTimeoutIsCappedAtOneSecond) {
     const Case cases[] = {{5000, 1000ms, 1500ms}, {300, 300ms, 800ms}, {0, 0ms, 400ms}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pollMs);
-        // One block with one dfuDNBUSY answer: the host waits between its first and second poll.
+        // One block with one dfuDNBUSY answer: the host waits between the block's first and second
+        // poll (the status read before the first block comes first).
         auto controller = openController("mode=dfu,transfer=64,tolerant=1,busy=1,poll=" + std::to_string(c.pollMs));
         auto image = imageOf(64);
         DfuStatus status;
         ASSERT_TRUE(m_device.download(image.data(), 64, status));
         auto polls = controller->requestLog().timesOf("DfuGetStatus");
-        ASSERT_GE(polls.size(), 2u);
-        EXPECT_GE(polls[1] - polls[0], c.atLeast);
-        EXPECT_LT(polls[1] - polls[0], c.below);
+        ASSERT_GE(polls.size(), 3u);
+        EXPECT_GE(polls[2] - polls[1], c.atLeast);
+        EXPECT_LT(polls[2] - polls[1], c.below);
     }
 }
 
@@ -133,8 +137,8 @@ TEST_F(DFUDeviceTest, StatusErrorFailsWithTheDevicesStatus) {
     auto image = imageOf(640);
     DfuStatus status;
     EXPECT_FALSE(m_device.download(image.data(), 640, status));
-    EXPECT_EQ(status.bStatus, 3) << "errWRITE as the device reported it";
-    EXPECT_EQ(status.bState, 10);
+    EXPECT_EQ(status.bStatus, DfuStatusCode::errWRITE) << "as the device reported it";
+    EXPECT_EQ(status.bState, DfuState::dfuERROR);
     EXPECT_EQ(downloads(*controller).size(), 3u) << "no block after the failing one";
 }
 
@@ -143,12 +147,12 @@ TEST_F(DFUDeviceTest, DownloadRefusals) {
     DfuStatus status;
     openController("mode=runtime");
     EXPECT_FALSE(m_device.download(image.data(), 64, status));
-    EXPECT_EQ(status.bStatus, 3) << "not in DFU mode";
+    EXPECT_EQ(status.bStatus, DfuStatusCode::errWRITE) << "not in DFU mode";
     EXPECT_EQ(m_bus->controllers()[0]->requestLog().size(), 0u) << "nothing is sent";
     EXPECT_FALSE(m_device.download(nullptr, 64, status));
-    EXPECT_EQ(status.bStatus, 1);
+    EXPECT_EQ(status.bStatus, DfuStatusCode::errTARGET);
     EXPECT_FALSE(m_device.download(image.data(), 0, status));
-    EXPECT_EQ(status.bStatus, 1);
+    EXPECT_EQ(status.bStatus, DfuStatusCode::errTARGET);
 }
 
 TEST_F(DFUDeviceTest, ResetInRuntimeModeSendsNothing) {
@@ -177,15 +181,33 @@ TEST_F(DFUDeviceTest, VariantCode) {
 }
 
 TEST_F(DFUDeviceTest, DetachAndReconnectInDfuMode) {
-    auto controller = openController("serial=AQ32-0005,revision=0x0044,reboot-ms=1500");
-    ASSERT_TRUE(m_device.detach());
-    auto start = GP::Clock::now();
-    ASSERT_TRUE(m_device.reconnectInDfuMode());
-    EXPECT_GE(GP::Clock::now() - start, 6s) << "5 s pause, then scans once a second";
-    EXPECT_EQ(m_device.mode(), DFUDevice::kModeDfu);
-    EXPECT_EQ(m_device.info().productId, dfuModeProductIdOf(kRuntimeProductId));
-    EXPECT_EQ(m_device.info().serialNumber, "AQ32-0005");
-    EXPECT_TRUE(m_device.reconnectInDfuMode()) << "already there";
+    // Slow enough that the host's own work is small against the waits measured.
+    GP::Clock::setSpeedUp(10);
+    constexpr auto kReboot = 1500ms;
+    // The device is opened once it has been back for the settle time, and it is looked for at
+    // least once per scan period: never before, and not much after.
+    constexpr auto kLatest = kReboot + DeviceReturnWait::kScanPeriod + DeviceReturnWait::kSettleTime + 300ms;
+    // A device that leaves before DETACH's status stage has detached all the same; one without
+    // bitWillDetach gets the bus reset it waits for.
+    int port = 0;
+    for (const char* fault : {"", ",fault=detach-gone", ",fault=no-will-detach"}) {
+        SCOPED_TRACE(fault);
+        const std::string serial = "AQ32-000" + std::to_string(++port);
+        auto controller = openController("serial=" + serial + ",revision=0x0044,reboot-ms=1500" + fault);
+        auto start = GP::Clock::now();
+        ASSERT_TRUE(m_device.detach());
+        ASSERT_TRUE(m_device.reconnectInDfuMode());
+        // The requests to the device after its return: the identity check and the open.
+        auto asked = controller->requestLog().timesOf("GetDescriptor");
+        ASSERT_FALSE(asked.empty());
+        EXPECT_GE(asked.front() - start, kReboot + DeviceReturnWait::kSettleTime);
+        EXPECT_LT(asked.back() - start, kLatest);
+        EXPECT_EQ(m_device.mode(), DFUDevice::kModeDfu);
+        EXPECT_EQ(m_device.info().productId, dfuModeProductIdOf(kRuntimeProductId));
+        EXPECT_EQ(m_device.info().serialNumber, serial);
+        EXPECT_TRUE(m_device.reconnectInDfuMode()) << "already there";
+        m_device.close();
+    }
 }
 
 TEST_F(DFUDeviceTest, ReconnectGivesUpAfterFifteenScans) {
@@ -214,6 +236,15 @@ TEST_F(DFUDeviceTest, ManifestationReconnectsInRuntimeMode) {
         {"serial=M3,mode=dfu,tolerant=0,fault=runtime-new-serial", false, 0, false},
         {"serial=M4,mode=dfu,tolerant=0,fault=manifest-error", false, 0, false},
         {"serial=M5,mode=dfu,tolerant=1,fault=manifest-error", false, 0, false},
+        // Manifested by the status after the empty block: finished, not failed.
+        {"serial=M6,mode=dfu,fault=manifest-at-once,after-revision=0x0045", true, DfuState::dfuIDLE, false},
+        // Waits in dfuMANIFEST-WAIT-RESET: the host resets it and it comes back.
+        {"serial=M7,mode=dfu,tolerant=0,fault=no-will-detach,after-revision=0x0045", true,
+         DfuState::dfuMANIFEST_WAIT_RESET, true},
+        // Polled no earlier than its bwPollTimeout allows, in the blocks and in manifestation.
+        {"serial=M8,mode=dfu,tolerant=1,busy=1,poll=20,fault=strict-poll", true, DfuState::dfuIDLE, false},
+        {"serial=M9,mode=dfu,tolerant=0,busy=1,poll=20,fault=strict-poll,fault=no-will-detach,after-revision=0x0045",
+         true, DfuState::dfuMANIFEST_WAIT_RESET, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
@@ -232,6 +263,47 @@ TEST_F(DFUDeviceTest, ManifestationReconnectsInRuntimeMode) {
     }
 }
 
+// The requests before the first block bring the device to dfuIDLE from wherever it was left.
+TEST_F(DFUDeviceTest, DownloadStartsFromDfuIdle) {
+    struct Case {
+        const char* description;
+        std::vector<std::string> before;
+    };
+    const Case cases[] = {
+        {"mode=dfu", {"DfuGetStatus"}},
+        // A failed update left it in dfuERROR: the error is cleared, never aborted.
+        {"mode=dfu-error", {"DfuGetStatus", "DfuClearStatus", "DfuGetStatus"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        auto controller = openController(std::string("transfer=64,tolerant=1,") + c.description);
+        auto image = imageOf(128);
+        DfuStatus status;
+        EXPECT_TRUE(m_device.download(image.data(), 128, status));
+        std::vector<std::string> before;
+        for (const auto& entry : controller->requestLog().entries()) {
+            if (std::string_view(entry.request) == "DfuDownload") break;
+            before.emplace_back(entry.request);
+        }
+        EXPECT_EQ(before, c.before);
+        EXPECT_EQ(controller->receivedImage(), image);
+    }
+}
+
+TEST_F(DFUDeviceTest, AbortClearsADeviceInDfuError) {
+    auto controller = openController("mode=dfu,transfer=64,fault=status-error@0");
+    auto image = imageOf(64);
+    DfuStatus status;
+    ASSERT_FALSE(m_device.download(image.data(), 64, status));
+    ASSERT_EQ(status.bState, DfuState::dfuERROR);
+    controller->requestLog().clear();
+    EXPECT_TRUE(m_device.abort());
+    EXPECT_EQ(controller->requestLog().count("DfuAbort"), 0u) << "DFU 1.1 forbids ABORT in dfuERROR";
+    EXPECT_EQ(controller->requestLog().count("DfuClearStatus"), 1u);
+    ASSERT_TRUE(m_device.getStatus(status));
+    EXPECT_EQ(status.bState, DfuState::dfuIDLE);
+}
+
 TEST_F(DFUDeviceTest, AStopRequestEndsTheDownloadAtABlockBoundary) {
     auto controller = openController("mode=dfu,transfer=64,busy=1,poll=100");
     auto image = imageOf(64 * 500);
@@ -243,8 +315,15 @@ TEST_F(DFUDeviceTest, AStopRequestEndsTheDownloadAtABlockBoundary) {
     worker.interrupt();
     worker.join();
     EXPECT_FALSE(result);
-    EXPECT_EQ(status.bStatus, 14);
+    EXPECT_EQ(status.bStatus, DfuStatusCode::errUNKNOWN);
     EXPECT_LT(downloads(*controller).size(), 100u);
+
+    // The next download finds the device in the middle of the broken one and aborts that first.
+    controller->requestLog().clear();
+    auto small = imageOf(64);
+    EXPECT_TRUE(m_device.download(small.data(), 64, status));
+    ASSERT_GE(controller->requestLog().size(), 2u);
+    EXPECT_EQ(std::string_view(controller->requestLog().entries()[1].request), "DfuAbort");
 }
 
 }  // namespace

@@ -88,34 +88,43 @@ TEST(ParsePathIdentity, ReadsFourDigitsAfterEachMarker) {
     }
 }
 
-// A zero-filled 258-byte answer as the descriptor request fills it.
-std::array<uint8_t, 258> stringAnswer(std::initializer_list<uint8_t> head) {
-    std::array<uint8_t, 258> bytes{};
-    std::copy(head.begin(), head.end(), bytes.begin());
-    return bytes;
-}
-
-TEST(StringDescriptor, LengthNulAndInvalidUtf16) {
-    auto longest = stringAnswer({255, 3});
-    for (size_t i = 2; i < longest.size(); i += 2) longest[i] = 'x';
-    EXPECT_EQ(DeviceIdentity::decodeStringDescriptor(longest.data()), std::string(126, 'x'));
-
+// Every string descriptor is read through one decoder that believes bLength only as far as
+// bytes arrived.
+TEST(StringDescriptor, LengthIsCheckedAgainstWhatArrived) {
+    auto text = [](size_t units) {
+        std::vector<uint8_t> bytes;
+        for (size_t i = 0; i < units; ++i) bytes.insert(bytes.end(), {'x', 0});
+        return bytes;
+    };
+    auto descriptor = [](uint8_t bLength, std::vector<uint8_t> body) {
+        body.insert(body.begin(), {bLength, UsbDescriptorType::String});
+        return body;
+    };
     struct Case {
-        std::array<uint8_t, 258> bytes;
+        const char* what;
+        std::vector<uint8_t> received;
         std::string expected;
     };
     const Case cases[] = {
-        {stringAnswer({2, 3, 'a', 0}), ""},  // bLength 2: no text
-        {stringAnswer({0, 3, 'a', 0}), ""},  // bLength below 2
-        {stringAnswer({8, 3, 'a', 0, 'b', 0, 'c', 0}), "abc"},
-        {stringAnswer({8, 3, 'a', 0, 0, 0, 'c', 0}), "a"},                   // cut at the first NUL
-        {stringAnswer({8, 3, 'a', 0, 0x00, 0xD8, 'c', 0}), "ac"},            // a lone surrogate is skipped
-        {stringAnswer({6, 3, 0x3D, 0xD8, 0x00, 0xDE}), "\xF0\x9F\x98\x80"},  // a surrogate pair
-        {stringAnswer({6, 3, 0xE9, 0x00, 'x', 0}), "\xC3\xA9x"},
+        {"nothing arrived", {}, ""},
+        {"only bLength arrived", {8}, ""},
+        {"bLength 0", descriptor(0, text(3)), ""},
+        {"bLength 1", descriptor(1, text(3)), ""},
+        {"bLength 2", descriptor(2, text(3)), ""},
+        {"odd bLength", descriptor(7, text(3)), "xx"},
+        {"odd count received", {8, UsbDescriptorType::String, 'a', 0, 'b', 0, 'c'}, "ab"},
+        {"bLength larger than what arrived", descriptor(40, text(3)), "xxx"},
+        {"bLength 254", descriptor(254, text(126)), std::string(126, 'x')},
+        {"bLength 255", descriptor(255, text(126)), std::string(126, 'x')},
+        {"bLength 255, more arrived", descriptor(255, text(128)), std::string(126, 'x')},
+        {"cut at the first NUL", descriptor(8, {'a', 0, 0, 0, 'c', 0}), "a"},
+        {"a lone surrogate is skipped", descriptor(8, {'a', 0, 0x00, 0xD8, 'c', 0}), "ac"},
+        {"a surrogate pair", descriptor(6, {0x3D, 0xD8, 0x00, 0xDE}), "\xF0\x9F\x98\x80"},
+        {"Latin-1 text", descriptor(6, {0xE9, 0x00, 'x', 0}), "\xC3\xA9x"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.expected);
-        EXPECT_EQ(DeviceIdentity::decodeStringDescriptor(c.bytes.data()), c.expected);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DeviceIdentity::decodeStringDescriptor(c.received), c.expected);
     }
 }
 
@@ -230,6 +239,22 @@ TEST_F(DeviceIdentityOnTheBus, StringsComeFromTheDescriptorsAsTheDeviceSendsThem
     EXPECT_EQ(info->serialNumber, "AQ");
     EXPECT_EQ(info->manufacturer, "");
     EXPECT_EQ(info->product, "Arden Q32");
+}
+
+TEST_F(DeviceIdentityOnTheBus, MalformedStringLengthsGiveEmptyTextsOnEveryPath) {
+    auto controller = plugIn("serial=AQ32-0009");
+    // bLength 0 and 1 below what arrived: the HID string path once wrapped around on these.
+    controller->setStringDescriptor(1, {0, UsbDescriptorType::String, 'O', 0, 'r', 0, 'v', 0});
+    controller->setStringDescriptor(2, {1, UsbDescriptorType::String, 'A', 0, 'r', 0});
+    for (auto [path, kind] : {std::pair{pathsOf(GP::kHidInterfaceClass).at(0), USBDeviceFilter::Hid},
+                              std::pair{pathsOf(GP::kVendorDfuInterfaceClass).at(0), USBDeviceFilter::Dfu}}) {
+        SCOPED_TRACE(kind);
+        auto info = DeviceIdentity::readIdentity(path, kind, true);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->manufacturer, "");
+        EXPECT_EQ(info->product, "");
+        EXPECT_EQ(info->serialNumber, "AQ32-0009");
+    }
 }
 
 TEST_F(DeviceIdentityOnTheBus, FilterAcceptance) {

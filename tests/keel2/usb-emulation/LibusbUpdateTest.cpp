@@ -132,7 +132,13 @@ INSTANTIATE_TEST_SUITE_P(VariantsAndManifestations, LibusbWholeUpdate,
                          testing::Values(UpdateCase{"None", "variant=none,revision=0x0044,tolerant=0"},
                                          UpdateCase{"NoneTolerant", "variant=none,revision=0x0044,tolerant=1"},
                                          UpdateCase{"Non3", "variant=non3,revision=0x0101,tolerant=0"},
-                                         UpdateCase{"Non3Tolerant", "variant=non3,revision=0x0101,tolerant=1"}),
+                                         UpdateCase{"Non3Tolerant", "variant=non3,revision=0x0101,tolerant=1"},
+                                         // Real controllers' ways: the bus resets libusb makes for a
+                                         // controller that waits for them, and a detach whose status
+                                         // stage never comes back.
+                                         UpdateCase{"NoWillDetach",
+                                                    "variant=none,revision=0x0044,fault=no-will-detach"},
+                                         UpdateCase{"DetachGone", "variant=none,revision=0x0044,fault=detach-gone"}),
                          [](const testing::TestParamInfo<UpdateCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

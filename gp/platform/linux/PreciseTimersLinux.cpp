@@ -1,4 +1,4 @@
-#include "gp/platform/linux/PreciseTimers.h"
+#include "gp/time/PreciseTimers.h"
 
 #include <sys/prctl.h>
 

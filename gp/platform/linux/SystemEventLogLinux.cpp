@@ -1,4 +1,4 @@
-#include "gp/platform/linux/SystemEventLog.h"
+#include "gp/common/SystemEventLog.h"
 
 #include <syslog.h>
 

@@ -1,4 +1,4 @@
-#include "gp/platform/linux/DebuggerPresence.h"
+#include "gp/common/DebuggerPresence.h"
 
 #include <fstream>
 #include <string>
