@@ -91,9 +91,10 @@ TEST(ParsePathIdentity, ReadsFourDigitsAfterEachMarker) {
 // Every string descriptor is read through one decoder that believes bLength only as far as
 // bytes arrived.
 TEST(StringDescriptor, LengthIsCheckedAgainstWhatArrived) {
+    // "x" in UTF-16LE, `units` times.
     auto text = [](size_t units) {
-        std::vector<uint8_t> bytes;
-        for (size_t i = 0; i < units; ++i) bytes.insert(bytes.end(), {'x', 0});
+        std::vector<uint8_t> bytes(units * 2, 0);
+        for (size_t i = 0; i < units; ++i) bytes[2 * i] = 'x';
         return bytes;
     };
     auto descriptor = [](uint8_t bLength, std::vector<uint8_t> body) {
