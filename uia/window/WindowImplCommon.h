@@ -140,6 +140,7 @@ public:
     void setDeliverNonClientClicks(bool deliver) override { m_deliverNonClientClicks = deliver; }
     void beginRelativeMouse() override;
     void endRelativeMouse() override;
+    void setCursorPosition(GP::Point screenPixels) override;
     void setHandleSystemCharacters(bool handle) override { m_handleSystemCharacters = handle; }
     void setModified(bool modified) override;
     bool sendEvent(uint32_t type, void* data, bool forward) override;
