@@ -38,7 +38,7 @@ bool Window<PlatformWindow>::handleEvent(uint32_t type, void* data, void* contex
         }
         [[fallthrough]];
     case UIA::eResized: {
-        const GP::Size client = this->size();
+        const GP::Size client = PlatformWindow::size();
         setSize(client.width, client.height);
         m_canvas.resize(client);
         refresh();
@@ -71,7 +71,7 @@ void Window<PlatformWindow>::refresh() {
     if (!m_dirty.isEmpty()) {
         this->invalidateRegion(m_dirty);
     }
-    if (size().width > 0 && size().height > 0) {
+    if (hasArea()) {
         paint(m_canvas, GP::Region());
         this->invalidate();
         showCanvas();
@@ -87,10 +87,15 @@ void Window<PlatformWindow>::tick() {
         return;
     }
     this->invalidateRegion(m_dirty);
-    if (size().width > 0 && size().height > 0) {
+    if (hasArea()) {
         paint(m_canvas, m_dirty);
         showCanvas();
     }
+}
+
+template <class PlatformWindow>
+bool Window<PlatformWindow>::hasArea() const {
+    return Pane::size().width > 0 && Pane::size().height > 0;
 }
 
 template <class PlatformWindow>

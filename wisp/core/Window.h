@@ -36,6 +36,7 @@ private:
     // One tick: widget timers, update, and the repaint of what changed.
     void tick();
     void showCanvas();
+    bool hasArea() const;
     void stopTimer();
 
     UIA::EventTimer* m_timer = nullptr;
