@@ -107,23 +107,26 @@ void BackgroundDrawingCanvas::drawLine(GP::Point from, GP::Point to, uint32_t co
 }
 
 void BackgroundDrawingCanvas::drawVerticalLine(GP::Point point, int32_t length, uint32_t colour) {
-    if (m_scale == 1.0f) {
-        m_picture.drawVerticalLine(point.x, point.y, length, colour);
-        return;
-    }
-    const int32_t x = toPixels(point.x);
-    const int32_t y = toPixels(point.y);
-    stroke(x, y, x, y + length * static_cast<int32_t>(m_scale), colour);
+    straightLine(point, length, true, colour);
 }
 
 void BackgroundDrawingCanvas::drawHorizontalLine(GP::Point point, int32_t length, uint32_t colour) {
+    straightLine(point, length, false, colour);
+}
+
+void BackgroundDrawingCanvas::straightLine(GP::Point point, int32_t length, bool vertical, uint32_t colour) {
     if (m_scale == 1.0f) {
-        m_picture.drawHorizontalLine(point.x, point.y, length, colour);
+        if (vertical) {
+            m_picture.drawVerticalLine(point.x, point.y, length, colour);
+        } else {
+            m_picture.drawHorizontalLine(point.x, point.y, length, colour);
+        }
         return;
     }
     const int32_t x = toPixels(point.x);
     const int32_t y = toPixels(point.y);
-    stroke(x, y, x + length * static_cast<int32_t>(m_scale), y, colour);
+    const int32_t pixels = length * static_cast<int32_t>(m_scale);
+    stroke(x, y, vertical ? x : x + pixels, vertical ? y + pixels : y, colour);
 }
 
 void BackgroundDrawingCanvas::drawSmoothLine(float x0, float y0, float x1, float y1, uint32_t colour) {

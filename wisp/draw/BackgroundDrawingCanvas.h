@@ -64,6 +64,8 @@ private:
     // the origin.
     void stroke(double x0, double y0, double x1, double y1, uint32_t colour);
     void reallocate();
+    // A vertical or horizontal line `length` logical units long.
+    void straightLine(GP::Point point, int32_t length, bool vertical, uint32_t colour);
 
     UIA::Picture m_picture;
     GP::Point m_origin;
