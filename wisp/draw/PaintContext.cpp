@@ -51,9 +51,9 @@ void PaintContext::drawPicture(const GP::Rect& rect, const LazyPicture& picture,
     }
     forEachPart(rect, [&] {
         if (stretches(*resolved)) {
-            m_canvas.drawPictureStretched(rect, *resolved, frame, nullptr, UIA::Picture::eBlendUsingAlpha);
+            m_canvas.drawPictureStretched(rect, *resolved, frame, nullptr, UIA::Picture::eCopySource);
         } else {
-            m_canvas.drawPicture({rect.left, rect.top}, *resolved, frame, nullptr, UIA::Picture::eBlendUsingAlpha);
+            m_canvas.drawPicture({rect.left, rect.top}, *resolved, frame, nullptr, UIA::Picture::eCopySource);
         }
     });
 }
