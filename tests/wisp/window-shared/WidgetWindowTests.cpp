@@ -4,9 +4,11 @@
 
 #include "resources/ProgramResources.h"
 #include "uia/app/AppModule.h"
+#include "uia/app/EventCodes.h"
 #include "uia/app/EventTimerManager.h"
 #include "uia/platform/headless/PngWriter.h"
 #include "uia/window/StandaloneWindow.h"
+#include "uia/window/WindowSystem.h"
 #include "wisp/core/App.h"
 #include "wisp/core/Window.h"
 #include "wisp/resources/ManagerContainer.h"
@@ -133,6 +135,36 @@ TEST_F(WidgetWindowTest, ClickingTheButtonChangesTheLabelAndHoldingItShowsThePre
     driver->button(kLeftButton, false);
     tick();
     EXPECT_EQ(rgb(*driver->screenshot(), 0, 0), 0u) << "released, the frame is black again";
+}
+
+// A window whose AboutToShow handler destroys it; it goes with its native window.
+class SelfDestroyingWindow : public Window<UIA::StandaloneWindow> {
+public:
+    explicit SelfDestroyingWindow(bool* deleted) : m_deleted(deleted) { setDeleteWithNativeWindow(true); }
+    ~SelfDestroyingWindow() override { *m_deleted = true; }
+    bool handleEvent(uint32_t type, void* data, void* context) override {
+        if (type == UIA::eAboutToShow) {
+            destroy();
+            return true;
+        }
+        return Window::handleEvent(type, data, context);
+    }
+
+private:
+    bool* m_deleted;
+};
+
+TEST_F(WidgetWindowTest, AWindowDestroyedWhileAboutToShowIsNotTouchedAfterwards) {
+    bool deleted = false;
+    auto* doomed = new SelfDestroyingWindow(&deleted);
+    UIA::WindowCreationParams params;
+    params.flags = UIA::WindowCreationParams::eSizeGiven | UIA::WindowCreationParams::eSizeIsClientSize;
+    params.rect = GP::Rect::fromSize(0, 0, kClient.width, kClient.height);
+    ASSERT_TRUE(doomed->create(params));
+    const size_t windows = UIA::WindowSystem::current()->windows().size();
+    doomed->show();
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(UIA::WindowSystem::current()->windows().size(), windows - 1);
 }
 
 }  // namespace
