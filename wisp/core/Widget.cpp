@@ -543,6 +543,8 @@ void Widget::updateStyle() {
         setZIndex(zIndex);
     }
     requestLayout();
+    // New style values (an attribute or state change) show at the next paint.
+    requestRepaint();
     setFlags(eStyleUpdateDue, false);
 }
 
