@@ -74,7 +74,12 @@ protected:
         button->setup("OK", InternedName("ok"));
         panel->addChild(InternedName("Status"), label);
         label->setup("", InternedName("status"));
-        button->clicked.connect([this](const ButtonImpl::tSignalData*) { label->setText("Updated"); });
+        button->setFlags(Widget::eFocusable, true);
+        button->setActivationMode(Button::eActivationClick);
+        button->clicked.connect([this](const ButtonImpl::tSignalData*) {
+            ++clicks;
+            label->setText("Updated");
+        });
 
         window->show();
         driver->attach(*window);
@@ -110,6 +115,7 @@ protected:
     std::unique_ptr<Window<UIA::StandaloneWindow>> window;
     std::shared_ptr<Button> button = std::make_shared<Button>();
     std::shared_ptr<Label> label = std::make_shared<Label>();
+    int clicks = 0;
 };
 
 TEST_F(WidgetWindowTest, ClickingTheButtonChangesTheLabelAndHoldingItShowsThePressedFrame) {
@@ -135,6 +141,12 @@ TEST_F(WidgetWindowTest, ClickingTheButtonChangesTheLabelAndHoldingItShowsThePre
     driver->button(kLeftButton, false);
     tick();
     EXPECT_EQ(rgb(*driver->screenshot(), 0, 0), 0u) << "released, the frame is black again";
+
+    // The press gave the button the keyboard focus: Enter clicks it once more.
+    const int clicksBefore = clicks;
+    driver->tap(UIA::Testing::kKeyEnter);
+    tick();
+    EXPECT_EQ(clicks, clicksBefore + 1);
 }
 
 // A window whose AboutToShow handler destroys it; it goes with its native window.
