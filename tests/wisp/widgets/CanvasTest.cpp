@@ -3,6 +3,9 @@
 #include "wisp/draw/BackgroundDrawingCanvas.h"
 #include "wisp/style/IStyleResources.h"
 #include "wisp/widgets/Bar.h"
+#include "wisp/widgets/Label.h"
+
+#include <algorithm>
 
 #include <array>
 
@@ -72,6 +75,25 @@ TEST_F(CanvasTest, ResizingToTheSameSizeKeepsThePixels) {
     EXPECT_EQ(rows(), (std::vector<std::string>{"www", "www"}));
     canvas.resize({2, 2});
     EXPECT_EQ(rows(), (std::vector<std::string>{"..", ".."}));
+}
+
+TEST_F(CanvasTest, ALabelWhoseForegroundIsNoDrawsNoText) {
+    for (const char* colour : {"no", "#000000"}) {
+        SCOPED_TRACE(colour);
+        loadStyle(std::string("Label.text { width: 60; height: 20; background-color: #FFFFFF; foreground-color: ") +
+                  colour + "; }");
+        auto label = std::make_shared<Label>();
+        label->setup("Hello", InternedName("text"));
+        pane.setSize(60, 20);
+        pane.setRoot(label, InternedName("text"));
+        canvas.resize({60, 20});
+        pane.paint(canvas, GP::Region());
+        const std::vector<std::string> painted = rows();
+        const bool onlyBackground = std::all_of(painted.begin(), painted.end(), [](const std::string& row) {
+            return row.find_first_not_of('w') == std::string::npos;
+        });
+        EXPECT_EQ(onlyBackground, std::string(colour) == "no");
+    }
 }
 
 TEST_F(CanvasTest, AtScaleTwoALineIsAStrokeTwoPixelsWide) {
