@@ -1,6 +1,7 @@
 // A tree shaped like the update wizard (about 40 widgets in a 627 x 335 window) on a bare pane:
 // an update pass with a full repaint, and one tick in which one label changes an attribute, each
 // against a memcpy of the 627 x 335 frame. The ratios are printed after the runs.
+#include "bench/common/CpuTimeCollector.h"
 #include "resources/ProgramResources.h"
 #include "wisp/core/Pane.h"
 #include "wisp/draw/BackgroundDrawingCanvas.h"
@@ -15,7 +16,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <vector>
 
 namespace Orv::Wisp {
@@ -138,28 +138,12 @@ BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateAndFullRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneWidgetTick)->Unit(benchmark::kMicrosecond);
 
-// Collects the processor time per iteration of every run, for the ratios.
-class TimeCollector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") {
-                continue;
-            }
-            times[run.run_name.function_name] =
-                run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;  // seconds
-};
-
 }  // namespace
 }  // namespace Orv::Wisp
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    Orv::Wisp::TimeCollector collector;
+    Orv::Bench::CpuTimeCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     auto& t = collector.times;
     const double copy = t["BM_FrameCopy"];
