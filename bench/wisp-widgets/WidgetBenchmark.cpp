@@ -89,6 +89,14 @@ public:
     std::vector<std::shared_ptr<Label>> labels;
 };
 
+size_t countWidgets(const Widget& widget) {
+    size_t count = 1;
+    for (const std::shared_ptr<Widget>& child : widget.children()) {
+        count += countWidgets(*child);
+    }
+    return count;
+}
+
 WizardTree& tree() {
     static WizardTree wizard;
     return wizard;
@@ -147,7 +155,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&collector);
     auto& t = collector.times;
     const double copy = t["BM_FrameCopy"];
-    std::printf("widgets in the tree: %zu labels + 15 others\n", Orv::Wisp::tree().labels.size());
+    std::printf("widgets in the tree: %zu\n", Orv::Wisp::countWidgets(*Orv::Wisp::tree().pane.root()));
     std::printf("update + full repaint: %.1f us = %.1fx the frame memcpy (goal: under 2 ms)\n",
                 t["BM_UpdateAndFullRepaint"] * 1e6, t["BM_UpdateAndFullRepaint"] / copy);
     std::printf("one-widget tick: %.1f us = %.2fx the frame memcpy (goal: under 0.2 ms)\n", t["BM_OneWidgetTick"] * 1e6,

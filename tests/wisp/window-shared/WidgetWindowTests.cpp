@@ -6,6 +6,7 @@
 #include "uia/app/AppModule.h"
 #include "uia/app/EventCodes.h"
 #include "uia/app/EventTimerManager.h"
+#include "uia/platform/headless/HeadlessWindowImpl.h"
 #include "uia/platform/headless/PngWriter.h"
 #include "uia/window/StandaloneWindow.h"
 #include "uia/window/WindowSystem.h"
@@ -147,6 +148,15 @@ TEST_F(WidgetWindowTest, ClickingTheButtonChangesTheLabelAndHoldingItShowsThePre
     driver->tap(UIA::Testing::kKeyEnter);
     tick();
     EXPECT_EQ(clicks, clicksBefore + 1);
+}
+
+TEST_F(WidgetWindowTest, ThePaneMovesTheSystemPointerThroughItsWindow) {
+    if (driver->kind() != UIA::eWindowSystemKind::eHeadless) {
+        GTEST_SKIP() << "only the headless backend tells where the pointer was put";
+    }
+    const GP::Point target = window->toScreen({10, 5});
+    static_cast<Pane&>(*window).setCursorPosition(target);
+    EXPECT_EQ(UIA::DETAIL::HeadlessWindowImpl::of(*window)->warpedPointer(), target);
 }
 
 // A window whose AboutToShow handler destroys it; it goes with its native window.
