@@ -5,6 +5,7 @@
 // 4 MB shows whether parsing stays linear. Resolution is one property lookup for a widget whose
 // cached candidates are warm. The ratios are printed after the runs.
 
+#include "bench/common/CpuTimeCollector.h"
 #include "gp/resources/ResourceModule.h"
 #include "gp/storage/MemoryStorage.h"
 #include "resources/ProgramResources.h"
@@ -143,24 +144,6 @@ void BM_ResolveWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_ResolveWarm);
 
-// Collects the processor time per iteration of every run, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            // With repetitions, the mean stands for the benchmark.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") {
-                continue;
-            }
-            // Processor time: other work on the machine stretches wall time, not this.
-            times[run.run_name.function_name] =
-                run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;  // seconds
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,7 +153,7 @@ int main(int argc, char** argv) {
     // parses its stylesheet once, so the benchmark keeps freed memory in the process.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    Orv::Bench::CpuTimeCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.times;
     auto ratio = [&](const char* a, const char* b) { return t.count(a) && t.count(b) && t[b] > 0 ? t[a] / t[b] : 0.0; };

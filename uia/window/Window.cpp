@@ -17,13 +17,20 @@ bool Window::createAs(eWindowRole role, const WindowCreationParams& params) {
 }
 
 void Window::show(bool visible) {
-    if (impl() == nullptr) return;
-    if (visible && !impl()->isVisible()) {
+    DETAIL::WindowImpl* nativeSide = impl();
+    if (nativeSide == nullptr) return;
+    if (visible && !nativeSide->isVisible()) {
+        // The handler may destroy the window, and with it this object when it goes with its
+        // native window: the open dispatch postpones that deletion until endDispatch, after
+        // which neither object is touched.
+        nativeSide->beginDispatch();
         sendEvent(eAboutToShow, nullptr, this);
-        // The handler may have destroyed the window.
-        if (impl() == nullptr) return;
+        const bool stillThere = impl() == nativeSide;
+        if (stillThere) nativeSide->show(visible);
+        nativeSide->endDispatch();
+        return;
     }
-    impl()->show(visible);
+    nativeSide->show(visible);
 }
 
 }  // namespace Orv::UIA

@@ -69,6 +69,10 @@ GP::Point WindowBase::clientPointToScreen(GP::Point logical) const {
     return m_impl ? m_impl->clientPointToScreen(logical) : GP::Point{};
 }
 
+void WindowBase::setCursorPosition(GP::Point screenPixels) {
+    if (m_impl) m_impl->setCursorPosition(screenPixels);
+}
+
 void WindowBase::focus() {
     if (m_impl) m_impl->focus();
 }

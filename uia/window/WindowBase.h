@@ -70,6 +70,8 @@ public:
     void focusRoot();
     void beginRelativeMouse();
     void endRelativeMouse();
+    // Moves the system pointer to a point of the screen (pixels).
+    void setCursorPosition(GP::Point screenPixels);
     uintptr_t nativeHandle() const;
     void destroy();
 

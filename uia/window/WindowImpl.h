@@ -89,6 +89,8 @@ public:
     // Relative mouse mode: the pointer is held by the window and raw motion is reported.
     virtual void beginRelativeMouse() = 0;
     virtual void endRelativeMouse() = 0;
+    // Moves the system pointer to a point of the screen (pixels).
+    virtual void setCursorPosition(GP::Point screenPixels) = 0;
     virtual void setModified(bool modified) = 0;
 
     // The delivery rule: the owner first; unhandled and with `forward`, the application.

@@ -368,6 +368,10 @@ void WindowImplCommon::setTitle(std::string_view title) {
     refreshTitle();
 }
 
+void WindowImplCommon::setCursorPosition(GP::Point screenPixels) {
+    if (m_nativeAlive) nativeWarpPointer(screenPixels);
+}
+
 void WindowImplCommon::setModified(bool modified) {
     m_modified = modified;
     refreshTitle();

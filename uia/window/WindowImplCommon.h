@@ -139,6 +139,7 @@ public:
     void focusRoot() override { focus(); }
     void beginRelativeMouse() override;
     void endRelativeMouse() override;
+    void setCursorPosition(GP::Point screenPixels) override;
     void setModified(bool modified) override;
     bool sendEvent(uint32_t type, void* data, bool forward) override;
     void beginDispatch() override { ++m_reentrancy; }

@@ -1,11 +1,19 @@
 #pragma once
 
+#include "gp/geometry/Point.h"
+#include "gp/geometry/Rect.h"
+#include "gp/geometry/Region.h"
+#include "gp/geometry/Size.h"
 #include "gp/text/InternedName.h"
+#include "uia/app/EventTarget.h"
+#include "uia/input/InputEvents.h"
 #include "wisp/style/IStyleNode.h"
 #include "wisp/style/Property.h"
 #include "wisp/style/StyleQuery.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +21,8 @@
 
 namespace Orv::Wisp {
 
+class Canvas;
+class PaintContext;
 class Pane;
 class StyleSheet;
 class WidgetStyle;
@@ -20,10 +30,15 @@ class WidgetStyle;
 // The shared, tree-structured base of every visible element. Parents own their children by
 // shared pointer; a widget knows its parent and its pane by plain pointer.
 //
-// This part of the class carries what style resolution reads: the tree, the type, style and
-// element names, the attributes, the state flags and the pane's pointer tracking. Style lookups
-// go to the pane's own style sheet, or to the style manager's when the pane has none.
-class Widget : public std::enable_shared_from_this<Widget>, public IStyleNode {
+// A widget has a position relative to its parent's content origin (inside the parent's left and
+// top margins), a size kept within its minimum and maximum, a margin box and an outer margin box
+// that the parent's layout keeps around it. The pane's update pass computes its absolute
+// position and clip rectangle, runs style updates and layouts, and collects what to repaint.
+// Style lookups go to the pane's own style sheet, or to the style manager's when the pane has none.
+//
+// Widgets live on the UI thread; only the flags and the repaint bits may be touched from another
+// thread, and they are atomic.
+class Widget : public std::enable_shared_from_this<Widget>, public UIA::EventTarget, public IStyleNode {
 public:
     enum eFlags : uint32_t {
         eVisible = 0x1,
@@ -49,7 +64,33 @@ public:
     static constexpr uint32_t kInitialFlags = eVisible | eParentShown | ePaints | eEnabled | eEnabledInEffect |
                                               eLayoutByParent | ePaintsBeforeChildren | eStyleUpdateDue;
 
+    // Repaint bits of requestRepaint.
+    enum eRepaint : uint32_t { eRepaintWhole = 0x1 };
+
+    // Widget event codes of handleMouse; the button number (1 primary, 2 secondary, 4 middle) is
+    // added to the first five.
+    enum eMouseCode : uint32_t {
+        eMousePressed = 100001,
+        eMouseReleased = 100007,
+        eMouseClicked = 100013,
+        eMouseDoublePressed = 100019,
+        eMouseDragged = 100025,
+        eMouseEntered = 1004,
+        eMouseLeft = 1005,
+        eMouseMoved = 1002,
+        eMouseRawMotion = 1006,
+    };
+    static constexpr uint32_t mouseCode(eMouseCode base, int32_t button) {
+        return static_cast<uint32_t>(base) + static_cast<uint32_t>(button);
+    }
+    enum eWheelAxis : int32_t { eVerticalAxis = 0, eHorizontalAxis = 1 };
+
+    // The size every widget starts with once its style is set.
+    static constexpr int32_t kDefaultSize = 18;
+
     using Attributes = std::map<GP::InternedName, std::string>;
+    using Box = StyleQuery::Box;
+    using HitShape = std::function<bool(GP::Point local)>;
 
     Widget() = default;
     ~Widget() override;
@@ -59,9 +100,11 @@ public:
     // --- Tree -----------------------------------------------------------------------------------
 
     // Adopts the child under the element name: it leaves its previous parent, joins this
-    // widget's pane with its subtree and is due for a style update.
-    void addChild(GP::InternedName elementName, std::shared_ptr<Widget> child);
+    // widget's pane with its subtree and is due for a style update. A widget cannot adopt itself
+    // or one of its ancestors; false then, and nothing changes.
+    bool addChild(GP::InternedName elementName, std::shared_ptr<Widget> child);
     void removeChild(Widget* child);
+    bool isAncestorOf(const Widget* widget) const;
 
     Widget* parent() const { return m_parent; }
     const std::vector<std::shared_ptr<Widget>>& children() const { return m_children; }
@@ -84,17 +127,95 @@ public:
     const std::string* attribute(GP::InternedName name) const override;
     const Attributes& attributes() const { return m_attributes; }
 
-    uint32_t flags() const { return m_flags; }
-    bool hasFlags(uint32_t flags) const { return (m_flags & flags) == flags; }
+    uint32_t flags() const { return m_flags.load(std::memory_order_relaxed); }
+    bool hasFlags(uint32_t flags) const { return (this->flags() & flags) == flags; }
     void setFlags(uint32_t flags, bool on);
-    void setVisible(bool visible) { setFlags(eVisible, visible); }
-    void setEnabled(bool enabled) { setFlags(eEnabled, enabled); }
-    void setSelected(bool selected) { setFlags(eSelected, selected); }
+    // Hiding, showing, enabling and disabling take effect in the next update pass: the parent is
+    // laid out again and the widget's place repainted.
+    void setVisible(bool visible);
+    void setEnabled(bool enabled);
+    void setSelected(bool selected);
+    void setPositioned(bool positioned) { setFlags(ePositioned, positioned); }
+    // Visible and every ancestor visible, as the last update pass saw it.
+    bool isShowing() const { return hasFlags(eVisible | eParentShown); }
+    bool isEnabledInEffect() const { return hasFlags(eEnabled | eEnabledInEffect); }
     bool styleUpdateDue() const { return hasFlags(eStyleUpdateDue); }
     void markStyleUpdateDue(bool includingDescendants);
 
     // Whether the widget counts as dormant for the "dormant" state; false unless a kind says so.
     virtual bool isDormant() const { return false; }
+
+    // --- Geometry -------------------------------------------------------------------------------
+
+    GP::Point position() const { return m_position; }
+    GP::Point absolutePosition() const { return m_absolutePosition; }
+    GP::Size size() const { return m_size; }
+    int32_t width() const { return m_size.width; }
+    int32_t height() const { return m_size.height; }
+    GP::Size requestedSize() const { return m_requestedSize; }
+    GP::Size minimumSize() const { return m_minimumSize; }
+    GP::Size maximumSize() const { return m_maximumSize; }
+    const Box& margins() const { return m_margins; }
+    const Box& outerMargins() const { return m_outerMargins; }
+    // The widget's rectangle in its own coordinates, and inside its margins.
+    GP::Rect localRect() const { return {0, 0, m_size.width, m_size.height}; }
+    GP::Rect contentRect() const;
+    // The widget's rectangle and its visible part, in pane coordinates.
+    GP::Rect paneRect() const { return localRect().offset(m_absolutePosition.x, m_absolutePosition.y); }
+    const GP::Rect& clipRect() const { return m_clip; }
+    int32_t zIndex() const { return m_zIndex; }
+
+    void setPosition(int32_t x, int32_t y);
+    // Asks for the size; the minimum and maximum decide what is kept.
+    void setSize(int32_t width, int32_t height);
+    void setMinimumSize(GP::Size size);
+    // A maximum of 0 leaves that direction unlimited.
+    void setMaximumSize(GP::Size size);
+    virtual void setWidth(int32_t width) { setSize(width, m_requestedSize.height); }
+    virtual void setHeight(int32_t height) { setSize(m_requestedSize.width, height); }
+    void setMargins(const Box& margins);
+    void setOuterMargins(const Box& margins);
+    void setZIndex(int32_t zIndex);
+    void setHitShape(HitShape shape) { m_hitShape = std::move(shape); }
+    const HitShape& hitShape() const { return m_hitShape; }
+
+    // --- Requests -------------------------------------------------------------------------------
+
+    // The widget is laid out again in the next update pass (with its parent when the parent's
+    // layout handles its size).
+    void requestLayout();
+    bool layoutDue() const { return m_layoutDue; }
+    // Any thread.
+    void requestRepaint(uint32_t bits = eRepaintWhole);
+    // A part of the widget (its own coordinates) to repaint.
+    void invalidate(const GP::Rect& local);
+    // One-shot timer after `ticks` of the window's periodic timer; 0 or less cancels it.
+    void setTimer(int32_t ticks);
+    int32_t pendingTimerRequest() const { return m_timerRequest; }
+
+    // --- Virtual operations ---------------------------------------------------------------------
+
+    virtual void onShownChanged(bool shown);
+    virtual void onShowing(bool shown);
+    virtual void layoutChildren() {}
+    virtual void paint(PaintContext& context);
+    virtual bool interceptMouseHit(bool inside, uint32_t code, const void* data);
+    // `data` is the pointer event in the widget's own coordinates.
+    virtual void handleMouse(uint32_t code, const UIA::MouseEventData& data);
+    // Whole wheel steps at a point in the widget's coordinates; the default hands them to the parent.
+    virtual void handleWheel(int32_t steps, GP::Point local, int32_t axis);
+    virtual bool handleKey(uint32_t code, const UIA::tKeyEventData& data);
+    virtual void onTimer() {}
+    virtual void onInputLost() {}
+    virtual void updateStyle();
+    virtual void afterUpdate() {}
+    // The part of the widget to repaint besides what it asked for, in pane coordinates; false
+    // when there is none.
+    virtual bool dirtyArea(GP::Region& region) const;
+    // eCustomWhole: the whole widget; eCustomRegion: the region (widget coordinates) returned in
+    // `region`; eCustomNone: nothing of its own.
+    enum eCustomDirty : int32_t { eCustomNone = 0, eCustomWhole = 1, eCustomRegion = 2 };
+    virtual int32_t customDirtyArea(GP::Region& region, uint32_t repaintBits);
 
     // --- Style ----------------------------------------------------------------------------------
 
@@ -130,6 +251,21 @@ private:
     friend class Pane;
 
     void dropCachedStyleDeep();
+    // Applies the minimum and maximum to the requested size and asks for the layouts a change
+    // needs.
+    void applySizeConstraints();
+    // The widget's rectangle in its parent's coordinates.
+    GP::Rect rectInParent() const;
+    GP::Rect paneRectAt(GP::Point absolute) const;
+    // The tree pass of Pane::update: shown and enabled flags, style, geometry, layout, children.
+    void updatePass(const GP::Rect& parentClip, bool parentGeometryChanged);
+    void hideFromPane();
+    void clearParentShownDeep();
+    const std::vector<std::shared_ptr<Widget>>& zOrderedChildren();
+    // Moves the repaint requests of the subtree into `region` (pane coordinates).
+    void collectDirty(GP::Region& region);
+    void clearDirtyDeep();
+    void paintTree(Canvas& canvas, const GP::Region& region);
 
     GP::InternedName m_elementName;
     Widget* m_parent = nullptr;
@@ -137,7 +273,24 @@ private:
     Pane* m_pane = nullptr;
     GP::InternedName m_styleName;
     Attributes m_attributes;
-    uint32_t m_flags = kInitialFlags;
+    std::atomic<uint32_t> m_flags{kInitialFlags};
+
+    GP::Point m_position;
+    GP::Point m_absolutePosition;
+    int32_t m_zIndex = 0;
+    std::vector<std::shared_ptr<Widget>> m_zOrdered;
+    GP::Size m_requestedSize;
+    GP::Size m_size;
+    GP::Size m_minimumSize;
+    GP::Size m_maximumSize;
+    Box m_margins;
+    Box m_outerMargins;
+    GP::Rect m_clip;
+    int32_t m_timerRequest = 0;
+    bool m_layoutDue = true;
+    std::atomic<uint32_t> m_repaintBits{0};
+    GP::Region m_invalid;
+    HitShape m_hitShape;
 };
 
 }  // namespace Orv::Wisp

@@ -18,9 +18,11 @@ FontPtr ManagerStyleResources::getFont(const UIA::FontDescription& description) 
 
 LazyPicture ManagerStyleResources::makeLazyPicture(const std::string& fileName,
                                                    const UIA::PictureProperties& properties) {
-    ManagerContainer* manager = &m_manager;
-    return LazyPicture(
-        [manager, fileName, properties](float scale) { return manager->loadPicture(fileName, properties, scale); });
+    std::weak_ptr<ManagerContainer*> handle = m_handle;
+    return LazyPicture([handle, fileName, properties](float scale) -> LazyPicture::PicturePtr {
+        std::shared_ptr<ManagerContainer*> manager = handle.lock();
+        return manager ? (*manager)->loadPicture(fileName, properties, scale) : nullptr;
+    });
 }
 
 }  // namespace Orv::Wisp

@@ -2,6 +2,8 @@
 
 #include "resources/ProgramResources.h"
 #include "wisp/style/StyleErrorListeners.h"
+#include "wisp/style/StyleSheet.h"
+#include "wisp/style/StyleValue.h"
 
 #include <gtest/gtest.h>
 
@@ -248,6 +250,41 @@ TEST(BuiltInResources, DefaultFontDescription) {
     EXPECT_EQ(description.resourceId, 1);
     EXPECT_EQ(description.size, 12);
     EXPECT_EQ(description.style, ManagerContainer::hintingDefault() ? 16u : 0u);
+}
+
+}  // namespace
+}  // namespace Orv::Wisp
+
+namespace Orv::Wisp {
+namespace {
+
+// A picture a stylesheet named, kept after its manager is gone, loads nothing instead of reaching
+// into the freed manager.
+TEST(StylePictures, APictureOutlivingItsManagerLoadsNothing) {
+    auto manager = std::make_unique<ManagerContainer>(programResources(), std::vector<std::filesystem::path>{});
+    StyleSheet& sheet = manager->styleManager().styleSheet();
+    ASSERT_TRUE(sheet.loadFromString(R"(Bar { image: url("Logo_Orv.png"); })"));
+    const std::vector<StyleCandidate>* candidates = sheet.candidates(GP::InternedName("picture"));
+    ASSERT_TRUE(candidates && !candidates->empty());
+    std::optional<LazyPicture> picture = StyleValue::picture(candidates->front().value);
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(picture->get(2.0f)) << "the manager is there: the @2x picture loads";
+    manager.reset();
+    EXPECT_FALSE(picture->get(3.0f)) << "no cached scale at or above 3, and no manager to ask";
+    EXPECT_TRUE(picture->get(1.0f)) << "what was cached stays";
+}
+
+// A scale without its own picture falls back to the picture for scale 1, loaded once.
+TEST(StylePictures, AMissingScaleFallsBackToScaleOne) {
+    int loads = 0;
+    auto plain = std::make_shared<UIA::Picture>();
+    LazyPicture picture([&](float scale) -> LazyPicture::PicturePtr {
+        ++loads;
+        return scale == 1.0f ? plain : nullptr;
+    });
+    EXPECT_EQ(picture.get(2.0f), plain);
+    EXPECT_EQ(picture.get(1.0f), plain);
+    EXPECT_EQ(loads, 2) << "scale 2 asked once, scale 1 loaded once and then cached";
 }
 
 }  // namespace
