@@ -276,7 +276,7 @@ uint32_t DriverHandle::hidGetString(uint8_t stringIndex, uint8_t* output, uint32
         UsbStringDescriptor::textUnits(std::span(descriptor.data(), std::min<size_t>(received, descriptor.size())));
     constexpr uint32_t kUnit = UsbStringDescriptor::kUnitSize;
     const uint32_t units = std::min<uint32_t>(static_cast<uint32_t>(text.size()) / kUnit, outputSize / kUnit - 1);
-    std::memcpy(output, text.data(), units * kUnit);
+    if (units > 0) std::memcpy(output, text.data(), units * kUnit);  // an empty text may have no bytes at all
     std::memset(output + units * kUnit, 0, kUnit);
     return completeAtOnce(ErrorCode::kSuccess, (units + 1) * kUnit, bytesReturned, overlapped);
 }
