@@ -27,12 +27,12 @@ int main(int argc, char** argv) {
         return CommandLine::kExitUsage;
     }
     switch (line->action) {
-    case CommandLine::eAction::Version:
+    case CommandLine::eAction::eVersion:
         std::cout << Orv::programResources().versionValue("FileVersion").value_or("?.??.???") << "\n";
         return 0;
-    case CommandLine::eAction::Help:
-    case CommandLine::eAction::Usage: std::cout << CommandLine::usage(); return 0;
-    case CommandLine::eAction::UdevRule: std::cout << Orv::ControllerAccess::ruleText(); return 0;
+    case CommandLine::eAction::eHelp:
+    case CommandLine::eAction::eUsage: std::cout << CommandLine::usage(); return 0;
+    case CommandLine::eAction::eUdevRule: std::cout << Orv::ControllerAccess::ruleText(); return 0;
     default: break;
     }
 
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     std::optional<Orv::SimulatedControllers> simulation;
     if (!line->simulated.empty()) simulation.emplace(line->simulated, line->timeScale);
     int exitCode = 0;
-    if (line->action == CommandLine::eAction::Console) {
+    if (line->action == CommandLine::eAction::eConsole) {
         std::unique_ptr<Orv::IConsoleInput> input = Orv::makeStandardConsoleInput();
         std::unique_ptr<Orv::IConsoleOutput> output;
         if (line->json) {

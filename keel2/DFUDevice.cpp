@@ -49,7 +49,7 @@ constexpr uint16_t kVariantCodeIndex = 1;
 constexpr uint16_t kVariantCodeLength = 4;
 
 // DFUDevice's messages are emitted while the trace level is at most that of errors.
-constexpr int kTraceLevel = Trace::Error;
+constexpr int kTraceLevel = Trace::eError;
 
 // Pauses are measured on the program clock: sleep until now + duration.
 void pause(GP::Clock::Duration duration) {
@@ -193,7 +193,7 @@ bool DFUDevice::pollUntilBlockDone(DfuStatus& status, eBlockKind kind) {
         case DfuState::dfuMANIFEST:
         case DfuState::dfuMANIFEST_WAIT_RESET: return true;
         // A tolerant device may have manifested by the status after the empty block.
-        case DfuState::dfuIDLE: return kind == eBlockKind::Final;
+        case DfuState::dfuIDLE: return kind == eBlockKind::eFinal;
         default: return false;
         }
     }
@@ -227,7 +227,7 @@ bool DFUDevice::sendBlock(uint16_t blockNumber, uint16_t length, DfuStatus& stat
         return false;
     }
     if (sendDownload(blockNumber, length) != ErrorCode::kSuccess) return false;
-    if (!pollUntilBlockDone(status, eBlockKind::Data)) return false;
+    if (!pollUntilBlockDone(status, eBlockKind::eData)) return false;
     m_bytesDownloaded.fetch_add(length, std::memory_order_relaxed);
     return true;
 }
@@ -240,7 +240,7 @@ bool DFUDevice::sendFinalBlock(uint16_t blockNumber, DfuStatus& status) {
         status.bStatus = DfuStatusCode::errUNKNOWN;
         return false;
     }
-    return sendDownload(blockNumber, 0) == ErrorCode::kSuccess && pollUntilBlockDone(status, eBlockKind::Final);
+    return sendDownload(blockNumber, 0) == ErrorCode::kSuccess && pollUntilBlockDone(status, eBlockKind::eFinal);
 }
 
 bool DFUDevice::download(const uint8_t* image, uint32_t size, DfuStatus& status) {
@@ -264,7 +264,7 @@ bool DFUDevice::download(const uint8_t* image, uint32_t size, DfuStatus& status)
     if (transferSize == 0 || transferSize > kLargestTransferSize) {
         status.bStatus = DfuStatusCode::errUNKNOWN;
         if (Trace::level() <= kTraceLevel) {
-            Trace::report(Trace::Error, "%s: Unsupported wTransferSize (%d)\n", kChannel, transferSize);
+            Trace::report(Trace::eError, "%s: Unsupported wTransferSize (%d)\n", kChannel, transferSize);
         }
         return false;
     }

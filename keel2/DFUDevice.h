@@ -66,7 +66,7 @@ public:
     uint32_t bytesDownloaded() const { return m_bytesDownloaded.load(std::memory_order_relaxed); }
 
 private:
-    enum class eBlockKind { Data, Final };
+    enum class eBlockKind { eData, eFinal };
 
     bool clearStatus();
     bool startInDfuIdle(DfuStatus& status);

@@ -77,8 +77,8 @@ void Trace::report(int severity, const char* format, ...) {
         }
     }
     if (GP::DebuggerPresence::isAttached()) std::cerr << text << std::flush;
-    if (!streamAttached && (severity == Error || severity == SecondError) && GP::SystemEventLog::hasSource()) {
-        GP::SystemEventLog::reportError(severity == Error ? kErrorEventId : kSecondErrorEventId, text);
+    if (!streamAttached && (severity == eError || severity == eSecondError) && GP::SystemEventLog::hasSource()) {
+        GP::SystemEventLog::reportError(severity == eError ? kErrorEventId : kSecondErrorEventId, text);
     }
 }
 

@@ -11,7 +11,7 @@ namespace Orv::Keel2 {
 // an attached debugger unless a stream or an event-log source is attached.
 class Trace {
 public:
-    enum eSeverity { Debug = 1, Error = 2, SecondError = 3 };
+    enum eSeverity { eDebug = 1, eError = 2, eSecondError = 3 };
 
     static constexpr int kDefaultLevel = 2;
     static constexpr size_t kTextCapacity = 1024;

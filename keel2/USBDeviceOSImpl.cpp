@@ -80,12 +80,12 @@ uint32_t USBDevice::OSImpl::deviceIoControl(uint32_t code, const void* input, ui
     } else {
         result = ErrorCode::kWaitTimeout;
         if (traceRoutine()) {
-            Trace::report(Trace::Debug, "%s: deviceIoControl timed out after %d ms)\n", kChannel, timeout);
+            Trace::report(Trace::eDebug, "%s: deviceIoControl timed out after %d ms)\n", kChannel, timeout);
         }
     }
     uint32_t cancelResult = m_handle->cancelIo(record);
     if (cancelResult != ErrorCode::kSuccess && traceRoutine()) {
-        Trace::report(Trace::Debug, "%s: CancelIo (deviceIoControl) failed (GetLastError() == %luL)\n", kChannel,
+        Trace::report(Trace::eDebug, "%s: CancelIo (deviceIoControl) failed (GetLastError() == %luL)\n", kChannel,
                       static_cast<unsigned long>(cancelResult));
     }
     return result;

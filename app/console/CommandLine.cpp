@@ -14,7 +14,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     CommandLine line;
     bool timeScaleGiven = false;
     auto setAction = [&](eAction action, const std::string& option) {
-        if (line.action != eAction::Usage && line.action != action) {
+        if (line.action != eAction::eUsage && line.action != action) {
             error = option + " cannot be combined with the other action given";
             return false;
         }
@@ -40,11 +40,11 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 error = option + " takes no value";
                 return std::nullopt;
             }
-            eAction action = option == "--help"        ? eAction::Help
-                             : option == "--version"   ? eAction::Version
-                             : option == "--console"   ? eAction::Console
-                             : option == "--udev-rule" ? eAction::UdevRule
-                                                       : eAction::ListDevices;
+            eAction action = option == "--help"        ? eAction::eHelp
+                             : option == "--version"   ? eAction::eVersion
+                             : option == "--console"   ? eAction::eConsole
+                             : option == "--udev-rule" ? eAction::eUdevRule
+                                                       : eAction::eListDevices;
             if (!setAction(action, option)) return std::nullopt;
         } else if (option == "--simulate") {
             // A bare --simulate plugs in one controller with the defaults.

@@ -15,11 +15,11 @@ namespace Orv {
 //   lumo-updater --udev-rule | --version | --help
 class CommandLine {
 public:
-    enum class eAction { Usage, Help, Version, ListDevices, Console, UdevRule };
+    enum class eAction { eUsage, eHelp, eVersion, eListDevices, eConsole, eUdevRule };
 
     static constexpr int kExitUsage = 64;
 
-    eAction action = eAction::Usage;
+    eAction action = eAction::eUsage;
     // One simulated controller per --simulate; empty: real hardware.
     std::vector<Keel2::SimDeviceConfig> simulated;
     double timeScale = 1.0;

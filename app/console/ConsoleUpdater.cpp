@@ -40,22 +40,22 @@ int ConsoleUpdater::run() {
     m_logic.readFirmwareInfo(info, installed, newest, updateAvailable);
     m_output.found(info, installed, newest, updateAvailable);
     if (!updateAvailable) {
-        m_output.message(eTone::Ok, WizardMessages::format(WizardMessages::kNoNewerFirmware));
+        m_output.message(eTone::eOk, WizardMessages::format(WizardMessages::kNoNewerFirmware));
         return finish(kNothingToDo);
     }
-    m_output.message(eTone::Info, updateAvailableText());
+    m_output.message(eTone::eInfo, updateAvailableText());
     if (!askUpdate()) {
-        m_output.message(eTone::Info, "The firmware was not updated.");
+        m_output.message(eTone::eInfo, "The firmware was not updated.");
         return finish(kNothingToDo);
     }
     if (!enterUpdateMode()) return finish(kUpdateFailed);
 
     m_output.state("updating");
-    m_output.message(eTone::Info, WizardMessages::format(WizardMessages::kUpdating));
+    m_output.message(eTone::eInfo, WizardMessages::format(WizardMessages::kUpdating));
     m_result = UpdateResultCode::kRunning;
     if (!m_logic.startUpdate(m_result)) return fail(m_result);
     if (!followDownload()) {
-        m_output.message(eTone::Error, "The update was interrupted.");
+        m_output.message(eTone::eError, "The update was interrupted.");
         return finish(kUpdateFailed);
     }
     if (m_result < 0) return fail(m_result);
@@ -68,7 +68,7 @@ int ConsoleUpdater::finish(int exitCode) {
 }
 
 int ConsoleUpdater::fail(int32_t code) {
-    m_output.message(eTone::Error, WizardMessages::format(WizardMessages::kError, code));
+    m_output.message(eTone::eError, WizardMessages::format(WizardMessages::kError, code));
     m_result = code;
     return finish(kUpdateFailed);
 }
@@ -76,7 +76,7 @@ int ConsoleUpdater::fail(int32_t code) {
 bool ConsoleUpdater::ask(const std::string& text, bool defaultAnswer, bool whenNobodyAnswers) {
     m_output.question(text, defaultAnswer ? "[Y/n]" : "[y/N]");
     if (!m_input.isInteractive()) {
-        m_output.message(eTone::Info, whenNobodyAnswers ? "(no terminal: yes)" : "(no terminal: no)");
+        m_output.message(eTone::eInfo, whenNobodyAnswers ? "(no terminal: yes)" : "(no terminal: no)");
         return whenNobodyAnswers;
     }
     return m_input.readYesNo(defaultAnswer);
@@ -90,11 +90,11 @@ bool ConsoleUpdater::chooseController() {
     if (found.empty()) {
         // A controller this user may not open is not found either: say why instead.
         if (!ControllerAccess::lockedControllers().empty()) {
-            m_output.message(eTone::Error, ControllerAccess::permissionReason());
+            m_output.message(eTone::eError, ControllerAccess::permissionReason());
         } else {
-            m_output.message(eTone::Error, "No " + std::string(WizardMessages::kDeviceName) +
-                                               " was found. Please connect your " +
-                                               std::string(WizardMessages::kDeviceName) + " and try again.");
+            m_output.message(eTone::eError, "No " + std::string(WizardMessages::kDeviceName) +
+                                                " was found. Please connect your " +
+                                                std::string(WizardMessages::kDeviceName) + " and try again.");
         }
         m_exitForChoice = kNoController;
         return false;
@@ -106,13 +106,13 @@ bool ConsoleUpdater::chooseController() {
             std::any_of(found.begin(), found.end(), [&](const auto& c) { return c.info.serialNumber == serial; });
         if (!connected) {
             m_output.controllers(found);
-            m_output.message(eTone::Error, "No controller with the serial number " + serial + " is connected.");
+            m_output.message(eTone::eError, "No controller with the serial number " + serial + " is connected.");
             m_exitForChoice = kNoController;
             return false;
         }
     } else if (found.size() > 1) {
         m_output.controllers(found);
-        m_output.message(eTone::Error, "Several controllers are connected; choose one with --serial.");
+        m_output.message(eTone::eError, "Several controllers are connected; choose one with --serial.");
         m_exitForChoice = kBadCommandLine;
         return false;
     } else {
@@ -120,7 +120,7 @@ bool ConsoleUpdater::chooseController() {
     }
     m_logic.chooseSerialNumber(serial);
     if (m_logic.findDevice()) return true;
-    m_output.message(eTone::Error, "The " + std::string(WizardMessages::kDeviceName) + " went away.");
+    m_output.message(eTone::eError, "The " + std::string(WizardMessages::kDeviceName) + " went away.");
     m_exitForChoice = kNoController;
     return false;
 }
@@ -137,7 +137,7 @@ bool ConsoleUpdater::enterUpdateMode() {
     if (m_logic.enterUpdateMode()) return true;
     for (;;) {
         // The wizard's retry screen: the user power-cycles the controller and retries.
-        m_output.message(eTone::Error, WizardMessages::format(WizardMessages::kRetry));
+        m_output.message(eTone::eError, WizardMessages::format(WizardMessages::kRetry));
         if (!m_input.isInteractive()) return false;
         m_output.question("Press Enter to retry, or q and Enter to quit.", "");
         if (!m_input.readRetry()) return false;
@@ -156,9 +156,9 @@ bool ConsoleUpdater::followDownload() {
             ask(WizardMessages::format(WizardMessages::kQuitDuringUpdate), false, false)) {
             if (m_logic.wholeImageAccepted()) {
                 // The controller is finishing the update: let it, then say how it ended.
-                m_output.message(eTone::Info, "The " + std::string(WizardMessages::kDeviceName) +
-                                                  " already has the whole firmware; the program quits once it has "
-                                                  "finished the update.");
+                m_output.message(eTone::eInfo, "The " + std::string(WizardMessages::kDeviceName) +
+                                                   " already has the whole firmware; the program quits once it has "
+                                                   "finished the update.");
                 m_quitWhenDone = true;
             } else {
                 // The worker stops at the next block boundary; the logic waits for it when it goes.
@@ -186,19 +186,19 @@ int ConsoleUpdater::waitForReboot(const std::string& serial) {
             m_logic.readFirmwareInfo(info, installed, newest, updateAvailable);
             m_output.found(info, installed, newest, updateAvailable);
             if (installed != newest) return fail(UpdateResultCode::kDone);
-            m_output.message(eTone::Ok, WizardMessages::format(WizardMessages::kFinished));
+            m_output.message(eTone::eOk, WizardMessages::format(WizardMessages::kFinished));
             return finish(kUpdated);
         }
         if (m_quitWhenDone) {
             // The user asked to quit: one look at the controller, no waiting.
-            m_output.message(eTone::Error, "The " + std::string(WizardMessages::kDeviceName) +
-                                               " has not come back yet; check its firmware when it is back.");
+            m_output.message(eTone::eError, "The " + std::string(WizardMessages::kDeviceName) +
+                                                " has not come back yet; check its firmware when it is back.");
             return finish(kUpdateFailed);
         }
         if (checks < kRebootChecks) {
             if (checks == 0) {
                 m_output.state("waiting-for-reboot");
-                m_output.message(eTone::Info, std::string(WizardMessages::kWaitingForReboot));
+                m_output.message(eTone::eInfo, std::string(WizardMessages::kWaitingForReboot));
             }
             ++checks;
             GP::Clock::sleepFor(kRebootCheck);

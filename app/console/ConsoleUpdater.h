@@ -15,13 +15,12 @@ namespace Orv {
 // one-second checks and their bound of 300, ending with the wizard's messages.
 class ConsoleUpdater {
 public:
-    enum eExitCode {
-        kUpdated = 0,
-        kUpdateFailed = 1,
-        kNothingToDo = 2,  // up to date, or the user declined
-        kNoController = 3,
-        kBadCommandLine = 64,
-    };
+    // The program's exit codes.
+    static constexpr int kUpdated = 0;
+    static constexpr int kUpdateFailed = 1;
+    static constexpr int kNothingToDo = 2;  // up to date, or the user declined
+    static constexpr int kNoController = 3;
+    static constexpr int kBadCommandLine = 64;
 
     static constexpr int kRebootChecks = 300;
 

@@ -13,7 +13,7 @@ namespace Orv {
 // What the console front end reports, as human text or as JSON lines.
 class IConsoleOutput {
 public:
-    enum class eTone { Info, Ok, Error };
+    enum class eTone { eInfo, eOk, eError };
 
     virtual ~IConsoleOutput() = default;
 

@@ -53,7 +53,7 @@ void JsonConsoleOutput::state(std::string_view name) {
 }
 
 void JsonConsoleOutput::message(eTone tone, const std::string& text) {
-    const char* toneName = tone == eTone::Ok ? "ok" : tone == eTone::Error ? "error" : "info";
+    const char* toneName = tone == eTone::eOk ? "ok" : tone == eTone::eError ? "error" : "info";
     line(fmt::format(R"({{"event":"message","tone":"{}","text":{}}})", toneName, quoted(text)));
 }
 

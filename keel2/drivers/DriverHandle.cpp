@@ -50,7 +50,7 @@ uint32_t DriverHandle::deviceIoControl(uint32_t code, const void* input, uint32_
     bool hidCode = code == ControlCode::HidGetAttributes || code == ControlCode::HidGetManufacturerString ||
                    code == ControlCode::HidGetProductString || code == ControlCode::HidGetSerialNumberString;
     bool dfuCode = ControlCode::deviceTypeOf(code) == ControlCode::kDfuDriverDeviceType;
-    if (hidCode != (m_kind == eInterfaceKind::Hid) || (dfuCode && m_kind != eInterfaceKind::Dfu)) {
+    if (hidCode != (m_kind == eInterfaceKind::eHid) || (dfuCode && m_kind != eInterfaceKind::eDfu)) {
         return ErrorCode::kInvalidFunction;
     }
 
@@ -173,7 +173,7 @@ uint32_t DriverHandle::dfuDetach(uint32_t* bytesReturned, Overlapped* overlapped
     if (result == ErrorCode::kSuccess && (functional.bmAttributes & UsbDescriptors::kDfuWillDetach) == 0) {
         UsbTransferStatus reset = m_device->resetDevice();
         // The device leaves the bus during the reset, which is what a detach asks for.
-        if (reset != UsbTransferStatus::NoDevice) result = errorCodeFor(reset);
+        if (reset != UsbTransferStatus::eNoDevice) result = errorCodeFor(reset);
     }
     return completeAtOnce(result, 0, bytesReturned, overlapped);
 }
@@ -237,7 +237,7 @@ uint32_t DriverHandle::dfuReset(uint32_t* bytesReturned, Overlapped* overlapped)
     UsbTransferStatus reset = m_device->resetDevice();
     // Leaving the bus is the point of the reset: a device that re-enumerates at once reports
     // that it is gone, which is success here.
-    uint32_t result = reset == UsbTransferStatus::NoDevice ? ErrorCode::kSuccess : errorCodeFor(reset);
+    uint32_t result = reset == UsbTransferStatus::eNoDevice ? ErrorCode::kSuccess : errorCodeFor(reset);
     return completeAtOnce(result, 0, bytesReturned, overlapped);
 }
 

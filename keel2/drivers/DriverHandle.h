@@ -17,7 +17,7 @@ namespace Orv::Keel2 {
 // gives up after kSynchronousBound of program time, so no request can hang its caller.
 class DriverHandle {
 public:
-    enum class eInterfaceKind { Device, Hid, Dfu };
+    enum class eInterfaceKind { eDevice, eHid, eDfu };
 
     static constexpr std::chrono::seconds kSynchronousBound{5};
 

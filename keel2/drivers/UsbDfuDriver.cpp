@@ -98,7 +98,7 @@ uint32_t UsbDfuDriver::open(const std::wstring& pathText, std::unique_ptr<Driver
             device.device.idProduct != path->productId || device.device.bcdDevice != path->revision) {
             continue;
         }
-        DriverHandle::eInterfaceKind kind = DriverHandle::eInterfaceKind::Device;
+        DriverHandle::eInterfaceKind kind = DriverHandle::eInterfaceKind::eDevice;
         UsbInterfaceSummary interface;
         if (path->interfaceClass != GP::kUsbDeviceInterfaceClass) {
             bool dfu = path->interfaceClass == GP::kVendorDfuInterfaceClass;
@@ -108,11 +108,11 @@ uint32_t UsbDfuDriver::open(const std::wstring& pathText, std::unique_ptr<Driver
             if (found == device.interfaces.end() || !((dfu && found->isDfu()) || (hid && found->isHid()))) {
                 return ErrorCode::kFileNotFound;
             }
-            kind = dfu ? DriverHandle::eInterfaceKind::Dfu : DriverHandle::eInterfaceKind::Hid;
+            kind = dfu ? DriverHandle::eInterfaceKind::eDfu : DriverHandle::eInterfaceKind::eHid;
             interface = *found;
         }
         std::unique_ptr<UsbTransportDevice> opened;
-        int claim = kind == DriverHandle::eInterfaceKind::Dfu ? interface.number : -1;
+        int claim = kind == DriverHandle::eInterfaceKind::eDfu ? interface.number : -1;
         uint32_t result = bus->open(device.location, claim, opened);
         if (result != ErrorCode::kSuccess) return result;
         handle = std::make_unique<DriverHandle>(std::move(device), kind, interface, std::move(opened));

@@ -6,12 +6,12 @@ namespace Orv::Keel2 {
 
 uint32_t errorCodeFor(UsbTransferStatus status) {
     switch (status) {
-    case UsbTransferStatus::Completed: return ErrorCode::kSuccess;
-    case UsbTransferStatus::Stall: return ErrorCode::kGenFailure;
-    case UsbTransferStatus::NoDevice: return ErrorCode::kDeviceNotConnected;
-    case UsbTransferStatus::Cancelled: return ErrorCode::kOperationAborted;
-    case UsbTransferStatus::TimedOut: return ErrorCode::kSemTimeout;
-    case UsbTransferStatus::Error: break;
+    case UsbTransferStatus::eCompleted: return ErrorCode::kSuccess;
+    case UsbTransferStatus::eStall: return ErrorCode::kGenFailure;
+    case UsbTransferStatus::eNoDevice: return ErrorCode::kDeviceNotConnected;
+    case UsbTransferStatus::eCancelled: return ErrorCode::kOperationAborted;
+    case UsbTransferStatus::eTimedOut: return ErrorCode::kSemTimeout;
+    case UsbTransferStatus::eError: break;
     }
     return ErrorCode::kIoDevice;
 }

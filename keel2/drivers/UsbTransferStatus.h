@@ -6,12 +6,12 @@ namespace Orv::Keel2 {
 
 // How a transfer on the bus ended.
 enum class UsbTransferStatus {
-    Completed,
-    Stall,      // the device refused the request
-    NoDevice,   // the device left the bus
-    Cancelled,  // the host cancelled it
-    TimedOut,   // the transport gave up waiting
-    Error,      // any other bus error
+    eCompleted,
+    eStall,      // the device refused the request
+    eNoDevice,   // the device left the bus
+    eCancelled,  // the host cancelled it
+    eTimedOut,   // the transport gave up waiting
+    eError,      // any other bus error
 };
 
 // The device-request result the drivers report for a transfer status.

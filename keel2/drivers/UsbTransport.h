@@ -22,7 +22,7 @@ struct UsbDeviceSummary {
 // will be told; transferId names it for cancel().
 struct UsbSubmitResult {
     bool completed = false;
-    UsbTransferStatus status = UsbTransferStatus::Completed;
+    UsbTransferStatus status = UsbTransferStatus::eCompleted;
     uint32_t actualLength = 0;
     uint64_t transferId = 0;
 };

@@ -23,12 +23,12 @@ namespace {
 
 UsbTransferStatus statusOf(const libusb_transfer* transfer) {
     switch (transfer->status) {
-    case LIBUSB_TRANSFER_COMPLETED: return UsbTransferStatus::Completed;
-    case LIBUSB_TRANSFER_STALL: return UsbTransferStatus::Stall;
-    case LIBUSB_TRANSFER_NO_DEVICE: return UsbTransferStatus::NoDevice;
-    case LIBUSB_TRANSFER_CANCELLED: return UsbTransferStatus::Cancelled;
-    case LIBUSB_TRANSFER_TIMED_OUT: return UsbTransferStatus::TimedOut;
-    default: return UsbTransferStatus::Error;
+    case LIBUSB_TRANSFER_COMPLETED: return UsbTransferStatus::eCompleted;
+    case LIBUSB_TRANSFER_STALL: return UsbTransferStatus::eStall;
+    case LIBUSB_TRANSFER_NO_DEVICE: return UsbTransferStatus::eNoDevice;
+    case LIBUSB_TRANSFER_CANCELLED: return UsbTransferStatus::eCancelled;
+    case LIBUSB_TRANSFER_TIMED_OUT: return UsbTransferStatus::eTimedOut;
+    default: return UsbTransferStatus::eError;
     }
 }
 
@@ -63,7 +63,7 @@ bool LibusbTransportDevice::claimOnFirstUse(const UsbSetupPacket& setup) {
 
 UsbSubmitResult LibusbTransportDevice::submitControl(const UsbSetupPacket& setup, uint8_t* data,
                                                      UsbTransferListener* listener) {
-    if (!claimOnFirstUse(setup)) return {true, UsbTransferStatus::Error, 0, 0};
+    if (!claimOnFirstUse(setup)) return {true, UsbTransferStatus::eError, 0, 0};
     auto* transfer = new Transfer{this,
                                   0,
                                   libusb_alloc_transfer(0),
@@ -73,7 +73,7 @@ UsbSubmitResult LibusbTransportDevice::submitControl(const UsbSetupPacket& setup
                                   listener};
     if (transfer->transfer == nullptr) {
         delete transfer;
-        return {true, UsbTransferStatus::Error, 0, 0};
+        return {true, UsbTransferStatus::eError, 0, 0};
     }
     libusb_fill_control_setup(transfer->buffer.data(), setup.bmRequestType, setup.bRequest, setup.wValue, setup.wIndex,
                               setup.wLength);
@@ -89,10 +89,10 @@ UsbSubmitResult LibusbTransportDevice::submitControl(const UsbSetupPacket& setup
         lock.unlock();
         libusb_free_transfer(transfer->transfer);
         delete transfer;
-        return {true, error == LIBUSB_ERROR_NO_DEVICE ? UsbTransferStatus::NoDevice : UsbTransferStatus::Error, 0, 0};
+        return {true, error == LIBUSB_ERROR_NO_DEVICE ? UsbTransferStatus::eNoDevice : UsbTransferStatus::eError, 0, 0};
     }
     m_running[transfer->id] = transfer;
-    return {false, UsbTransferStatus::Completed, 0, transfer->id};
+    return {false, UsbTransferStatus::eCompleted, 0, transfer->id};
 }
 
 void LibusbTransportDevice::onTransferDone(libusb_transfer* raw) {
@@ -100,7 +100,7 @@ void LibusbTransportDevice::onTransferDone(libusb_transfer* raw) {
     LibusbTransportDevice* owner = transfer->owner;
     UsbTransferStatus status = statusOf(raw);
     auto actual = static_cast<uint32_t>(raw->actual_length);
-    if (status == UsbTransferStatus::Completed && transfer->deviceToHost && transfer->data != nullptr) {
+    if (status == UsbTransferStatus::eCompleted && transfer->deviceToHost && transfer->data != nullptr) {
         std::memcpy(transfer->data, transfer->buffer.data() + LIBUSB_CONTROL_SETUP_SIZE, actual);
     }
     // The submitter holds the lock until the transfer is in the table, so this waits for it.
@@ -123,10 +123,10 @@ void LibusbTransportDevice::cancel(uint64_t transferId) {
 
 UsbTransferStatus LibusbTransportDevice::resetDevice() {
     switch (libusb_reset_device(m_handle)) {
-    case 0: return UsbTransferStatus::Completed;
+    case 0: return UsbTransferStatus::eCompleted;
     case LIBUSB_ERROR_NOT_FOUND:
-    case LIBUSB_ERROR_NO_DEVICE: return UsbTransferStatus::NoDevice;
-    default: return UsbTransferStatus::Error;
+    case LIBUSB_ERROR_NO_DEVICE: return UsbTransferStatus::eNoDevice;
+    default: return UsbTransferStatus::eError;
     }
 }
 

@@ -45,17 +45,17 @@ const char* requestName(const UsbSetupPacket& setup) {
 
 SimRequestLog::eResult logResult(const SimSetupReply& reply) {
     switch (reply.status) {
-    case UsbTransferStatus::Completed: break;
-    case UsbTransferStatus::Stall: return SimRequestLog::eResult::Stall;
-    default: return SimRequestLog::eResult::Gone;
+    case UsbTransferStatus::eCompleted: break;
+    case UsbTransferStatus::eStall: return SimRequestLog::eResult::eStall;
+    default: return SimRequestLog::eResult::eGone;
     }
-    if (reply.timing.kind == SimAnswerTiming::Never) return SimRequestLog::eResult::NoAnswer;
-    if (reply.timing.kind == SimAnswerTiming::Late) return SimRequestLog::eResult::Late;
-    return SimRequestLog::eResult::Ok;
+    if (reply.timing.kind == SimAnswerTiming::eNever) return SimRequestLog::eResult::eNoAnswer;
+    if (reply.timing.kind == SimAnswerTiming::eLate) return SimRequestLog::eResult::eLate;
+    return SimRequestLog::eResult::eOk;
 }
 
-SimSetupReply answer(uint32_t length) { return {UsbTransferStatus::Completed, length, {}}; }
-SimSetupReply stall() { return {UsbTransferStatus::Stall, 0, {}}; }
+SimSetupReply answer(uint32_t length) { return {UsbTransferStatus::eCompleted, length, {}}; }
+SimSetupReply stall() { return {UsbTransferStatus::eStall, 0, {}}; }
 
 }  // namespace
 
@@ -71,7 +71,7 @@ SimArdenQ32::SimArdenQ32(SimDeviceConfig config)
 }
 
 bool SimArdenQ32::manifestationTolerant() const {
-    return m_config.manifestationTolerant || m_config.hasFault(SimFault::ManifestAtOnce);
+    return m_config.manifestationTolerant || m_config.hasFault(SimFault::eManifestAtOnce);
 }
 
 // ---- Presence on the bus
@@ -109,17 +109,17 @@ void SimArdenQ32::leaveBus(GP::Clock::TimePoint now, Attachment comeBackAs, bool
 void SimArdenQ32::leaveForDfuMode(GP::Clock::TimePoint now) {
     Attachment dfu = m_current;
     dfu.dfuMode = true;
-    if (m_config.hasFault(SimFault::DfuNewSerial)) dfu.serial += "-B";
+    if (m_config.hasFault(SimFault::eDfuNewSerial)) dfu.serial += "-B";
     m_firmwareManifested = false;
-    leaveBus(now, dfu, m_config.hasFault(SimFault::NoDfuReturn));
+    leaveBus(now, dfu, m_config.hasFault(SimFault::eNoDfuReturn));
 }
 
 void SimArdenQ32::leaveForRuntimeMode(GP::Clock::TimePoint now) {
     Attachment runtime = m_current;
     runtime.dfuMode = false;
     if (m_firmwareManifested && m_config.afterRevision) runtime.revision = *m_config.afterRevision;
-    if (m_config.hasFault(SimFault::RuntimeNewSerial)) runtime.serial += "-B";
-    leaveBus(now, runtime, m_config.hasFault(SimFault::NoRuntimeReturn));
+    if (m_config.hasFault(SimFault::eRuntimeNewSerial)) runtime.serial += "-B";
+    leaveBus(now, runtime, m_config.hasFault(SimFault::eNoRuntimeReturn));
 }
 
 void SimArdenQ32::unplug() {
@@ -155,7 +155,7 @@ std::vector<uint8_t> SimArdenQ32::buildDeviceDescriptor() const {
 
 std::vector<uint8_t> SimArdenQ32::buildConfigurationDescriptor() const {
     uint8_t attributes = UsbDescriptors::kDfuCanDownload;
-    if (!m_config.hasFault(SimFault::NoWillDetach)) attributes |= UsbDescriptors::kDfuWillDetach;
+    if (!m_config.hasFault(SimFault::eNoWillDetach)) attributes |= UsbDescriptors::kDfuWillDetach;
     if (manifestationTolerant()) attributes |= UsbDescriptors::kDfuManifestationTolerant;
 
     std::vector<uint8_t> body;
@@ -201,7 +201,7 @@ std::vector<uint8_t> SimArdenQ32::stringDescriptor(uint8_t index) const {
     }
     std::vector<uint8_t> d = SimDescriptors::string(boost::locale::conv::utf_to_utf<char16_t>(text));
     // A malformed length byte with the whole text behind it.
-    if (index == kManufacturerIndex && m_config.hasFault(SimFault::BadStringLength)) d[0] = kBadStringLength;
+    if (index == kManufacturerIndex && m_config.hasFault(SimFault::eBadStringLength)) d[0] = kBadStringLength;
     return d;
 }
 
@@ -216,7 +216,7 @@ SimSetupReply SimArdenQ32::handleSetup(uint64_t connection, const UsbSetupPacket
                                        GP::Clock::TimePoint now) {
     std::lock_guard lock(m_mutex);
     refresh(now);
-    SimSetupReply reply{UsbTransferStatus::NoDevice, 0, {}};
+    SimSetupReply reply{UsbTransferStatus::eNoDevice, 0, {}};
     if (m_present && connection == m_connection) {
         bool toDfuInterface = setup.wIndex == dfuInterfaceNumber();
         bool dfuRequest = setup.bmRequestType == UsbRequestType::ClassInterfaceOut ||
@@ -241,7 +241,7 @@ SimSetupReply SimArdenQ32::handleSetup(uint64_t connection, const UsbSetupPacket
         } else {
             reply = stall();
         }
-        if (reply.status != UsbTransferStatus::NoDevice && reply.timing.kind == SimAnswerTiming::AtOnce) {
+        if (reply.status != UsbTransferStatus::eNoDevice && reply.timing.kind == SimAnswerTiming::eAtOnce) {
             reply.timing = m_timing;
         }
     }
@@ -267,21 +267,21 @@ SimSetupReply SimArdenQ32::getDescriptor(const UsbSetupPacket& setup, uint8_t* d
 
 SimSetupReply SimArdenQ32::variantCode(const UsbSetupPacket& setup, uint8_t* data) const {
     if (!m_config.variant) return stall();
-    uint32_t length = m_config.hasFault(SimFault::VariantShort) ? kVariantCodeLength - 1 : kVariantCodeLength;
+    uint32_t length = m_config.hasFault(SimFault::eVariantShort) ? kVariantCodeLength - 1 : kVariantCodeLength;
     length = std::min<uint32_t>(length, setup.wLength);
     if (data != nullptr) std::memcpy(data, m_config.variant->data(), length);
     return answer(length);
 }
 
 SimSetupReply SimArdenQ32::dfuDetach(GP::Clock::TimePoint now) {
-    if (m_current.dfuMode || m_config.hasFault(SimFault::DetachFails)) return stall();
+    if (m_current.dfuMode || m_config.hasFault(SimFault::eDetachFails)) return stall();
     m_state = DfuState::appDETACH;
     // Without bitWillDetach the controller waits in appDETACH for the host's bus reset.
-    if (m_config.hasFault(SimFault::NoWillDetach)) return answer(0);
+    if (m_config.hasFault(SimFault::eNoWillDetach)) return answer(0);
     // Otherwise it leaves the bus by itself and reboots into DFU mode, perhaps so fast that the
     // request's status stage never reaches the host.
     leaveForDfuMode(now);
-    if (m_config.hasFault(SimFault::DetachGone)) return {UsbTransferStatus::NoDevice, 0, {}};
+    if (m_config.hasFault(SimFault::eDetachGone)) return {UsbTransferStatus::eNoDevice, 0, {}};
     return answer(0);
 }
 
@@ -296,26 +296,26 @@ SimSetupReply SimArdenQ32::dfuDownload(const UsbSetupPacket& setup, const uint8_
         return answer(0);
     }
     if (setup.wLength > m_config.transferSize) return fail(DfuStatusCode::errSTALLEDPKT);
-    if (m_config.hasFaultAtBlock(SimFault::Vanish, block)) {
+    if (m_config.hasFaultAtBlock(SimFault::eVanish, block)) {
         leaveBus(now, m_current, true);
-        return {UsbTransferStatus::NoDevice, 0, {}};
+        return {UsbTransferStatus::eNoDevice, 0, {}};
     }
-    if (m_config.hasFaultAtBlock(SimFault::DnloadTimeout, block)) {
-        return {UsbTransferStatus::Completed, 0, SimAnswerTiming::never()};
+    if (m_config.hasFaultAtBlock(SimFault::eDnloadTimeout, block)) {
+        return {UsbTransferStatus::eCompleted, 0, SimAnswerTiming::never()};
     }
 
     if (m_state == DfuState::dfuIDLE) m_image.clear();  // a new download begins
     size_t offset = static_cast<size_t>(block) * m_config.transferSize;
     if (m_image.size() < offset + setup.wLength) m_image.resize(offset + setup.wLength);
     std::memcpy(m_image.data() + offset, data, setup.wLength);
-    m_statusErrorPending = m_config.hasFaultAtBlock(SimFault::StatusError, block);
+    m_statusErrorPending = m_config.hasFaultAtBlock(SimFault::eStatusError, block);
     m_busyLeft = m_config.busyPolls;
     m_state = DfuState::dfuDNLOAD_SYNC;
     return answer(setup.wLength);
 }
 
 SimSetupReply SimArdenQ32::dfuGetStatus(const UsbSetupPacket& setup, uint8_t* data, GP::Clock::TimePoint now) {
-    if (m_config.hasFault(SimFault::StrictPoll) && m_nextPollAllowed && now < *m_nextPollAllowed) {
+    if (m_config.hasFault(SimFault::eStrictPoll) && m_nextPollAllowed && now < *m_nextPollAllowed) {
         return fail(DfuStatusCode::errSTALLEDPKT);
     }
     DfuStatus status;
@@ -336,13 +336,13 @@ SimSetupReply SimArdenQ32::dfuGetStatus(const UsbSetupPacket& setup, uint8_t* da
         }
         break;
     case DfuState::dfuMANIFEST_SYNC:
-        if (m_config.hasFault(SimFault::ManifestError)) {
+        if (m_config.hasFault(SimFault::eManifestError)) {
             m_status = DfuStatusCode::errFIRMWARE;
             m_state = DfuState::dfuERROR;
             break;
         }
         m_firmwareManifested = true;
-        if (m_config.hasFault(SimFault::ManifestAtOnce)) {
+        if (m_config.hasFault(SimFault::eManifestAtOnce)) {
             m_state = DfuState::dfuIDLE;
             break;
         }
@@ -350,7 +350,7 @@ SimSetupReply SimArdenQ32::dfuGetStatus(const UsbSetupPacket& setup, uint8_t* da
         // itself reboots into the new firmware once it has answered.
         m_state = DfuState::dfuMANIFEST;
         status.bwPollTimeout = m_config.pollTimeoutMs;
-        rebootAfterAnswer = !manifestationTolerant() && !m_config.hasFault(SimFault::NoWillDetach);
+        rebootAfterAnswer = !manifestationTolerant() && !m_config.hasFault(SimFault::eNoWillDetach);
         break;
     case DfuState::dfuMANIFEST:
         // A tolerant device has finished manifesting and waits for more in dfuIDLE; one that
@@ -401,20 +401,20 @@ UsbTransferStatus SimArdenQ32::busReset(uint64_t connection, GP::Clock::TimePoin
     refresh(now);
     bool reached = m_present && connection == m_connection;
     m_log.append({ControlCode::name(ControlCode::DfuReset), SimRequestLog::kNoBlock, 0,
-                  reached ? SimRequestLog::eResult::Ok : SimRequestLog::eResult::Gone},
+                  reached ? SimRequestLog::eResult::eOk : SimRequestLog::eResult::eGone},
                  now);
-    if (!reached) return UsbTransferStatus::NoDevice;
+    if (!reached) return UsbTransferStatus::eNoDevice;
     // A reset that makes the controller re-enumerate ends with the device gone from the bus, as
     // a real host sees it.
     if (m_current.dfuMode) {
         leaveForRuntimeMode(now);
-        return UsbTransferStatus::NoDevice;
+        return UsbTransferStatus::eNoDevice;
     }
     if (m_state == DfuState::appDETACH) {
         leaveForDfuMode(now);
-        return UsbTransferStatus::NoDevice;
+        return UsbTransferStatus::eNoDevice;
     }
-    return UsbTransferStatus::Completed;
+    return UsbTransferStatus::eCompleted;
 }
 
 // ---- The test side

@@ -18,7 +18,7 @@ namespace Orv::Keel2 {
 
 // How the simulated controller answered one setup packet.
 struct SimSetupReply {
-    UsbTransferStatus status = UsbTransferStatus::Completed;
+    UsbTransferStatus status = UsbTransferStatus::eCompleted;
     uint32_t length = 0;  // bytes of the data stage written (device to host) or taken
     SimAnswerTiming timing;
 };

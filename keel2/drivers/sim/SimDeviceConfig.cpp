@@ -16,21 +16,21 @@ struct FaultSpelling {
 };
 
 constexpr std::array<FaultSpelling, 15> kFaults = {{
-    {SimFault::DetachFails, "detach-fails", false},
-    {SimFault::NoDfuReturn, "no-dfu-return", false},
-    {SimFault::DfuNewSerial, "dfu-new-serial", false},
-    {SimFault::StatusError, "status-error", true},
-    {SimFault::DnloadTimeout, "dnload-timeout", true},
-    {SimFault::Vanish, "vanish", true},
-    {SimFault::ManifestError, "manifest-error", false},
-    {SimFault::NoRuntimeReturn, "no-runtime-return", false},
-    {SimFault::RuntimeNewSerial, "runtime-new-serial", false},
-    {SimFault::VariantShort, "variant-short", false},
-    {SimFault::ManifestAtOnce, "manifest-at-once", false},
-    {SimFault::DetachGone, "detach-gone", false},
-    {SimFault::NoWillDetach, "no-will-detach", false},
-    {SimFault::BadStringLength, "bad-string-length", false},
-    {SimFault::StrictPoll, "strict-poll", false},
+    {SimFault::eDetachFails, "detach-fails", false},
+    {SimFault::eNoDfuReturn, "no-dfu-return", false},
+    {SimFault::eDfuNewSerial, "dfu-new-serial", false},
+    {SimFault::eStatusError, "status-error", true},
+    {SimFault::eDnloadTimeout, "dnload-timeout", true},
+    {SimFault::eVanish, "vanish", true},
+    {SimFault::eManifestError, "manifest-error", false},
+    {SimFault::eNoRuntimeReturn, "no-runtime-return", false},
+    {SimFault::eRuntimeNewSerial, "runtime-new-serial", false},
+    {SimFault::eVariantShort, "variant-short", false},
+    {SimFault::eManifestAtOnce, "manifest-at-once", false},
+    {SimFault::eDetachGone, "detach-gone", false},
+    {SimFault::eNoWillDetach, "no-will-detach", false},
+    {SimFault::eBadStringLength, "bad-string-length", false},
+    {SimFault::eStrictPoll, "strict-poll", false},
 }};
 
 // Decimal, or hexadecimal after "0x".

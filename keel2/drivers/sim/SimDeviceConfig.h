@@ -11,21 +11,21 @@ namespace Orv::Keel2 {
 // Faults the simulated Arden Q32 injects on demand. The block faults name the DFU block number
 // at which they strike.
 enum class SimFault {
-    DetachFails,       // DFU_DETACH is refused
-    NoDfuReturn,       // after a detach the controller never comes back
-    DfuNewSerial,      // it comes back in DFU mode with another serial number
-    StatusError,       // @block: the status after that block reports errWRITE in dfuERROR
-    DnloadTimeout,     // @block: the download request of that block is never answered
-    Vanish,            // @block: the controller leaves the bus for good at that block
-    ManifestError,     // manifestation ends in dfuERROR
-    NoRuntimeReturn,   // after manifestation or reset it never comes back
-    RuntimeNewSerial,  // it comes back in run-time mode with another serial number
-    VariantShort,      // the variant request is answered with 3 bytes
-    ManifestAtOnce,    // a tolerant controller that has manifested by the status after the empty block
-    DetachGone,        // the controller leaves the bus before DFU_DETACH's status stage
-    NoWillDetach,      // bitWillDetach is clear: it waits for a bus reset after a detach and manifestation
-    BadStringLength,   // the manufacturer string's bLength is 1 while the whole text follows
-    StrictPoll,        // a GETSTATUS before the last bwPollTimeout has run out is stalled
+    eDetachFails,       // DFU_DETACH is refused
+    eNoDfuReturn,       // after a detach the controller never comes back
+    eDfuNewSerial,      // it comes back in DFU mode with another serial number
+    eStatusError,       // @block: the status after that block reports errWRITE in dfuERROR
+    eDnloadTimeout,     // @block: the download request of that block is never answered
+    eVanish,            // @block: the controller leaves the bus for good at that block
+    eManifestError,     // manifestation ends in dfuERROR
+    eNoRuntimeReturn,   // after manifestation or reset it never comes back
+    eRuntimeNewSerial,  // it comes back in run-time mode with another serial number
+    eVariantShort,      // the variant request is answered with 3 bytes
+    eManifestAtOnce,    // a tolerant controller that has manifested by the status after the empty block
+    eDetachGone,        // the controller leaves the bus before DFU_DETACH's status stage
+    eNoWillDetach,      // bitWillDetach is clear: it waits for a bus reset after a detach and manifestation
+    eBadStringLength,   // the manufacturer string's bLength is 1 while the whole text follows
+    eStrictPoll,        // a GETSTATUS before the last bwPollTimeout has run out is stalled
 };
 
 struct SimFaultAt {

@@ -59,11 +59,11 @@ std::string SimRequestLog::line(const tEntry& entry) {
 
 const char* SimRequestLog::resultName(eResult result) {
     switch (result) {
-    case eResult::Ok: return "ok";
-    case eResult::Stall: return "stall";
-    case eResult::Gone: return "gone";
-    case eResult::NoAnswer: return "no-answer";
-    case eResult::Late: return "late";
+    case eResult::eOk: return "ok";
+    case eResult::eStall: return "stall";
+    case eResult::eGone: return "gone";
+    case eResult::eNoAnswer: return "no-answer";
+    case eResult::eLate: return "late";
     }
     return "?";
 }

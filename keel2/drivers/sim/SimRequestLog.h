@@ -16,7 +16,7 @@ namespace Orv::Keel2 {
 // and `--sim-log` writes it out. Safe to read while requests arrive on other threads.
 class SimRequestLog {
 public:
-    enum class eResult { Ok, Stall, Gone, NoAnswer, Late };
+    enum class eResult { eOk, eStall, eGone, eNoAnswer, eLate };
 
     static constexpr int kNoBlock = -1;
 

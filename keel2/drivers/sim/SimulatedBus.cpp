@@ -71,10 +71,10 @@ uint32_t SimulatedBus::open(const std::string& location, int claimInterface,
 UsbSubmitResult SimulatedBus::submit(const void* owner, SimArdenQ32& controller, uint64_t connection,
                                      const UsbSetupPacket& setup, uint8_t* data, UsbTransferListener* listener) {
     SimSetupReply reply = controller.handleSetup(connection, setup, data, GP::Clock::now());
-    if (reply.timing.kind == SimAnswerTiming::AtOnce) return {true, reply.status, reply.length, 0};
+    if (reply.timing.kind == SimAnswerTiming::eAtOnce) return {true, reply.status, reply.length, 0};
 
     Pending pending{owner, listener, reply.status, reply.length, std::nullopt};
-    if (reply.timing.kind == SimAnswerTiming::Late) {
+    if (reply.timing.kind == SimAnswerTiming::eLate) {
         pending.due = std::chrono::steady_clock::now() + GP::Clock::toRealDuration(reply.timing.delay);
     }
     uint64_t id = 0;
@@ -84,7 +84,7 @@ UsbSubmitResult SimulatedBus::submit(const void* owner, SimArdenQ32& controller,
         m_pending.emplace(id, pending);
     }
     m_changed.notify_all();
-    return {false, UsbTransferStatus::Completed, 0, id};
+    return {false, UsbTransferStatus::eCompleted, 0, id};
 }
 
 void SimulatedBus::cancel(uint64_t transferId) {
@@ -97,7 +97,7 @@ void SimulatedBus::cancel(uint64_t transferId) {
         listener = found->second.listener;
         m_pending.erase(found);
     }
-    listener->onTransferComplete(UsbTransferStatus::Cancelled, 0);
+    listener->onTransferComplete(UsbTransferStatus::eCancelled, 0);
 }
 
 void SimulatedBus::cancelAllOf(const void* owner) {

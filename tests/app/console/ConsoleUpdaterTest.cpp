@@ -232,7 +232,7 @@ TEST(CommandLine, Options) {
                                     "--time-scale", "50", "--sim-log=/tmp/x"},
                                    error);
     ASSERT_TRUE(line) << error;
-    EXPECT_EQ(line->action, CommandLine::eAction::Console);
+    EXPECT_EQ(line->action, CommandLine::eAction::eConsole);
     EXPECT_TRUE(line->yes);
     EXPECT_TRUE(line->json);
     EXPECT_EQ(line->serial, "AQ32-7");

@@ -88,7 +88,7 @@ TEST_F(USBDeviceTest, RequestTiming) {
         auto start = GP::Clock::now();
         EXPECT_EQ(getStatus(c.timeoutMs), c.expected);
         auto elapsed = GP::Clock::now() - start;
-        if (c.timing.kind == SimAnswerTiming::AtOnce) {
+        if (c.timing.kind == SimAnswerTiming::eAtOnce) {
             EXPECT_LT(elapsed, 100ms) << "no wait for an answer given at once";
         }
         if (c.expected == ErrorCode::kWaitTimeout) {
@@ -175,7 +175,7 @@ TEST_F(USBDeviceTest, HostToDeviceDataTravelsAfterTheHeader) {
     EXPECT_EQ(device.controlTransfer(download), ErrorCode::kSuccess);
     EXPECT_EQ(dfu->receivedImage(), std::vector<uint8_t>(block.begin(), block.end()));
     EXPECT_EQ(dfu->requestLog().entries().back(),
-              (SimRequestLog::tEntry{"DfuDownload", 0, 8, SimRequestLog::eResult::Ok}));
+              (SimRequestLog::tEntry{"DfuDownload", 0, 8, SimRequestLog::eResult::eOk}));
 }
 
 TEST_F(USBDeviceTest, DriverVersionIsReadOnceAndCached) {

@@ -21,12 +21,12 @@ constexpr size_t kSetupSize = 8;
 // The kernel's URB status for how the model ended a request.
 int urbStatusOf(UsbTransferStatus status) {
     switch (status) {
-    case UsbTransferStatus::Completed: return 0;
-    case UsbTransferStatus::Stall: return -EPIPE;
-    case UsbTransferStatus::NoDevice: return -ENODEV;
-    case UsbTransferStatus::Cancelled: return -ENOENT;
-    case UsbTransferStatus::TimedOut: return -ETIMEDOUT;
-    case UsbTransferStatus::Error: break;
+    case UsbTransferStatus::eCompleted: return 0;
+    case UsbTransferStatus::eStall: return -EPIPE;
+    case UsbTransferStatus::eNoDevice: return -ENODEV;
+    case UsbTransferStatus::eCancelled: return -ENOENT;
+    case UsbTransferStatus::eTimedOut: return -ETIMEDOUT;
+    case UsbTransferStatus::eError: break;
     }
     return -EPROTO;
 }
@@ -114,11 +114,11 @@ void EmulatedUsbDevice::submit(UMockdevIoctlClient* client) {
     }
     SimSetupReply reply = m_controller->handleSetup(m_connection, setup, buffer->data + kSetupSize, GP::Clock::now());
     auto due = std::chrono::steady_clock::now();
-    if (reply.timing.kind == SimAnswerTiming::Late) due += GP::Clock::toRealDuration(reply.timing.delay);
+    if (reply.timing.kind == SimAnswerTiming::eLate) due += GP::Clock::toRealDuration(reply.timing.delay);
     {
         std::lock_guard lock(m_mutex);
         m_urbs.push_back({urbData, buffer, urbStatusOf(reply.status), reply.length,
-                          reply.timing.kind != SimAnswerTiming::Never, due});
+                          reply.timing.kind != SimAnswerTiming::eNever, due});
     }
     succeed(client);
 }
@@ -169,7 +169,7 @@ void EmulatedUsbDevice::discard(UMockdevIoctlClient* client) {
 }
 
 void EmulatedUsbDevice::reset(UMockdevIoctlClient* client) {
-    if (m_controller->busReset(m_connection, GP::Clock::now()) == UsbTransferStatus::Completed) {
+    if (m_controller->busReset(m_connection, GP::Clock::now()) == UsbTransferStatus::eCompleted) {
         succeed(client);
     } else {
         fail(client, ENODEV);

@@ -36,13 +36,13 @@ TEST_F(LibusbRequests, VariantCodeThroughTheVendorRequest) {
         SimRequestLog::tEntry logged;
     };
     const Case cases[] = {
-        {"variant=none", 0x6E6F6E65, {"ControlTransfer", SimRequestLog::kNoBlock, 4, SimRequestLog::eResult::Ok}},
-        {"variant=non3", 0x6E6F6E33, {"ControlTransfer", SimRequestLog::kNoBlock, 4, SimRequestLog::eResult::Ok}},
-        {"variant=enon", 0x656E6F6E, {"ControlTransfer", SimRequestLog::kNoBlock, 4, SimRequestLog::eResult::Ok}},
+        {"variant=none", 0x6E6F6E65, {"ControlTransfer", SimRequestLog::kNoBlock, 4, SimRequestLog::eResult::eOk}},
+        {"variant=non3", 0x6E6F6E33, {"ControlTransfer", SimRequestLog::kNoBlock, 4, SimRequestLog::eResult::eOk}},
+        {"variant=enon", 0x656E6F6E, {"ControlTransfer", SimRequestLog::kNoBlock, 4, SimRequestLog::eResult::eOk}},
         {"variant=none,fault=variant-short",
          0,
-         {"ControlTransfer", SimRequestLog::kNoBlock, 4, SimRequestLog::eResult::Ok}},
-        {"variant=-", 0, {"ControlTransfer", SimRequestLog::kNoBlock, 4, SimRequestLog::eResult::Stall}},
+         {"ControlTransfer", SimRequestLog::kNoBlock, 4, SimRequestLog::eResult::eOk}},
+        {"variant=-", 0, {"ControlTransfer", SimRequestLog::kNoBlock, 4, SimRequestLog::eResult::eStall}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
