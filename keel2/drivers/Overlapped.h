@@ -11,7 +11,7 @@ namespace Orv::Keel2 {
 // The record of one asynchronous request: its completion event and, once it has ended, its
 // result and byte count. A thread reuses one record for all its requests on a device, so at
 // most one request runs per record.
-class Overlapped : public UsbTransferListener {
+class Overlapped final : public UsbTransferListener {
 public:
     IoEvent& event() { return m_event; }
 
