@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/logic/UpdateResult.h"
+#include "keel2/USBDeviceInfo.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace Orv {
+
+namespace UIA {
+class MainWindow;
+}
+
+// Everything that names and describes this updater, and the upgrade logic's operations that the
+// application and the wizard call. Built once by the module at start-up; nothing changes it
+// afterwards, so readers hold it by const reference.
+class AppDescription {
+public:
+    using Contributors = std::array<std::string, 5>;
+    using Check = std::function<bool()>;
+    using StartUpdate = std::function<bool(UpdateResult& result)>;
+    using ReadFirmwareInfo = std::function<void(Keel2::USBDeviceInfo& info, std::string& installedRevision,
+                                                std::string& newestRevision, bool& updateAvailable)>;
+    using WindowCreated = std::function<void(UIA::MainWindow* window)>;
+    using Action = std::function<void()>;
+
+    // The version shown when the program file carries no version block.
+    static constexpr const char* kBuiltInVersion = "3.17.0";
+
+    // The window title is a copy of `productName`; `version` is replaced by the program's
+    // "FileVersion" when the program carries one.
+    AppDescription(std::string deviceName, std::string productCode, std::string productCode2, std::string productName,
+                   std::string appName, std::string copyright, std::string version, Contributors contributorLines,
+                   std::string appId, std::string knowledgeBaseAddress, std::string webSiteAddress, Check findDevice,
+                   Check enterUpdateMode, Check reenterUpdateMode, StartUpdate startUpdate,
+                   ReadFirmwareInfo readFirmwareInfo, Check isUpdateRunning, WindowCreated onWindowCreated,
+                   Action stopUpdate);
+
+    const std::string& deviceName() const { return m_deviceName; }
+    const std::string& productCode() const { return m_productCode; }
+    const std::string& productCode2() const { return m_productCode2; }
+    const std::string& productName() const { return m_productName; }
+    const std::string& appName() const { return m_appName; }
+    const std::string& copyright() const { return m_copyright; }
+    const std::string& version() const { return m_version; }
+    const Contributors& contributorLines() const { return m_contributorLines; }
+    const std::string& windowTitle() const { return m_windowTitle; }
+    const std::string& appId() const { return m_appId; }
+    // The maker's help addresses that the help commands open.
+    const std::string& knowledgeBaseAddress() const { return m_knowledgeBaseAddress; }
+    const std::string& webSiteAddress() const { return m_webSiteAddress; }
+
+    const Check& findDevice() const { return m_findDevice; }
+    const Check& enterUpdateMode() const { return m_enterUpdateMode; }
+    const Check& reenterUpdateMode() const { return m_reenterUpdateMode; }
+    const StartUpdate& startUpdate() const { return m_startUpdate; }
+    const ReadFirmwareInfo& readFirmwareInfo() const { return m_readFirmwareInfo; }
+    const Check& isUpdateRunning() const { return m_isUpdateRunning; }
+    const WindowCreated& onWindowCreated() const { return m_onWindowCreated; }
+    const Action& stopUpdate() const { return m_stopUpdate; }
+
+private:
+    std::string m_deviceName;
+    std::string m_productCode;
+    std::string m_productCode2;
+    std::string m_productName;
+    std::string m_appName;
+    std::string m_copyright;
+    std::string m_version;
+    Contributors m_contributorLines;
+    std::string m_windowTitle;
+    std::string m_appId;
+    std::string m_knowledgeBaseAddress;
+    std::string m_webSiteAddress;
+    Check m_findDevice;
+    Check m_enterUpdateMode;
+    Check m_reenterUpdateMode;
+    StartUpdate m_startUpdate;
+    ReadFirmwareInfo m_readFirmwareInfo;
+    Check m_isUpdateRunning;
+    WindowCreated m_onWindowCreated;
+    Action m_stopUpdate;
+};
+
+}  // namespace Orv

@@ -1,0 +1,33 @@
+#include "app/description/LumoUpdaterDescription.h"
+
+#include "app/logic/LumoUpdaterUpgradeLogic.h"
+
+namespace Orv {
+
+namespace {
+
+// The maker's help addresses, opened by the Help commands. The only place they are written.
+constexpr const char* kKnowledgeBaseAddress = "https://corvanta.example/support/arden-q32";
+constexpr const char* kWebSiteAddress = "https://corvanta.example/";
+
+}  // namespace
+
+std::unique_ptr<AppDescription> makeLumoUpdaterDescription(LumoUpdaterUpgradeLogic& logic) {
+    return std::make_unique<AppDescription>(
+        "Arden Q32", "Lumo", "Lumo", "Lumo Updater", "ARDEN Q32 UPDATER", "\u00a9 2026",
+        AppDescription::kBuiltInVersion,
+        AppDescription::Contributors{
+            "Firmware: Ilse Marquardt, Tomas Lindqvist", "Updater: Noor Haddad, Pavel Sedlacek, Joana Prates",
+            "Design: Keiko Arai, Ruben Ostrowski", "Testing: Amara Okafor, Lenz Baumgartner", ""},
+        "LumoUpdater-5B0E2C71-3D84-4F29-9A6B-C1E7D0F3A852", kKnowledgeBaseAddress, kWebSiteAddress,
+        [&logic] { return logic.findDevice(); }, [&logic] { return logic.enterUpdateMode(); },
+        [&logic] { return logic.reenterUpdateMode(); },
+        [&logic](UpdateResult& result) { return logic.startUpdate(result); },
+        [&logic](Keel2::USBDeviceInfo& info, std::string& installed, std::string& newest, bool& updateAvailable) {
+            logic.readFirmwareInfo(info, installed, newest, updateAvailable);
+        },
+        [&logic] { return logic.isUpdateRunning(); },
+        [&logic](UIA::MainWindow* window) { logic.onWindowCreated(window); }, [&logic] { logic.stopUpdate(); });
+}
+
+}  // namespace Orv
