@@ -1,6 +1,7 @@
 // Entry point of the Lumo Updater program.
 
 #include "app/access/ControllerAccess.h"
+#include "app/application/LumoUpdaterAppModule.h"
 #include "app/console/CommandLine.h"
 #include "app/console/ConsoleUpdater.h"
 #include "app/console/DeviceListing.h"
@@ -10,7 +11,9 @@
 #include "app/console/TextConsoleOutput.h"
 #include "app/logic/LumoUpdaterUpgradeLogic.h"
 #include "resources/ProgramResources.h"
+#include "uia/app/ApplicationEntry.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -30,8 +33,7 @@ int main(int argc, char** argv) {
     case CommandLine::eAction::eVersion:
         std::cout << Orv::programResources().versionValue("FileVersion").value_or("?.??.???") << "\n";
         return 0;
-    case CommandLine::eAction::eHelp:
-    case CommandLine::eAction::eUsage: std::cout << CommandLine::usage(); return 0;
+    case CommandLine::eAction::eHelp: std::cout << CommandLine::usage(); return 0;
     case CommandLine::eAction::eUdevRule: std::cout << Orv::ControllerAccess::ruleText(); return 0;
     default: break;
     }
@@ -40,7 +42,23 @@ int main(int argc, char** argv) {
     std::optional<Orv::SimulatedControllers> simulation;
     if (!line->simulated.empty()) simulation.emplace(line->simulated, line->timeScale);
     int exitCode = 0;
-    if (line->action == CommandLine::eAction::eConsole) {
+    if (line->action == CommandLine::eAction::eWizard) {
+        Orv::WizardRunOptions options;
+        options.showAbout = line->about;
+        options.clickThrough = line->clickThrough;
+        if (line->screenshotDir) {
+            std::error_code error;
+            std::filesystem::create_directories(*line->screenshotDir, error);
+            if (error) {
+                std::cerr << "lumo-updater: cannot make " << *line->screenshotDir << ": " << error.message() << "\n";
+                return CommandLine::kExitUsage;
+            }
+            options.screenshotDir = *line->screenshotDir;
+        }
+        // The module becomes the current one; the entry starts it, runs the window and ends it.
+        Orv::LumoUpdaterAppModule module(options);
+        exitCode = Orv::UIA::runApplicationEntry(argc, argv);
+    } else if (line->action == CommandLine::eAction::eConsole) {
         std::unique_ptr<Orv::IConsoleInput> input = Orv::makeStandardConsoleInput();
         std::unique_ptr<Orv::IConsoleOutput> output;
         if (line->json) {

@@ -14,7 +14,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     CommandLine line;
     bool timeScaleGiven = false;
     auto setAction = [&](eAction action, const std::string& option) {
-        if (line.action != eAction::eUsage && line.action != action) {
+        if (line.action != eAction::eWizard && line.action != action) {
             error = option + " cannot be combined with the other action given";
             return false;
         }
@@ -78,12 +78,21 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         } else if (option == "--serial") {
             line.serial = value();
             if (!line.serial) return std::nullopt;
-        } else if (option == "--json" || option == "--yes") {
+        } else if (option == "--screenshot-dir") {
+            line.screenshotDir = value();
+            if (!line.screenshotDir) return std::nullopt;
+        } else if (option == "--json" || option == "--yes" || option == "--headless" || option == "--about" ||
+                   option == "--click-through") {
             if (inlineValue) {
                 error = option + " takes no value";
                 return std::nullopt;
             }
-            (option == "--json" ? line.json : line.yes) = true;
+            bool& flag = option == "--json"       ? line.json
+                         : option == "--yes"      ? line.yes
+                         : option == "--headless" ? line.headless
+                         : option == "--about"    ? line.about
+                                                  : line.clickThrough;
+            flag = true;
         } else {
             error = "unknown option " + argument;
             return std::nullopt;
@@ -95,16 +104,34 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         error = std::string(timeScaleGiven ? "--time-scale" : "--sim-log") + " needs --simulate";
         return std::nullopt;
     }
+    // Screenshots and clicks come from the program only where nobody sees the window.
+    const bool offScreenOnly = line.screenshotDir || line.about || line.clickThrough;
+    if ((line.headless || offScreenOnly) && line.action != eAction::eWizard) {
+        error = "--headless, --screenshot-dir, --about and --click-through are for the window";
+        return std::nullopt;
+    }
+    if (offScreenOnly && !line.headless) {
+        error = "--screenshot-dir, --about and --click-through need --headless";
+        return std::nullopt;
+    }
     return line;
 }
 
 std::string CommandLine::usage() {
     // The usual "Usage:" and "  or:" lines, which the man page is made from.
-    return "Usage: lumo-updater --console [--yes] [--json] [--serial TEXT] [--simulate [SPEC]]...\n"
+    return "Usage: lumo-updater [--simulate [SPEC]]...\n"
+           "  or:  lumo-updater --headless [--screenshot-dir DIR] [--about] [--click-through] [--simulate [SPEC]]...\n"
+           "  or:  lumo-updater --console [--yes] [--json] [--serial TEXT] [--simulate [SPEC]]...\n"
            "  or:  lumo-updater --list-devices [--simulate [SPEC]]...\n"
            "  or:  lumo-updater --udev-rule | --version | --help\n"
            "Brings the firmware of an Arden Q32 controller up to the revision this program carries.\n"
+           "Without an action it opens the update wizard, in a window when a display can be opened.\n"
            "\n"
+           "  --headless       keep the wizard's window off-screen\n"
+           "  --screenshot-dir DIR  save a PNG of the off-screen window in DIR each time its screen\n"
+           "                   changes, named after the screen\n"
+           "  --about          show the About overlay at start\n"
+           "  --click-through  click UPDATE where it is offered and end on the next screen that waits\n"
            "  --console        update from the terminal, without a window\n"
            "  --yes            update without asking\n"
            "  --json           one JSON object per line instead of text\n"

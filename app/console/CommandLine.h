@@ -10,16 +10,16 @@ namespace Orv {
 
 // The program's command line.
 //
-//   lumo-updater --list-devices [--simulate [SPEC]]...
-//   lumo-updater --console [--yes] [--json] [--serial TEXT] [--simulate [SPEC]]... [--time-scale N] [--sim-log FILE]
-//   lumo-updater --udev-rule | --version | --help
+//   lumo-updater [--headless [--screenshot-dir DIR] [--about] [--click-through]] [--simulate [SPEC]]... [--time-scale
+//   N] lumo-updater --list-devices [--simulate [SPEC]]... lumo-updater --console [--yes] [--json] [--serial TEXT]
+//   [--simulate [SPEC]]... [--time-scale N] [--sim-log FILE] lumo-updater --udev-rule | --version | --help
 class CommandLine {
 public:
-    enum class eAction { eUsage, eHelp, eVersion, eListDevices, eConsole, eUdevRule };
+    enum class eAction { eWizard, eHelp, eVersion, eListDevices, eConsole, eUdevRule };
 
     static constexpr int kExitUsage = 64;
 
-    eAction action = eAction::eUsage;
+    eAction action = eAction::eWizard;
     // One simulated controller per --simulate; empty: real hardware.
     std::vector<Keel2::SimDeviceConfig> simulated;
     double timeScale = 1.0;
@@ -27,6 +27,11 @@ public:
     std::optional<std::string> serial;
     bool json = false;
     bool yes = false;
+    // The wizard's window stays off-screen (also asked for by the platform layer itself).
+    bool headless = false;
+    std::optional<std::string> screenshotDir;
+    bool about = false;
+    bool clickThrough = false;
 
     // Nothing when the command line is not understood; `error` then says why.
     static std::optional<CommandLine> parse(const std::vector<std::string>& arguments, std::string& error);

@@ -9,4 +9,6 @@ void Init_Wisp(const GP::ResourceModule& programModule) {
     ManagerContainer::createInstance(programModule);
 }
 
+void Shutdown_Wisp() { ManagerContainer::destroyInstance(); }
+
 }  // namespace Orv::Wisp

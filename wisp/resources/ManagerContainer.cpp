@@ -55,6 +55,8 @@ ManagerContainer& ManagerContainer::createInstance(const GP::ResourceModule& pro
     return *currentInstance();
 }
 
+void ManagerContainer::destroyInstance() { currentInstance().reset(); }
+
 void ManagerContainer::setSkinFolderLookup(bool lookup) { g_skinFolderLookup = lookup; }
 
 bool ManagerContainer::skinFolderLookup() { return g_skinFolderLookup; }

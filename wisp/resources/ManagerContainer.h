@@ -37,6 +37,8 @@ public:
     static ManagerContainer& instance();
     // Makes the process's manager over the program's resource module, replacing any earlier one.
     static ManagerContainer& createInstance(const GP::ResourceModule& programModule);
+    // Drops the process's manager with everything it loaded.
+    static void destroyInstance();
 
     // Whether a skin folder is searched for at all (off unless switched on before the first
     // resource request).

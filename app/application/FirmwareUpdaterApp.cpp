@@ -1,0 +1,110 @@
+#include "app/application/FirmwareUpdaterApp.h"
+
+#include "app/application/WizardScreenRecorder.h"
+#include "app/description/AppDescription.h"
+#include "app/instance/SingleInstance.h"
+#include "app/logic/WizardMessages.h"
+#include "app/wizard/UpdateWizardMainWidget.h"
+#include "gp/common/MessageBox.h"
+#include "gp/text/InternedName.h"
+#include "uia/app/AppModule.h"
+#include "uia/app/EventCodes.h"
+#include "uia/app/OpenAddress.h"
+#include "uia/window/StandaloneWindow.h"
+#include "uia/window/WindowCreationParams.h"
+#include "wisp/core/Window.h"
+#include "wisp/resources/ManagerContainer.h"
+
+#include <string>
+
+namespace Orv {
+
+namespace {
+
+// The single-instance rule's one mode: a start without arguments also hands over.
+constexpr int kSingleInstanceMode = 0;
+
+}  // namespace
+
+FirmwareUpdaterApp::FirmwareUpdaterApp(const AppDescription& description, WizardRunOptions options)
+    : m_description(description), m_options(std::move(options)) {}
+
+FirmwareUpdaterApp::~FirmwareUpdaterApp() = default;
+
+bool FirmwareUpdaterApp::start() {
+    setName(m_description.appName());
+    if (!App::start()) return false;
+    if (checkSingleInstance(m_description.appId(), kSingleInstanceMode)) return false;
+
+    Wisp::ManagerContainer::instance().styleManager().loadStyleSheet(kStyleSheet);
+    m_wizard = std::make_shared<UpdateWizardMainWidget>(m_description);
+    m_showAbout = [wizard = m_wizard.get()] { wizard->showAbout(); };
+    m_wizard->setWorkflow(m_description.findDevice(), m_description.enterUpdateMode(),
+                          m_description.reenterUpdateMode(), m_description.startUpdate(),
+                          m_description.readFirmwareInfo());
+    if (!createMainWindow()) return false;
+    if (m_options.showAbout) m_showAbout();
+    if (m_options.screenshotDir || m_options.clickThrough) {
+        m_recorder = std::make_unique<WizardScreenRecorder>(*this, *m_wizard, *m_window, m_options);
+    }
+    return true;
+}
+
+bool FirmwareUpdaterApp::createMainWindow() {
+    m_window = std::make_unique<Wisp::Window<UIA::StandaloneWindow>>();
+    m_window->setRoot(m_wizard, GP::InternedName(kWizardElementName));
+
+    UIA::WindowCreationParams params;
+    params.flags = UIA::WindowCreationParams::eSizeGiven | UIA::WindowCreationParams::eSizeIsClientSize |
+                   UIA::WindowCreationParams::eTitleGiven;
+    params.styleFlags = UIA::WindowCreationParams::eFixedSize;
+    params.rect = GP::Rect::fromSize(0, 0, kClientWidth, kClientHeight);
+    params.title = m_description.windowTitle();
+    if (!m_window->create(params)) return false;
+    m_window->setIcon(module()->resources(), kIconId);
+    m_window->show();
+    if (m_description.onWindowCreated()) m_description.onWindowCreated()(m_window.get());
+    return true;
+}
+
+void FirmwareUpdaterApp::shutdown() {
+    m_recorder.reset();
+    m_showAbout = nullptr;
+    m_window.reset();
+    m_wizard.reset();
+    App::shutdown();
+}
+
+bool FirmwareUpdaterApp::handleEvent(uint32_t type, void* data, void* context) {
+    if (type == UIA::eCommand && data != nullptr) {
+        switch (static_cast<const UIA::tCommandEventData*>(data)->commandId) {
+        case eShowAboutCommand:
+            if (m_showAbout) m_showAbout();
+            return true;
+        // Whether the browser opened is the desktop's business: a failure leaves the window as it is.
+        case eOpenKnowledgeBaseCommand: UIA::openAddress(m_description.knowledgeBaseAddress()); return true;
+        case eOpenWebSiteCommand: UIA::openAddress(m_description.webSiteAddress()); return true;
+        default: break;
+        }
+    }
+    if (type == UIA::eQueryQuit && data != nullptr) {
+        if (!m_description.isUpdateRunning()()) return App::handleEvent(type, data, context);
+        if (!askToQuit()) static_cast<UIA::tAllowEventData*>(data)->allow = 0;
+        return true;
+    }
+    return App::handleEvent(type, data, context);
+}
+
+// While the worker writes to the controller, quitting may leave it without firmware: the user
+// decides. A confirmed quit asks the worker to stop; shut-down then waits for it at its next block
+// boundary before the device goes.
+bool FirmwareUpdaterApp::askToQuit() {
+    const GP::eMessageBoxResult answer =
+        GP::showMessageBox(WizardMessages::kQuitDuringUpdate, GP::eMessageBoxButtons::eYesNo,
+                           GP::eMessageBoxResult::eNo, GP::eMessageBoxIcon::eQuestion);
+    if (answer == GP::eMessageBoxResult::eNo) return false;
+    m_description.stopUpdate()();
+    return true;
+}
+
+}  // namespace Orv

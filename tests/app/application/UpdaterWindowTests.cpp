@@ -1,0 +1,263 @@
+// The updater as a user meets it: the module starts it with a simulated controller, its window is
+// driven through the window system's own input path, and what the window shows is compared with
+// the pictures the off-screen program saves for the README. Each suite links it with the driver of
+// its window system.
+#include "../../uia/window-shared/WindowTestDriver.h"
+
+#include "app/application/FirmwareUpdaterApp.h"
+#include "app/application/LumoUpdaterAppModule.h"
+#include "app/console/SimulatedControllers.h"
+#include "app/description/AppDescription.h"
+#include "app/logic/LumoUpdaterUpgradeLogic.h"
+#include "app/logic/WizardMessages.h"
+#include "app/wizard/UpdateWizardMainWidget.h"
+#include "gp/common/MessageBox.h"
+#include "gp/storage/FileStream.h"
+#include "uia/app/EventCodes.h"
+#include "uia/app/MessageLoop.h"
+#include "uia/picture/PngDecoder.h"
+#include "uia/window/StandaloneWindow.h"
+#include "wisp/core/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+namespace Orv {
+namespace {
+
+using namespace std::chrono_literals;
+using UIA::Testing::WindowTestDriver;
+using State = UpdateWizardMainWidget::eState;
+
+constexpr uint32_t kLeftButton = 1;  // X's button numbering
+constexpr double kTimeScale = 50;
+// Longest the simulated update may take in real time before a test gives up.
+constexpr auto kPatience = 60s;
+// A spot of the title panel, where the pointer rests without lighting up a button.
+constexpr GP::Point kRestingSpot{5, 5};
+
+// Each test process is its own running instance: a private runtime folder for its marker.
+class RuntimeFolder : public testing::Environment {
+public:
+    void SetUp() override {
+        char pattern[] = "/tmp/updater-window-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        path = pattern;
+        ::setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
+    }
+    void TearDown() override { std::filesystem::remove_all(path); }
+
+    static inline std::string path;
+};
+
+[[maybe_unused]] testing::Environment* const g_runtimeFolder = testing::AddGlobalTestEnvironment(new RuntimeFolder);
+
+Keel2::SimDeviceConfig controller(const std::string& description) {
+    std::string error;
+    std::optional<Keel2::SimDeviceConfig> config = Keel2::SimDeviceConfig::parse(description, error);
+    EXPECT_TRUE(config) << error;
+    return config.value_or(Keel2::SimDeviceConfig{});
+}
+
+Wisp::Widget* findWidget(Wisp::Widget& root, std::string_view elementName) {
+    if (root.elementName().str() == elementName) return &root;
+    for (const std::shared_ptr<Wisp::Widget>& child : root.children()) {
+        if (Wisp::Widget* found = findWidget(*child, elementName)) return found;
+    }
+    return nullptr;
+}
+
+class UpdaterWindowTest : public testing::Test {
+protected:
+    void TearDown() override {
+        GP::setMessageBoxHandler(nullptr);
+        if (moduleStarted) module->exit(true);
+        module.reset();
+        simulation.reset();
+        if (driverStarted) driver->stop();
+    }
+
+    // Starts the window system, plugs in the controllers and starts the program as its entry does.
+    void start(const std::vector<std::string>& controllers) {
+        driver = UIA::Testing::makeDriver();
+        if (!driver->start()) GTEST_SKIP() << "the window system cannot run here";
+        driverStarted = true;
+        std::vector<Keel2::SimDeviceConfig> configs;
+        for (const std::string& description : controllers) configs.push_back(controller(description));
+        simulation.emplace(configs, kTimeScale);
+        module = std::make_unique<LumoUpdaterAppModule>();
+        ASSERT_TRUE(module->init()) << "no other instance runs";
+        moduleStarted = true;
+        app = static_cast<FirmwareUpdaterApp*>(module->application());
+        ASSERT_NE(app->window(), nullptr);
+        driver->attach(*app->window());
+        driver->moveTo(kRestingSpot.x, kRestingSpot.y);
+    }
+
+    UpdateWizardMainWidget& wizard() { return *app->wizard(); }
+
+    // Runs the program's loop until the condition holds; false when it did not within the patience.
+    bool runUntil(const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            UIA::MessageLoop::current().runOnePass();
+            driver->settle();
+        }
+        return true;
+    }
+    bool reachState(int32_t state) {
+        return runUntil([&] { return wizard().wizardState() == state && !wizard().callRunning(); });
+    }
+
+    void clickWidget(std::string_view elementName) {
+        Wisp::Widget* widget = findWidget(wizard(), elementName);
+        ASSERT_NE(widget, nullptr) << elementName;
+        const GP::Rect rect = widget->paneRect();
+        driver->moveTo((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        driver->click(kLeftButton);
+        driver->settle();
+        driver->moveTo(kRestingSpot.x, kRestingSpot.y);
+    }
+
+    // What the window shows, compared pixel for pixel with the picture of the same screen that
+    // the off-screen program saved.
+    void expectScreenAsSaved(const std::string& screen) {
+        runUntil([] { return true; });
+        driver->settle();
+        std::unique_ptr<UIA::Picture> shown = driver->screenshot();
+        ASSERT_TRUE(shown);
+        const std::filesystem::path file = std::filesystem::path(LUMO_SCREENSHOTS) / (screen + ".png");
+        GP::FileStream in;
+        ASSERT_TRUE(in.open(file, GP::IStorage::eModeRead)) << file;
+        UIA::Picture saved;
+        ASSERT_TRUE(UIA::PngDecoder::decode(in, saved, false)) << file;
+        ASSERT_EQ(shown->width(), saved.width());
+        ASSERT_EQ(shown->height(), saved.height());
+        int differing = 0;
+        for (int32_t y = 0; y < saved.height(); ++y) {
+            for (int32_t x = 0; x < saved.width(); ++x) {
+                differing += (shown->pixelAt(x, y) & 0xFFFFFF) != (saved.pixelAt(x, y) & 0xFFFFFF) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "pixels of the " << screen << " screen differ from " << file;
+    }
+
+    std::unique_ptr<WindowTestDriver> driver;
+    bool driverStarted = false;
+    std::optional<SimulatedControllers> simulation;
+    std::unique_ptr<LumoUpdaterAppModule> module;
+    bool moduleStarted = false;
+    FirmwareUpdaterApp* app = nullptr;
+};
+
+TEST_F(UpdaterWindowTest, AnOldControllerIsUpdatedThroughItsScreensAsTheSavedPicturesShowThem) {
+    start({"revision=0x0044"});
+    ASSERT_TRUE(reachState(State::eUpdateAvailable));
+    const GP::Size client = app->window()->size();
+    EXPECT_EQ(client.width, FirmwareUpdaterApp::kClientWidth);
+    EXPECT_EQ(client.height, FirmwareUpdaterApp::kClientHeight);
+    expectScreenAsSaved("update-available");
+
+    clickWidget("FirmwareUpdaterButtonAction");
+    ASSERT_TRUE(runUntil([&] { return wizard().wizardState() == State::eUpdating; }));
+    ASSERT_TRUE(reachState(State::eFinished));
+    expectScreenAsSaved("finished");
+
+    clickWidget("FirmwareUpdaterButtonQuit");
+    EXPECT_TRUE(runUntil([&] { return app->isQuitting(); })) << "FINISH ends the program";
+}
+
+TEST_F(UpdaterWindowTest, ClosingTheWindowDuringTheDownloadAsksAndOnlyYesEndsIt) {
+    // Small blocks and long polls keep the download going while the window is closed.
+    start({"revision=0x0044,transfer=64,poll=200"});
+    ASSERT_TRUE(reachState(State::eUpdateAvailable));
+    std::vector<GP::eMessageBoxResult> answers{GP::eMessageBoxResult::eNo, GP::eMessageBoxResult::eYes};
+    std::vector<std::string> questions;
+    GP::setMessageBoxHandler([&](std::string_view text, GP::eMessageBoxButtons buttons,
+                                 GP::eMessageBoxResult defaultResult, GP::eMessageBoxIcon icon, const char*) {
+        EXPECT_EQ(buttons, GP::eMessageBoxButtons::eYesNo);
+        EXPECT_EQ(defaultResult, GP::eMessageBoxResult::eNo);
+        EXPECT_EQ(icon, GP::eMessageBoxIcon::eQuestion);
+        questions.emplace_back(text);
+        GP::eMessageBoxResult answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    });
+    clickWidget("FirmwareUpdaterButtonAction");
+    ASSERT_TRUE(runUntil([&] { return module->logic()->bytesDownloaded() > 0; }));
+
+    driver->closeButton();
+    ASSERT_TRUE(runUntil([&] { return questions.size() == 1; }));
+    EXPECT_EQ(questions[0], WizardMessages::kQuitDuringUpdate);
+    EXPECT_FALSE(app->isQuitting()) << "No keeps the program running";
+    EXPECT_EQ(wizard().wizardState(), State::eUpdating);
+
+    driver->closeButton();
+    ASSERT_TRUE(runUntil([&] { return questions.size() == 2; }));
+    EXPECT_TRUE(runUntil([&] { return app->isQuitting(); })) << "Yes quits";
+    EXPECT_FALSE(module->logic()->wholeImageAccepted()) << "the download was still under way";
+    // Ending the module waits for the worker, which stops at its next block, before the device goes.
+    module->exit(true);
+    moduleStarted = false;
+}
+
+TEST_F(UpdaterWindowTest, ClosingTheWindowWithoutAnUpdateRunningQuitsWithoutAQuestion) {
+    start({"revision=0x0045"});
+    ASSERT_TRUE(reachState(State::eUpToDate));
+    bool asked = false;
+    GP::setMessageBoxHandler([&](auto...) {
+        asked = true;
+        return GP::eMessageBoxResult::eNo;
+    });
+    driver->closeButton();
+    EXPECT_TRUE(runUntil([&] { return app->isQuitting(); }));
+    EXPECT_FALSE(asked);
+}
+
+// The help commands hand the maker's addresses to the desktop's opener, here a script that writes
+// down what it was given.
+TEST_F(UpdaterWindowTest, HelpCommandsOpenTheMakersAddressesAndAboutShowsTheOverlay) {
+    const std::filesystem::path folder = RuntimeFolder::path;
+    const std::filesystem::path opened = folder / "opened.txt";
+    {
+        std::ofstream opener(folder / "xdg-open");
+        opener << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+    }
+    std::filesystem::permissions(folder / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = folder.string() + ":" + std::getenv("PATH");
+    ::setenv("PATH", path.c_str(), 1);
+
+    start({"revision=0x0045"});
+    ASSERT_TRUE(reachState(State::eUpToDate));
+    const AppDescription& description = *module->description();
+    for (int32_t command : {FirmwareUpdaterApp::eOpenKnowledgeBaseCommand, FirmwareUpdaterApp::eOpenWebSiteCommand}) {
+        UIA::tCommandEventData data{command};
+        EXPECT_TRUE(app->handleEvent(UIA::eCommand, &data, nullptr));
+    }
+    const std::string expected = description.knowledgeBaseAddress() + "\n" + description.webSiteAddress() + "\n";
+    std::string received;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (received != expected && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+        std::ifstream in(opened);
+        received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(received, expected);
+    EXPECT_EQ(wizard().wizardState(), State::eUpToDate) << "opening an address changes nothing else";
+
+    UIA::tCommandEventData about{FirmwareUpdaterApp::eShowAboutCommand};
+    EXPECT_TRUE(app->handleEvent(UIA::eCommand, &about, nullptr));
+    EXPECT_TRUE(wizard().aboutShown());
+}
+
+}  // namespace
+}  // namespace Orv
