@@ -213,16 +213,7 @@ void UpdateWizardMainWidget::buildOverlay() {
 // About overlay and message placement
 
 void UpdateWizardMainWidget::showAbout() {
-    m_overlay->setPosition(position().x, position().y);
-    m_overlay->setSize(width(), height());
-    const int32_t spareWidth = m_overlay->width() - kAboutWidth;
-    const int32_t spareHeight = m_overlay->height() - kAboutHeight;
-    Box margins;
-    margins.left = spareWidth / 2;
-    margins.top = spareHeight / 2;
-    margins.right = spareWidth - margins.left;
-    margins.bottom = spareHeight - margins.top;
-    m_overlay->setMargins(margins);
+    coverWithOverlay();
     int32_t top = 0;
     for (const std::shared_ptr<Wisp::Widget>& sibling : children()) {
         if (sibling != m_overlay) {
@@ -233,8 +224,26 @@ void UpdateWizardMainWidget::showAbout() {
     m_overlay->setVisible(true);
 }
 
+void UpdateWizardMainWidget::coverWithOverlay() {
+    m_overlay->setPosition(position().x, position().y);
+    m_overlay->setSize(width(), height());
+    const int32_t spareWidth = m_overlay->width() - kAboutWidth;
+    const int32_t spareHeight = m_overlay->height() - kAboutHeight;
+    Box margins;
+    margins.left = spareWidth / 2;
+    margins.top = spareHeight / 2;
+    margins.right = spareWidth - margins.left;
+    margins.bottom = spareHeight - margins.top;
+    m_overlay->setMargins(margins);
+}
+
 void UpdateWizardMainWidget::afterUpdate() {
     Bar::afterUpdate();
+    // Every style update of the overlay (its hover look among them) takes its margins from the
+    // stylesheet again, and the wizard's size may have changed: the panel is centred anew.
+    if (m_overlay->isShowing()) {
+        coverWithOverlay();
+    }
     const int32_t labelHeight = m_messageLabel->height();
     if (labelHeight != 0) {
         const int32_t y = (m_infoPanel->height() - labelHeight) / 2 - m_messageLabel->margins().top;

@@ -95,6 +95,8 @@ private:
     void buildInfoPanel(Wisp::Bar& body);
     void buildButtonPanel(Wisp::Bar& body);
     void buildOverlay();
+    // Gives the overlay the wizard's place and the margins that centre the About panel in it.
+    void coverWithOverlay();
     // One row of the revision table: its value label, then its caption.
     std::shared_ptr<Wisp::Label> addRevisionRow(Wisp::Bar& revisions, std::string_view valueStyle,
                                                 std::string_view captionStyle, std::string caption);
