@@ -34,8 +34,9 @@ constexpr std::string_view kQuitDuringUpdate =
     "An update is currently in progress. Interrupting the update process may damage the device.\nDo you really "
     "want to quit ?";
 
-// The text with every placeholder filled.
-std::string format(std::string_view text, int32_t updateResult = 0);
+// The text with every placeholder filled; the names are this program's unless others are given.
+std::string format(std::string_view text, int32_t updateResult = 0, std::string_view deviceName = kDeviceName,
+                   std::string_view productName = kProductName);
 }  // namespace WizardMessages
 
 }  // namespace Orv

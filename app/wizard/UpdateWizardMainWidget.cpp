@@ -1,0 +1,606 @@
+#include "app/wizard/UpdateWizardMainWidget.h"
+
+#include "app/logic/WizardMessages.h"
+#include "app/wizard/SpinningProgressWheel.h"
+#include "gp/common/MessageBox.h"
+#include "gp/notify/DeviceNotifications.h"
+#include "keel2/DeviceIdentity.h"
+#include "keel2/ProductIds.h"
+#include "keel2/WideText.h"
+#include "uia/app/AppModule.h"
+#include "uia/app/Application.h"
+#include "wisp/widgets/Button.h"
+#include "wisp/widgets/Label.h"
+#include "wisp/widgets/MultilineLabel.h"
+
+#include <boost/format.hpp>
+
+#include <algorithm>
+
+namespace Orv {
+
+namespace {
+
+using GP::InternedName;
+using Wisp::Bar;
+using Wisp::Button;
+using Wisp::Label;
+using Wisp::MultilineLabel;
+
+// Attributes the stylesheet reacts to, and their values.
+const InternedName kBackgroundAttribute("background");
+const InternedName kIconAttribute("icon");
+const InternedName kStateAttribute("state");
+const InternedName kHasFocusAttribute("hasFocus");
+const InternedName kProductAttribute("product");
+const InternedName kTitleLengthAttribute("titleLength");
+constexpr const char* kTrue = "true";
+constexpr const char* kFalse = "false";
+constexpr const char* kLargeTitle = "large";
+constexpr std::string_view kNeutral = "neutral";
+constexpr std::string_view kSuccess = "success";
+constexpr std::string_view kFail = "fail";
+
+// The style name that panels without a look of their own carry.
+const InternedName kPanelStyle("Panel");
+const InternedName kNoStyle("");
+
+// Button and value texts.
+constexpr const char* kFirstActionText = "?ACTION?";
+constexpr const char* kHiddenActionText = "<disabled>";
+constexpr const char* kRescanText = "RESCAN";
+constexpr const char* kUpdateText = "UPDATE";
+constexpr const char* kRetryText = "RETRY";
+constexpr const char* kQuitText = "QUIT";
+constexpr const char* kFinishText = "FINISH";
+constexpr const char* kAboutText = "About";
+constexpr const char* kUnknownValue = "-";
+
+// Creates a widget, adds it to `parent` under the element name and returns it.
+template <class T>
+std::shared_ptr<T> addTo(Wisp::Widget& parent, std::string_view elementName) {
+    auto widget = std::make_shared<T>();
+    parent.addChild(InternedName(elementName), widget);
+    return widget;
+}
+
+std::shared_ptr<Bar> addBar(Wisp::Widget& parent, std::string_view elementName, int32_t direction,
+                            InternedName styleName) {
+    auto bar = addTo<Bar>(parent, elementName);
+    bar->setup(direction, styleName);
+    return bar;
+}
+
+// A bar whose look is given by its element name: its style name is its element name.
+std::shared_ptr<Bar> addNamedBar(Wisp::Widget& parent, std::string_view elementName, int32_t direction) {
+    return addBar(parent, elementName, direction, InternedName(elementName));
+}
+
+std::shared_ptr<Label> addLabel(Wisp::Widget& parent, std::string_view elementName, std::string text,
+                                InternedName styleName = kNoStyle) {
+    auto label = addTo<Label>(parent, elementName);
+    label->setup(std::move(text), styleName);
+    return label;
+}
+
+// An About label: it takes no part in input.
+void addAboutLabel(Wisp::Widget& parent, std::string_view elementName, std::string text) {
+    addLabel(parent, elementName, std::move(text))->setEnabled(false);
+}
+
+std::shared_ptr<Button> addButton(Wisp::Widget& parent, std::string_view elementName, std::string text,
+                                  InternedName styleName = kNoStyle) {
+    auto button = addTo<Button>(parent, elementName);
+    button->setup(std::move(text), styleName);
+    return button;
+}
+
+}  // namespace
+
+UpdateWizardMainWidget::UpdateWizardMainWidget(const AppDescription& description)
+    : m_deviceName(description.deviceName()),
+      m_productCode(description.productCode()),
+      m_productCode2(description.productCode2()),
+      m_productName(description.productName()),
+      m_appName(description.appName()),
+      m_copyright(description.copyright()),
+      m_version(description.version()),
+      m_contributorLines(description.contributorLines()) {
+    setup(eTopToBottom, InternedName("FirmwareUpdaterMainWidget"));
+    buildTitlePanel();
+    buildBodyPanel();
+    buildOverlay();
+}
+
+UpdateWizardMainWidget::~UpdateWizardMainWidget() {
+    // Once this returns no broadcast reaches the wizard; the call on the helper thread, if one
+    // runs, is waited for by m_call's destructor before the widgets and operations go.
+    if (m_listening) {
+        GP::DeviceNotifications::removeListener(this);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+void UpdateWizardMainWidget::buildTitlePanel() {
+    auto title = addNamedBar(*this, "FirmwareUpdaterTitlePanel", eRightToLeft);
+    addLabel(*title, "FirmwareUpdaterTitlePanelHeadline", m_appName);
+    auto about =
+        addButton(*title, "FirmwareUpdaterTitlePanelAbout", kAboutText, InternedName("FirmwareUpdaterTitlePanelAbout"));
+    about->clicked.connect([this](const Wisp::ButtonImpl::tSignalData*) { showAbout(); });
+}
+
+void UpdateWizardMainWidget::buildBodyPanel() {
+    auto body = addNamedBar(*this, "FirmwareUpdaterBodyPanel", eTopToBottom);
+    buildFirmwarePanel(*body);
+    buildInfoPanel(*body);
+    buildButtonPanel(*body);
+}
+
+void UpdateWizardMainWidget::buildFirmwarePanel(Bar& body) {
+    auto firmware = addNamedBar(body, "FirmwareUpdaterFirmwarePanel", eTopToBottom);
+    auto firmwareBody = addNamedBar(*firmware, "FirmwareUpdaterFirmwarePanelBody", eLeftToRight);
+    auto revisions = addNamedBar(*firmwareBody, "FirmwareUpdaterFirmwarePanelRevisions", eTopToBottom);
+    m_newestValue = addRevisionRow(*revisions, "FirmwareUpdaterNewestFirmwareRevisionValue",
+                                   "FirmwareUpdaterNewestFirmwareRevisionLabel", "Updater Firmware");
+    m_installedValue = addRevisionRow(*revisions, "FirmwareUpdaterInstalledFirmwareRevisionValue",
+                                      "FirmwareUpdaterInstalledFirmwareRevisionLabel", "Installed Firmware");
+    m_serialNumberValue = addRevisionRow(*revisions, "FirmwareUpdaterSerialNumberValue",
+                                         "FirmwareUpdaterSerialNumberLabel", "Serial Number");
+    auto deviceImage = addNamedBar(*firmwareBody, "FirmwareUpdaterFirmwarePanelDeviceImage", eTopToBottom);
+    deviceImage->setAttribute(kProductAttribute, m_productCode);
+    m_deviceImageOverlay = addLabel(*deviceImage, "FirmwareUpdaterFirmwarePanelDeviceImageOverlay", "");
+}
+
+std::shared_ptr<Label> UpdateWizardMainWidget::addRevisionRow(Bar& revisions, std::string_view valueStyle,
+                                                              std::string_view captionStyle, std::string caption) {
+    auto row = addBar(revisions, "FirmwareUpdaterFirmwarePanelRevisionsRow", eLeftToRight, kNoStyle);
+    row->setBreadthFromChildren();
+    auto value = addLabel(*row, "Value", "", InternedName(valueStyle));
+    addLabel(*row, "Label", std::move(caption), InternedName(captionStyle));
+    return value;
+}
+
+void UpdateWizardMainWidget::buildInfoPanel(Bar& body) {
+    m_infoPanel = addBar(body, "FirmwareUpdaterInfoPanel", eLeftToRight, kPanelStyle);
+    m_statusIcon = addLabel(*m_infoPanel, "FirmwareUpdaterInfoPanelIcon", "");
+    m_wheel = addTo<SpinningProgressWheel>(*m_infoPanel, "FirmwareUpdaterSpinningProgressWheel");
+    m_wheel->setup(eLeftToRight, kPanelStyle);
+    m_wheel->setVisible(false);
+    // The label bar takes the info panel's height from its layout; the message is placed inside
+    // it by afterUpdate.
+    auto labelBar = addBar(*m_infoPanel, "FirmwareUpdaterInfoPanelLabelBar", eTopToBottom, kNoStyle);
+    m_messageLabel = addTo<MultilineLabel>(*labelBar, "FirmwareUpdaterInfoPanelLabel");
+    m_messageLabel->setup("", kNoStyle);
+    m_messageLabel->setSizeToLines(true);
+}
+
+void UpdateWizardMainWidget::buildButtonPanel(Bar& body) {
+    auto buttons = addBar(body, "FirmwareUpdaterButtonPanel", eRightToLeft, kPanelStyle);
+    m_actionButton = addButton(*buttons, "FirmwareUpdaterButtonAction", kFirstActionText);
+    m_actionButton->clicked.connect([this](const Wisp::ButtonImpl::tSignalData*) { onAction(); });
+    m_quitButton = addButton(*buttons, "FirmwareUpdaterButtonQuit", kQuitText);
+    m_quitButton->clicked.connect([this](const Wisp::ButtonImpl::tSignalData*) { onQuit(); });
+}
+
+void UpdateWizardMainWidget::buildOverlay() {
+    m_overlay = addButton(*this, "FirmwareUpdaterOverlay", "");
+    m_overlay->setPositioned(true);
+    m_overlay->setVisible(false);
+    m_overlay->clicked.connect([this](const Wisp::ButtonImpl::tSignalData*) { m_overlay->setVisible(false); });
+
+    auto panel = addBar(*m_overlay, "FirmwareUpdaterOverlayPanel", eTopToBottom, kPanelStyle);
+    panel->setEnabled(false);
+    auto title = addLabel(*panel, "FirmwareUpdaterAboutTitle", m_appName);
+    title->setEnabled(false);
+    if (m_appName.size() > kLongTitleBytes) {
+        title->setAttribute(kTitleLengthAttribute, kLargeTitle);
+    }
+    auto infos = addBar(*panel, "FirmwareUpdaterAboutInfos", eLeftToRight, kPanelStyle);
+    infos->setEnabled(false);
+    addAboutLabel(*infos, "FirmwareUpdaterAboutVersion", (boost::format("%1% %2%") % m_productName % m_version).str());
+    addAboutLabel(*infos, "FirmwareUpdaterAboutCopyright", m_copyright);
+    // The line keeps its place in the layout; nothing fills it.
+    addAboutLabel(*panel, "FirmwareUpdaterAboutFirmwareRevision", "");
+    auto contributors = addBar(*panel, "FirmwareUpdaterAboutContributors", eTopToBottom, kPanelStyle);
+    for (const std::string& line : m_contributorLines) {
+        addAboutLabel(*contributors, "FirmwareUpdaterAboutContributorsLine", line);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// About overlay and message placement
+
+void UpdateWizardMainWidget::showAbout() {
+    coverWithOverlay();
+    int32_t top = 0;
+    for (const std::shared_ptr<Wisp::Widget>& sibling : children()) {
+        if (sibling != m_overlay) {
+            top = std::max(top, sibling->zIndex());
+        }
+    }
+    m_overlay->setZIndex(top + 1);
+    m_overlay->setVisible(true);
+}
+
+void UpdateWizardMainWidget::coverWithOverlay() {
+    m_overlay->setPosition(position().x, position().y);
+    m_overlay->setSize(width(), height());
+    const int32_t spareWidth = m_overlay->width() - kAboutWidth;
+    const int32_t spareHeight = m_overlay->height() - kAboutHeight;
+    Box margins;
+    margins.left = spareWidth / 2;
+    margins.top = spareHeight / 2;
+    margins.right = spareWidth - margins.left;
+    margins.bottom = spareHeight - margins.top;
+    m_overlay->setMargins(margins);
+}
+
+void UpdateWizardMainWidget::afterUpdate() {
+    Bar::afterUpdate();
+    // Every style update of the overlay (its hover look among them) takes its margins from the
+    // stylesheet again, and the wizard's size may have changed: the panel is centred anew.
+    if (m_overlay->isShowing()) {
+        coverWithOverlay();
+    }
+    const int32_t labelHeight = m_messageLabel->height();
+    if (labelHeight != 0) {
+        const int32_t y = (m_infoPanel->height() - labelHeight) / 2 - m_messageLabel->margins().top;
+        m_messageLabel->setPosition(0, y);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Screens
+
+std::string UpdateWizardMainWidget::message(std::string_view text) const {
+    return WizardMessages::format(text, m_updateResult.load(), m_deviceName, m_productName);
+}
+
+void UpdateWizardMainWidget::showMessage(ePresenter presenter, std::string_view text) {
+    static constexpr const char* kBackgrounds[] = {"info", "ok", "error"};
+    static constexpr const char* kIcons[] = {"error", "ok", "error"};
+    m_infoPanel->setAttribute(kBackgroundAttribute, kBackgrounds[presenter]);
+    m_statusIcon->setAttribute(kIconAttribute, kIcons[presenter]);
+    m_messageLabel->setText(message(text));
+}
+
+void UpdateWizardMainWidget::markFocusButton(Button& button) {
+    m_actionButton->setAttribute(kHasFocusAttribute, &button == m_actionButton.get() ? kTrue : kFalse);
+    m_quitButton->setAttribute(kHasFocusAttribute, &button == m_quitButton.get() ? kTrue : kFalse);
+}
+
+// Buttons do not fit their size to the text: the stylesheet gives both their size, so a new text
+// needs no new measure.
+void UpdateWizardMainWidget::setButtonText(Button& button, std::string text) { button.setText(std::move(text)); }
+
+void UpdateWizardMainWidget::showActionButton(std::string text) {
+    setButtonText(*m_actionButton, std::move(text));
+    m_actionButton->setVisible(true);
+}
+
+void UpdateWizardMainWidget::hideActionButton() {
+    setButtonText(*m_actionButton, kHiddenActionText);
+    m_actionButton->setVisible(false);
+}
+
+void UpdateWizardMainWidget::setInstalledState(std::string_view state) {
+    m_installedValue->setAttribute(kStateAttribute, std::string(state));
+}
+
+// The status icon shown and the wheel stopped, as every screen but the updating one has them.
+void UpdateWizardMainWidget::showIdle() {
+    m_statusIcon->setVisible(true);
+    m_wheel->stop();
+}
+
+void UpdateWizardMainWidget::showConnectScreen() {
+    Keel2::USBDeviceInfo info;
+    std::string installed;
+    std::string newest;
+    bool updateAvailable = false;
+    m_readFirmwareInfo(info, installed, newest, updateAvailable);
+    m_installedValue->setText(kUnknownValue);
+    m_serialNumberValue->setText(kUnknownValue);
+    m_newestValue->setText(newest);
+
+    showInfoMessage(WizardMessages::kConnect);
+    showActionButton(kRescanText);
+    m_quitButton->setVisible(true);
+    showIdle();
+    markFocusButton(*m_actionButton);
+}
+
+void UpdateWizardMainWidget::showNoNewerFirmwareScreen() {
+    showOkMessage(WizardMessages::kNoNewerFirmware);
+    hideActionButton();
+    m_quitButton->setVisible(true);
+    setInstalledState(kSuccess);
+    m_deviceImageOverlay->setVisible(false);
+    showIdle();
+    markFocusButton(*m_quitButton);
+}
+
+void UpdateWizardMainWidget::showUpdateAvailableScreen() {
+    showInfoMessage(WizardMessages::kUpdateAvailable);
+    showActionButton(kUpdateText);
+    m_quitButton->setVisible(true);
+    setInstalledState(kFail);
+    m_deviceImageOverlay->setVisible(false);
+    showIdle();
+    markFocusButton(*m_actionButton);
+}
+
+void UpdateWizardMainWidget::showUpdatingScreen() {
+    showInfoMessage(WizardMessages::kUpdating);
+    hideActionButton();
+    m_quitButton->setVisible(false);
+    setInstalledState(kNeutral);
+    m_statusIcon->setVisible(false);
+    m_wheel->start();
+}
+
+void UpdateWizardMainWidget::showRetryScreen() {
+    showErrorMessage(WizardMessages::kRetry);
+    showActionButton(kRetryText);
+    m_quitButton->setVisible(true);
+    setInstalledState(kNeutral);
+    showIdle();
+    markFocusButton(*m_actionButton);
+}
+
+void UpdateWizardMainWidget::showFinishedScreen() {
+    showOkMessage(WizardMessages::kFinished);
+    hideActionButton();
+    setButtonText(*m_quitButton, kFinishText);
+    m_quitButton->setVisible(true);
+    setInstalledState(kSuccess);
+    showIdle();
+    markFocusButton(*m_quitButton);
+}
+
+void UpdateWizardMainWidget::showErrorScreen() {
+    showErrorMessage(WizardMessages::kError);
+    hideActionButton();
+    m_quitButton->setVisible(true);
+    showIdle();
+    markFocusButton(*m_quitButton);
+}
+
+bool UpdateWizardMainWidget::showWhatWasRead() {
+    Keel2::USBDeviceInfo info;
+    std::string installed;
+    std::string newest;
+    bool updateAvailable = false;
+    m_readFirmwareInfo(info, installed, newest, updateAvailable);
+    m_serialNumberValue->setText(info.serialNumber);
+    m_installedValue->setText(installed);
+    m_newestValue->setText(newest);
+    return updateAvailable;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Workflow
+
+void UpdateWizardMainWidget::setWorkflow(AppDescription::Check findDevice, AppDescription::Check enterUpdateMode,
+                                         AppDescription::Check reenterUpdateMode,
+                                         AppDescription::StartUpdate startUpdate,
+                                         AppDescription::ReadFirmwareInfo readFirmwareInfo) {
+    m_findDevice = std::move(findDevice);
+    m_enterUpdateMode = std::move(enterUpdateMode);
+    m_reenterUpdateMode = std::move(reenterUpdateMode);
+    m_startUpdate = std::move(startUpdate);
+    m_readFirmwareInfo = std::move(readFirmwareInfo);
+    if (!m_listening) {
+        GP::DeviceNotifications::addListener(this);
+        m_listening = true;
+    }
+    showConnectScreen();
+    setWizardState(eNoDevice);
+    onAction();
+}
+
+void UpdateWizardMainWidget::setWizardState(int32_t state) { m_wizardState = state; }
+
+void UpdateWizardMainWidget::onAction() {
+    if (m_call.busy()) {
+        return;
+    }
+    switch (m_wizardState) {
+    case eNoDevice:
+        m_arrivalPending = false;
+        startCall(eSearch, m_findDevice);
+        break;
+    case eUpdateAvailable: startCall(eEnterUpdateMode, m_enterUpdateMode); break;
+    case eEnterUpdateModeFailed:
+        startCall(eRetryUpdateMode,
+                  [this] { return m_reenterUpdateMode() || (m_findDevice() && m_enterUpdateMode()); });
+        break;
+    case eUpdating: startDownload(); break;
+    default:
+        // Final screens: only Quit is left.
+        break;
+    }
+}
+
+void UpdateWizardMainWidget::onQuit() {
+    if (m_wizardState == eUpdating || m_call.busy()) {
+        return;
+    }
+    if (UIA::Application* application = UIA::currentApplication()) {
+        application->requestQuit();
+    }
+}
+
+void UpdateWizardMainWidget::startCall(ePendingCall pending, AppDescription::Check call) {
+    m_pendingCall = pending;
+    m_callStartedWheel = !m_wheel->spinning();
+    if (m_callStartedWheel) {
+        m_statusIcon->setVisible(false);
+        m_wheel->start();
+    }
+    m_call.start(std::move(call));
+    setTimer(kWorkerPollTicks);
+}
+
+void UpdateWizardMainWidget::finishCall(bool succeeded) {
+    const ePendingCall pending = m_pendingCall;
+    m_pendingCall = eNoPendingCall;
+    if (m_callStartedWheel) {
+        showIdle();
+    }
+    switch (pending) {
+    case eSearch:
+        if (succeeded && showWhatWasRead()) {
+            showUpdateAvailableScreen();
+            setWizardState(eUpdateAvailable);
+        } else if (succeeded) {
+            showNoNewerFirmwareScreen();
+            setWizardState(eUpToDate);
+        } else if (m_arrivalPending) {
+            setTimer(kArrivalSettleTicks);
+        }
+        break;
+    case eEnterUpdateMode:
+        if (succeeded) {
+            showUpdatingScreen();
+            setWizardState(eUpdating);
+            startDownload();
+        } else {
+            showRetryScreen();
+            setWizardState(eEnterUpdateModeFailed);
+        }
+        break;
+    case eRetryUpdateMode:
+        if (succeeded) {
+            showUpdatingScreen();
+            setWizardState(eUpdating);
+            startDownload();
+        }
+        break;
+    case eReconnectSearch:
+        if (succeeded) {
+            showWhatWasRead();
+            if (m_installedValue->text() == m_newestValue->text()) {
+                showFinishedScreen();
+                setWizardState(eFinished);
+            } else {
+                showErrorScreen();
+                setWizardState(eFailed);
+            }
+        } else {
+            reconnectFailed();
+        }
+        break;
+    case eNoPendingCall: break;
+    }
+}
+
+void UpdateWizardMainWidget::startDownload() {
+    m_updateResult = UpdateResultCode::kRunning;
+    m_reconnectPolls = 0;
+    if (m_startUpdate(m_updateResult)) {
+        setTimer(kWorkerPollTicks);
+        return;
+    }
+    if (m_updateResult.load() == UpdateResultCode::kRunning) {
+        m_updateResult = UpdateResultCode::kNotInDfuMode;
+    }
+    showErrorScreen();
+    setWizardState(eFailed);
+}
+
+void UpdateWizardMainWidget::onTimer() {
+    if (m_call.busy()) {
+        if (std::optional<bool> answer = m_call.takeAnswer()) {
+            finishCall(*answer);
+        } else {
+            m_wheel->onTimer();
+            setTimer(kWorkerPollTicks);
+        }
+        return;
+    }
+    if (m_wizardState == eNoDevice && m_arrivalPending) {
+        onAction();
+        return;
+    }
+    if (m_wizardState == eUpdating) {
+        checkWorker();
+    }
+}
+
+void UpdateWizardMainWidget::checkWorker() {
+    const int32_t result = m_updateResult.load();
+    if (result == UpdateResultCode::kRunning) {
+        m_wheel->onTimer();
+        setTimer(kWorkerPollTicks);
+    } else if (result < 0) {
+        showErrorScreen();
+        setWizardState(eFailed);
+    } else {
+        startCall(eReconnectSearch, m_findDevice);
+    }
+}
+
+void UpdateWizardMainWidget::reconnectFailed() {
+    if (m_reconnectPolls < kReconnectPolls) {
+        if (m_reconnectPolls == 0) {
+            showInfoMessage(WizardMessages::kWaitingForReboot);
+        }
+        ++m_reconnectPolls;
+        m_wheel->onTimer();
+        setTimer(kReconnectPollTicks);
+    } else {
+        askToWaitLonger();
+    }
+}
+
+void UpdateWizardMainWidget::askToWaitLonger() {
+    const GP::eMessageBoxResult answer =
+        GP::showMessageBox(WizardMessages::kLongReconnect, GP::eMessageBoxButtons::eYesNo, GP::eMessageBoxResult::eYes,
+                           GP::eMessageBoxIcon::eNone);
+    if (answer == GP::eMessageBoxResult::eYes) {
+        m_reconnectPolls = 1;
+        setTimer(kReconnectPollTicks);
+    } else {
+        m_updateResult = UpdateResultCode::kDone;
+        showErrorScreen();
+        setWizardState(eFailed);
+    }
+}
+
+void UpdateWizardMainWidget::onControllerArrived() {
+    if (m_wizardState != eNoDevice) {
+        return;
+    }
+    m_arrivalPending = true;
+    if (!m_call.busy()) {
+        setTimer(kArrivalSettleTicks);
+    }
+}
+
+void UpdateWizardMainWidget::onDeviceInterfaceChange(int removed, const GP::DeviceInterfaceBroadcast& broadcast) {
+    if (removed != 0) {
+        return;
+    }
+    const Keel2::USBDeviceInfo arrived =
+        Keel2::DeviceIdentity::parsePathIdentity(Keel2::WideText::lowerCase(broadcast.deviceName));
+    if (arrived.vendorId != Keel2::kVendorId) {
+        return;
+    }
+    UIA::Application* application = UIA::currentApplication();
+    if (application == nullptr) {
+        return;
+    }
+    // The broadcast comes on the monitor's thread: the wizard hears of it on the UI thread, if it
+    // still exists then.
+    std::weak_ptr<Wisp::Widget> self = weak_from_this();
+    application->postToUiThread([self] {
+        if (std::shared_ptr<Wisp::Widget> wizard = self.lock()) {
+            static_cast<UpdateWizardMainWidget&>(*wizard).onControllerArrived();
+        }
+    });
+}
+
+}  // namespace Orv

@@ -1,0 +1,535 @@
+#include "app/console/SimulatedControllers.h"
+#include "app/description/LumoUpdaterDescription.h"
+#include "app/logic/LumoUpdaterUpgradeLogic.h"
+#include "app/logic/UpdateResult.h"
+#include "app/wizard/SpinningProgressWheel.h"
+#include "app/wizard/UpdateWizardMainWidget.h"
+#include "gp/common/MessageBox.h"
+#include "gp/notify/DeviceInterfaceClasses.h"
+#include "gp/notify/DeviceNotifications.h"
+#include "keel2/DeviceCatalog.h"
+#include "resources/ProgramResources.h"
+#include "tests/keel2/SimulatedBusFixture.h"
+#include "uia/app/AppModule.h"
+#include "uia/app/Application.h"
+#include "uia/app/EventCodes.h"
+#include "uia/app/MessageLoop.h"
+#include "wisp/core/App.h"
+#include "wisp/core/Pane.h"
+#include "wisp/resources/ManagerContainer.h"
+#include "wisp/style/StyleManager.h"
+#include "wisp/style/StyleSheet.h"
+#include "wisp/widgets/Button.h"
+#include "wisp/widgets/Label.h"
+#include "wisp/widgets/MultilineLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <thread>
+
+namespace Orv {
+namespace {
+
+using GP::InternedName;
+using State = UpdateWizardMainWidget::eState;
+using namespace std::chrono_literals;
+
+// The wizard's size as the stylesheet gives it, and the main window's client size.
+constexpr GP::Size kStyledSize{628, 336};
+constexpr GP::Size kClientSize{627, 335};
+// A bound on the ticks any one step may take, far above what it needs.
+constexpr int kTickBound = 200000;
+// The application's four-character code, for the notification registry.
+constexpr uint32_t kAppCode = 0x4F4C554D;
+
+class TestModule : public UIA::AppModule {
+public:
+    TestModule() : AppModule(programResources()) {}
+    bool init() override { return attachApplication(std::make_unique<Wisp::App>()); }
+    void exit(bool) override { releaseApplication(); }
+};
+
+// The first widget of the subtree with the element name, depth first.
+Wisp::Widget* find(Wisp::Widget& root, std::string_view elementName) {
+    if (root.elementName() == InternedName(elementName)) {
+        return &root;
+    }
+    for (const std::shared_ptr<Wisp::Widget>& child : root.children()) {
+        if (Wisp::Widget* found = find(*child, elementName)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+std::string attributeOf(const Wisp::Widget& widget, std::string_view name) {
+    const std::string* value = widget.attribute(InternedName(name));
+    return value ? *value : "(none)";
+}
+
+// The description of this program with another application name.
+std::unique_ptr<AppDescription> renamed(const AppDescription& base, std::string appName) {
+    return std::make_unique<AppDescription>(
+        base.deviceName(), base.productCode(), base.productCode2(), base.productName(), std::move(appName),
+        base.copyright(), base.version(), base.contributorLines(), base.appId(), base.knowledgeBaseAddress(),
+        base.webSiteAddress(), base.findDevice(), base.enterUpdateMode(), base.reenterUpdateMode(), base.startUpdate(),
+        base.readFirmwareInfo(), base.isUpdateRunning(), base.onWindowCreated(), base.stopUpdate());
+}
+
+// The wizard on a bare pane with the program's stylesheet, driven by the real upgrade logic
+// against simulated controllers at a high time scale. The test runs the pane's ticks itself.
+class WizardTest : public Keel2::SimulatedBusFixture {
+protected:
+    void SetUp() override {
+        SimulatedBusFixture::SetUp();
+        ASSERT_TRUE(module.init());
+        Wisp::ManagerContainer::createInstance(programResources())
+            .styleManager()
+            .loadStyleSheet("FirmwareUpdaterStyles.txt");
+        GP::setMessageBoxHandler([this](std::string_view text, GP::eMessageBoxButtons buttons,
+                                        GP::eMessageBoxResult defaultResult, GP::eMessageBoxIcon icon,
+                                        const char* caption) {
+            EXPECT_EQ(buttons, GP::eMessageBoxButtons::eYesNo);
+            EXPECT_EQ(defaultResult, GP::eMessageBoxResult::eYes);
+            EXPECT_EQ(icon, GP::eMessageBoxIcon::eNone);
+            EXPECT_EQ(caption, nullptr);
+            questions.emplace_back(text);
+            searchesAtQuestion.push_back(searches);
+            EXPECT_FALSE(answers.empty()) << "an unexpected question: " << text;
+            GP::eMessageBoxResult answer = answers.empty() ? GP::eMessageBoxResult::eNo : answers.front();
+            if (!answers.empty()) {
+                answers.pop_front();
+            }
+            return answer;
+        });
+        description = makeLumoUpdaterDescription(logic);
+        findDevice = [this] {
+            ++searches;
+            return logic.findDevice();
+        };
+        startUpdate = description->startUpdate();
+    }
+
+    void TearDown() override {
+        wizard.reset();
+        pane.setRoot(nullptr, InternedName(""));
+        GP::setMessageBoxHandler(nullptr);
+        module.exit(true);
+        SimulatedBusFixture::TearDown();
+    }
+
+    // Builds the wizard as the application does: the workflow first, then the window's root.
+    void start(GP::Size size = kClientSize, const AppDescription* names = nullptr) {
+        wizard = std::make_shared<UpdateWizardMainWidget>(names ? *names : *description);
+        wizard->setWorkflow(findDevice, description->enterUpdateMode(), description->reenterUpdateMode(), startUpdate,
+                            description->readFirmwareInfo());
+        pane.setSize(size.width, size.height);
+        pane.setRoot(wizard, InternedName("FirmwareUpdaterMainWidget"));
+        settle();
+    }
+
+    // One tick of the main window's periodic timer, then the update pass.
+    void tick() {
+        pane.tickTimers();
+        GP::Region dirty;
+        pane.update(dirty);
+    }
+
+    // Ticks until a call on the helper thread has answered and been taken.
+    void settle() {
+        for (int n = 0; n < kTickBound && wizard->callRunning(); ++n) {
+            std::this_thread::yield();
+            tick();
+        }
+        ASSERT_FALSE(wizard->callRunning());
+        tick();
+    }
+
+    // Ticks until the wizard is in the state (or the bound runs out).
+    void runUntilState(int32_t state) {
+        for (int n = 0; n < kTickBound && wizard->wizardState() != state; ++n) {
+            if (wizard->callRunning()) {
+                std::this_thread::yield();
+            }
+            tick();
+        }
+        ASSERT_EQ(wizard->wizardState(), state);
+    }
+
+    void click(std::string_view elementName) {
+        Wisp::Widget* target = widget(elementName);
+        const GP::Rect rect = target->paneRect();
+        for (int32_t kind : {UIA::MouseEventData::ePress, UIA::MouseEventData::eRelease}) {
+            UIA::MouseEventData event{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, 0,
+                                      UIA::MouseEventData::eLeft, kind};
+            pane.dispatchEvent(UIA::eMouseButton, &event);
+        }
+        tick();
+    }
+
+    Wisp::Widget* widget(std::string_view elementName) {
+        Wisp::Widget* found = find(*wizard, elementName);
+        EXPECT_NE(found, nullptr) << elementName;
+        return found;
+    }
+    std::string text(std::string_view elementName) {
+        if (auto* label = dynamic_cast<Wisp::Label*>(widget(elementName))) {
+            return label->text();
+        }
+        if (auto* button = dynamic_cast<Wisp::Button*>(widget(elementName))) {
+            return button->text();
+        }
+        return dynamic_cast<Wisp::MultilineLabel&>(*widget(elementName)).text();
+    }
+    // The value label of a revision row (0 newest, 1 installed, 2 serial number).
+    Wisp::Label& value(int row) {
+        auto* revisions = widget("FirmwareUpdaterFirmwarePanelRevisions");
+        return dynamic_cast<Wisp::Label&>(*revisions->children().at(row)->children().at(0));
+    }
+    std::string message() { return text("FirmwareUpdaterInfoPanelLabel"); }
+    bool showing(std::string_view elementName) { return widget(elementName)->isShowing(); }
+    SpinningProgressWheel& wheel() {
+        return dynamic_cast<SpinningProgressWheel&>(*widget("FirmwareUpdaterSpinningProgressWheel"));
+    }
+    bool quitting() { return UIA::currentApplication()->isQuitting(); }
+
+    // Plugs in a controller with the default revision after a flash.
+    std::shared_ptr<Keel2::SimArdenQ32> plugInController(std::string_view description = "") {
+        std::string error;
+        auto config = Keel2::SimDeviceConfig::parse(description, error);
+        EXPECT_TRUE(config) << error;
+        return m_bus->plugIn(SimulatedControllers::withDefaults(config.value_or(Keel2::SimDeviceConfig{})));
+    }
+
+    TestModule module;
+    LumoUpdaterUpgradeLogic logic;
+    std::unique_ptr<AppDescription> description;
+    AppDescription::Check findDevice;
+    AppDescription::StartUpdate startUpdate;
+    int searches = 0;
+    Wisp::Pane pane;
+    std::shared_ptr<UpdateWizardMainWidget> wizard;
+    std::deque<GP::eMessageBoxResult> answers;
+    std::vector<std::string> questions;
+    std::vector<int> searchesAtQuestion;
+};
+
+TEST_F(WizardTest, WithoutAControllerTheConnectScreenStaysAndRescanChangesNothing) {
+    start();
+    EXPECT_EQ(searches, 1) << "the search runs at once";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt == 0 ? "at start" : "after RESCAN");
+        EXPECT_EQ(wizard->wizardState(), State::eNoDevice);
+        EXPECT_EQ(message(), "Please connect your Arden Q32 and click RESCAN.");
+        EXPECT_EQ(value(0).text(), "0.4.5") << "the newest revision without a variant code";
+        EXPECT_EQ(value(1).text(), "-");
+        EXPECT_EQ(value(2).text(), "-");
+        EXPECT_EQ(text("FirmwareUpdaterButtonAction"), "RESCAN");
+        EXPECT_TRUE(showing("FirmwareUpdaterButtonAction"));
+        EXPECT_TRUE(showing("FirmwareUpdaterButtonQuit"));
+        EXPECT_EQ(attributeOf(*widget("FirmwareUpdaterButtonAction"), "hasFocus"), "true");
+        EXPECT_EQ(attributeOf(*widget("FirmwareUpdaterButtonQuit"), "hasFocus"), "false");
+        EXPECT_EQ(attributeOf(*widget("FirmwareUpdaterInfoPanel"), "background"), "info");
+        EXPECT_EQ(attributeOf(*widget("FirmwareUpdaterInfoPanelIcon"), "icon"), "error");
+        EXPECT_TRUE(showing("FirmwareUpdaterInfoPanelIcon"));
+        EXPECT_FALSE(showing("FirmwareUpdaterSpinningProgressWheel"));
+        EXPECT_TRUE(showing("FirmwareUpdaterFirmwarePanelDeviceImageOverlay"));
+        click("FirmwareUpdaterButtonAction");
+        settle();
+    }
+    EXPECT_EQ(searches, 3);
+
+    plugInController("revision=0x0044,serial=AQ32-0044");
+    click("FirmwareUpdaterButtonAction");
+    settle();
+    EXPECT_EQ(wizard->wizardState(), State::eUpdateAvailable);
+    EXPECT_EQ(message(),
+              "A firmware update is available for your Arden Q32. To update the firmware now, click UPDATE. To "
+              "update the firmware later, click QUIT.");
+    EXPECT_EQ(value(1).text(), "0.4.4");
+    EXPECT_EQ(value(2).text(), "AQ32-0044");
+    EXPECT_EQ(attributeOf(value(1), "state"), "fail");
+    EXPECT_EQ(text("FirmwareUpdaterButtonAction"), "UPDATE");
+    EXPECT_FALSE(showing("FirmwareUpdaterFirmwarePanelDeviceImageOverlay"));
+    EXPECT_EQ(attributeOf(*widget("FirmwareUpdaterFirmwarePanelDeviceImage"), "product"), "Lumo");
+}
+
+TEST_F(WizardTest, AnUpToDateControllerLeavesOnlyQuit) {
+    plugInController("revision=0x0045");
+    start();
+    EXPECT_EQ(wizard->wizardState(), State::eUpToDate);
+    EXPECT_EQ(message(), "Currently there is no newer firmware for your Arden Q32.");
+    EXPECT_EQ(attributeOf(value(1), "state"), "success");
+    EXPECT_EQ(attributeOf(*widget("FirmwareUpdaterInfoPanel"), "background"), "ok");
+    EXPECT_EQ(attributeOf(*widget("FirmwareUpdaterInfoPanelIcon"), "icon"), "ok");
+    EXPECT_FALSE(showing("FirmwareUpdaterButtonAction"));
+    EXPECT_EQ(text("FirmwareUpdaterButtonAction"), "<disabled>");
+    EXPECT_EQ(attributeOf(*widget("FirmwareUpdaterButtonQuit"), "hasFocus"), "true");
+    wizard->onAction();  // no button is left for it, and it does nothing
+    EXPECT_FALSE(wizard->callRunning());
+    EXPECT_EQ(searches, 1);
+    EXPECT_FALSE(quitting());
+    click("FirmwareUpdaterButtonQuit");
+    EXPECT_TRUE(quitting());
+}
+
+TEST_F(WizardTest, AnUpdateRunsToTheFinishedScreenWithQuitHiddenAndIgnoredMeanwhile) {
+    plugInController("revision=0x0044");
+    start();
+    ASSERT_EQ(wizard->wizardState(), State::eUpdateAvailable);
+    click("FirmwareUpdaterButtonAction");
+    EXPECT_TRUE(wizard->callRunning()) << "the switch into update mode runs on the helper thread";
+    EXPECT_TRUE(wheel().spinning());
+    wizard->onQuit();
+    EXPECT_FALSE(quitting()) << "buttons wait for the switch";
+    runUntilState(State::eUpdating);
+    EXPECT_EQ(message(), "Please stand by while your Arden Q32 is being updated and do not disconnect it from USB.");
+    EXPECT_FALSE(showing("FirmwareUpdaterButtonAction"));
+    EXPECT_FALSE(showing("FirmwareUpdaterButtonQuit"));
+    EXPECT_FALSE(showing("FirmwareUpdaterInfoPanelIcon"));
+    EXPECT_TRUE(showing("FirmwareUpdaterSpinningProgressWheel"));
+    EXPECT_EQ(attributeOf(value(1), "state"), "neutral");
+    wizard->onQuit();
+    EXPECT_FALSE(quitting()) << "Quit is ignored while updating";
+
+    runUntilState(State::eFinished);
+    EXPECT_EQ(message(), "The firmware of your Arden Q32 was successfully updated.");
+    EXPECT_EQ(value(1).text(), "0.4.5");
+    EXPECT_EQ(value(0).text(), "0.4.5");
+    EXPECT_EQ(attributeOf(value(1), "state"), "success");
+    EXPECT_EQ(text("FirmwareUpdaterButtonQuit"), "FINISH");
+    EXPECT_TRUE(showing("FirmwareUpdaterButtonQuit"));
+    EXPECT_FALSE(showing("FirmwareUpdaterButtonAction"));
+    EXPECT_FALSE(showing("FirmwareUpdaterSpinningProgressWheel"));
+    click("FirmwareUpdaterButtonQuit");
+    EXPECT_TRUE(quitting());
+}
+
+TEST_F(WizardTest, AFailedSwitchOffersRetryWhichWorksAfterAPowerCycle) {
+    auto controller = plugInController("revision=0x0044,fault=detach-fails,serial=AQ32-0007");
+    start();
+    click("FirmwareUpdaterButtonAction");
+    runUntilState(State::eEnterUpdateModeFailed);
+    EXPECT_EQ(message(),
+              "Your Arden Q32 failed to boot into firmware update mode and could not be properly updated. To boot "
+              "your Arden Q32 into firmware update mode, please power-cycle it and click RETRY.");
+    EXPECT_EQ(text("FirmwareUpdaterButtonAction"), "RETRY");
+    EXPECT_EQ(attributeOf(*widget("FirmwareUpdaterInfoPanel"), "background"), "error");
+    EXPECT_EQ(attributeOf(value(1), "state"), "neutral");
+    EXPECT_EQ(attributeOf(*widget("FirmwareUpdaterButtonAction"), "hasFocus"), "true");
+
+    click("FirmwareUpdaterButtonAction");
+    settle();
+    EXPECT_EQ(wizard->wizardState(), State::eEnterUpdateModeFailed) << "still failing: nothing changes";
+    EXPECT_TRUE(showing("FirmwareUpdaterButtonAction"));
+    EXPECT_TRUE(showing("FirmwareUpdaterInfoPanelIcon"));
+
+    controller->unplug();
+    plugInController("revision=0x0044,serial=AQ32-0007");
+    click("FirmwareUpdaterButtonAction");
+    runUntilState(State::eUpdating);
+    runUntilState(State::eFinished);
+}
+
+struct tErrorCase {
+    const char* name;
+    const char* controller;
+    bool closeBeforeStart;  // the device closed before startUpdate, which then refuses
+    int32_t code;
+};
+
+class WizardErrorTest : public WizardTest, public testing::WithParamInterface<tErrorCase> {};
+
+TEST_P(WizardErrorTest, TheErrorScreenShowsTheCode) {
+    const tErrorCase& c = GetParam();
+    if (c.closeBeforeStart) {
+        startUpdate = [this](UpdateResult& result) {
+            logic.device().close();
+            return logic.startUpdate(result);
+        };
+    }
+    plugInController(c.controller);
+    start();
+    click("FirmwareUpdaterButtonAction");
+    runUntilState(State::eFailed);
+    EXPECT_EQ(wizard->updateResult(), c.code);
+    const std::string code = "(error " + std::to_string(c.code) + ")";
+    EXPECT_EQ(message(), "An error occurred while updating your Arden Q32 " + code +
+                             ". Please disconnect the Arden Q32, unpower it and quit the Lumo Updater. Then reconnect "
+                             "the Arden Q32, restart Lumo Updater and try performing the update again. "
+                             "Alternatively contact the Orv Technical Support.");
+    EXPECT_FALSE(showing("FirmwareUpdaterButtonAction"));
+    EXPECT_TRUE(showing("FirmwareUpdaterButtonQuit"));
+    EXPECT_FALSE(showing("FirmwareUpdaterSpinningProgressWheel"));
+    EXPECT_EQ(attributeOf(*widget("FirmwareUpdaterButtonQuit"), "hasFocus"), "true");
+    EXPECT_EQ(attributeOf(*widget("FirmwareUpdaterInfoPanel"), "background"), "error");
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, WizardErrorTest,
+                         testing::Values(tErrorCase{"NotInDfuMode", "revision=0x0044", true,
+                                                    UpdateResultCode::kNotInDfuMode},
+                                         tErrorCase{"DownloadFailed", "revision=0x0044,fault=status-error@100", false,
+                                                    UpdateResultCode::kDownloadFailed},
+                                         tErrorCase{"BackWithAnotherRevision", "revision=0x0044,after-revision=0x0044",
+                                                    false, UpdateResultCode::kDone},
+                                         tErrorCase{"UnknownVariant", "revision=0x0044,fault=variant-short", false,
+                                                    UpdateResultCode::kNoImageForVariant}),
+                         [](const testing::TestParamInfo<tErrorCase>& info) { return info.param.name; });
+
+TEST_F(WizardTest, AControllerThatStaysAwayIsWaitedForThenTheUserIsAsked) {
+    plugInController("revision=0x0044,fault=no-runtime-return,tolerant=1");
+    answers = {GP::eMessageBoxResult::eYes, GP::eMessageBoxResult::eNo};
+    start();
+    click("FirmwareUpdaterButtonAction");
+    runUntilState(State::eUpdating);
+    for (int n = 0; n < kTickBound && wizard->reconnectPolls() == 0; ++n) {
+        tick();
+    }
+    const int searchesBeforeWaiting = searches;
+    EXPECT_EQ(message(), "Update successful, waiting for reboot...");
+    EXPECT_EQ(attributeOf(*widget("FirmwareUpdaterInfoPanel"), "background"), "info");
+    EXPECT_TRUE(showing("FirmwareUpdaterSpinningProgressWheel"));
+
+    runUntilState(State::eFailed);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0],
+              "Your device is taking a long time to reconnect, would you like to try for another 5 min?\u201C");
+    // The search that found nothing first (counted before the wait) is followed by 300 more
+    // before the question; after Yes, 299 counted checks and the one that asks again.
+    EXPECT_EQ(searchesAtQuestion[0] - searchesBeforeWaiting, UpdateWizardMainWidget::kReconnectPolls);
+    EXPECT_EQ(searchesAtQuestion[1] - searchesAtQuestion[0], UpdateWizardMainWidget::kReconnectPolls);
+    EXPECT_EQ(wizard->updateResult(), UpdateResultCode::kDone);
+    EXPECT_NE(message().find("(error 1)"), std::string::npos);
+}
+
+TEST_F(WizardTest, AControllerPluggedInOnTheConnectScreenIsLookedForWithoutAClick) {
+    ASSERT_TRUE(GP::DeviceNotifications::startDeviceNotifications(kAppCode, false));
+    start();
+    ASSERT_EQ(wizard->wizardState(), State::eNoDevice);
+    plugInController("revision=0x0044");
+    const std::vector<std::wstring> paths = pathsOf(GP::kVendorDfuInterfaceClass);
+    ASSERT_FALSE(paths.empty());
+    GP::DeviceChangeMessage arrival;
+    arrival.payload = GP::DeviceInterfaceBroadcast{GP::kVendorDfuInterfaceClass, paths.front()};
+    GP::DeviceNotifications::deliver(arrival);
+    UIA::MessageLoop::current().runOnePass();  // the arrival reaches the UI thread
+    for (int n = 0; n < UpdateWizardMainWidget::kArrivalSettleTicks; ++n) {
+        tick();
+    }
+    settle();
+    EXPECT_EQ(wizard->wizardState(), State::eUpdateAvailable);
+    EXPECT_EQ(searches, 2);
+
+    GP::DeviceNotifications::deliver(arrival);
+    UIA::MessageLoop::current().runOnePass();
+    for (int n = 0; n < 2 * UpdateWizardMainWidget::kArrivalSettleTicks; ++n) {
+        tick();
+    }
+    EXPECT_EQ(searches, 2) << "only the connect screen searches on an arrival";
+    GP::DeviceNotifications::stopDeviceNotifications();
+}
+
+TEST_F(WizardTest, DestroyingTheWizardWaitsForTheCallOnTheHelperThread) {
+    plugInController("revision=0x0044,fault=detach-fails");
+    bool returned = false;
+    auto enterUpdateMode = description->enterUpdateMode();
+    start();
+    auto enterAndTell = [&] {
+        const bool entered = enterUpdateMode();
+        returned = true;
+        return entered;
+    };
+    wizard->setWorkflow(findDevice, enterAndTell, description->reenterUpdateMode(), startUpdate,
+                        description->readFirmwareInfo());
+    settle();
+    click("FirmwareUpdaterButtonAction");
+    ASSERT_TRUE(wizard->callRunning());
+    click("FirmwareUpdaterButtonQuit");
+    EXPECT_FALSE(quitting()) << "buttons wait for the call";
+    pane.setRoot(nullptr, InternedName(""));
+    wizard.reset();
+    EXPECT_TRUE(returned);
+}
+
+struct tAboutCase {
+    // A stylesheet of the pane's own that sizes the wizard, or null for the program's.
+    const char* sizeRule;
+    GP::Size wizard;
+    Wisp::Widget::Box margins;
+};
+
+class WizardAboutTest : public WizardTest, public testing::WithParamInterface<tAboutCase> {};
+
+TEST_P(WizardAboutTest, TheOverlayCoversTheWizardWithThePanelCentredAndAClickHidesIt) {
+    const tAboutCase& c = GetParam();
+    if (c.sizeRule) {
+        auto sheet = std::make_shared<Wisp::StyleSheet>(
+            Wisp::ManagerContainer::instance().styleManager().styleSheet().resources());
+        ASSERT_TRUE(sheet->loadFromString(c.sizeRule));
+        pane.setStyleSheet(sheet);
+    }
+    start();
+    ASSERT_EQ(wizard->size(), c.wizard);
+    Wisp::Widget& overlay = *widget("FirmwareUpdaterOverlay");
+    EXPECT_FALSE(overlay.isShowing());
+    click("FirmwareUpdaterTitlePanelAbout");
+    ASSERT_TRUE(overlay.isShowing());
+    EXPECT_EQ(overlay.paneRect(), wizard->paneRect());
+    EXPECT_EQ(overlay.margins(), c.margins);
+    EXPECT_GT(overlay.zIndex(), widget("FirmwareUpdaterBodyPanel")->zIndex());
+    EXPECT_EQ(text("FirmwareUpdaterAboutFirmwareRevision"), "");
+    EXPECT_EQ(text("FirmwareUpdaterAboutTitle"), "ARDEN Q32 UPDATER");
+    EXPECT_EQ(text("FirmwareUpdaterAboutVersion"), "Lumo Updater " + description->version());
+    click("FirmwareUpdaterAboutContributorsLine");  // the labels take no input: the overlay does
+    EXPECT_FALSE(overlay.isShowing());
+    EXPECT_FALSE(quitting());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WizardAboutTest,
+                         testing::Values(tAboutCase{nullptr, kStyledSize, {89, 31, 89, 31}},
+                                         tAboutCase{"*.FirmwareUpdaterMainWidget { width: 627px; height: 335px; }",
+                                                    kClientSize,
+                                                    {88, 30, 89, 31}}));
+
+TEST_F(WizardTest, ALongApplicationNameGetsTheSmallerAboutTitle) {
+    const InternedName fontSize("font-size");
+    for (const auto& [name, large] : {std::pair{std::string(36, 'A'), false}, std::pair{std::string(37, 'A'), true}}) {
+        SCOPED_TRACE(name.size());
+        std::unique_ptr<AppDescription> names = renamed(*description, name);
+        start(kClientSize, names.get());
+        Wisp::Widget& title = *widget("FirmwareUpdaterAboutTitle");
+        EXPECT_EQ(attributeOf(title, "titleLength"), large ? "large" : "(none)");
+        wizard->showAbout();
+        tick();
+        EXPECT_EQ(title.styleInteger(fontSize), large ? 14 : 16);
+        EXPECT_EQ(text("FirmwareUpdaterTitlePanelHeadline"), name);
+    }
+}
+
+TEST_F(WizardTest, MessagesOfOneAndOfThreeLinesAreCentredInTheInfoPanel) {
+    start();
+    auto& label = dynamic_cast<Wisp::MultilineLabel&>(*widget("FirmwareUpdaterInfoPanelLabel"));
+    Wisp::Widget& panel = *widget("FirmwareUpdaterInfoPanel");
+    auto centred = [&](size_t lines) {
+        SCOPED_TRACE(label.text());
+        EXPECT_EQ(label.lineCount(), lines);
+        EXPECT_GT(label.height(), 0);
+        const int32_t labelCentre = label.paneRect().top + label.margins().top + label.height() / 2;
+        const int32_t panelCentre = panel.paneRect().top + panel.height() / 2;
+        EXPECT_LE(std::abs(labelCentre - panelCentre), 1);
+        EXPECT_EQ(label.position(), (GP::Point{0, (panel.height() - label.height()) / 2 - label.margins().top}));
+    };
+    centred(1);
+    plugInController("revision=0x0044,fault=detach-fails");
+    click("FirmwareUpdaterButtonAction");
+    settle();
+    click("FirmwareUpdaterButtonAction");
+    runUntilState(State::eEnterUpdateModeFailed);
+    tick();
+    centred(3);
+}
+
+}  // namespace
+}  // namespace Orv
