@@ -74,7 +74,9 @@ void MultilineLabel::paint(PaintContext& context) {
     for (int32_t index = 0; index < lines; ++index) {
         const int32_t y = margin.top + index * step + offset;
         const GP::Rect rect{content.left, y, content.right, y + fontHeight};
-        if (!content.containsRect(rect)) {
+        // A line reaching past the content area (a size-to-lines label with a top margin ends one
+        // margin short of its last line's bottom) is drawn clipped; only one wholly outside is not.
+        if (!content.intersects(rect)) {
             continue;
         }
         std::string shown(line(static_cast<size_t>(index)));

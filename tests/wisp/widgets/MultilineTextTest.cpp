@@ -78,6 +78,28 @@ TEST_F(MultilineTest, SizeToLinesMakesTheHeightLinesTimesLineHeightAndSpacing) {
     EXPECT_EQ(label->height(), 40) << "the maximum height wins";
 }
 
+// Size-to-lines leaves the margins out of the height, so with a top margin the last line reaches
+// one margin past the content area: it is drawn all the same (clipped), never dropped.
+TEST_F(MultilineTest, ASizedToLinesLabelWithATopMarginDrawsItsLastLine) {
+    const int32_t lineHeight = defaultFont()->lineHeight();
+    auto label = build(200, "margin-top: 1px;", "one\ntwo");
+    label->setSizeToLines(true);
+    pane.relayout();
+    ASSERT_EQ(label->height(), 2 * lineHeight);
+    BackgroundDrawingCanvas canvas;
+    canvas.resize({200, 2 * lineHeight});
+    pane.paint(canvas, GP::Region());
+    for (int32_t line : {0, 1}) {
+        int inked = 0;
+        for (int32_t y = line * lineHeight; y < (line + 1) * lineHeight; ++y) {
+            for (int32_t x = 0; x < 200; ++x) {
+                inked += canvas.picture().pixelAt(x, y) != 0 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(inked, 0) << "line " << line << " is drawn";
+    }
+}
+
 TEST_F(MultilineTest, TooLittleHeightEndsTheLastVisibleLineWithDots) {
     const int32_t lineHeight = defaultFont()->lineHeight();
     // Two and a half lines: the second is the last one shown.
