@@ -52,7 +52,6 @@ bool FirmwareUpdaterApp::start() {
 
 bool FirmwareUpdaterApp::createMainWindow() {
     m_window = std::make_unique<Wisp::Window<UIA::StandaloneWindow>>();
-    m_window->setRoot(m_wizard, GP::InternedName(kWizardElementName));
 
     UIA::WindowCreationParams params;
     params.flags = UIA::WindowCreationParams::eSizeGiven | UIA::WindowCreationParams::eSizeIsClientSize |
@@ -61,6 +60,7 @@ bool FirmwareUpdaterApp::createMainWindow() {
     params.rect = GP::Rect::fromSize(0, 0, kClientWidth, kClientHeight);
     params.title = m_description.windowTitle();
     if (!m_window->create(params)) return false;
+    m_window->setRoot(m_wizard, GP::InternedName(kWizardElementName));
     m_window->setIcon(module()->resources(), kIconId);
     m_window->show();
     if (m_description.onWindowCreated()) m_description.onWindowCreated()(m_window.get());

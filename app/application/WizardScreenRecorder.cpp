@@ -5,6 +5,7 @@
 #include "uia/app/Application.h"
 #include "uia/app/EventCodes.h"
 #include "uia/app/EventTimerManager.h"
+#include "uia/window/StandaloneWindow.h"
 #include "uia/window/WindowBase.h"
 #include "uia/window/WindowScreenshot.h"
 #include "uia/window/WindowSystem.h"

@@ -212,6 +212,8 @@ void UpdateWizardMainWidget::buildOverlay() {
 // ---------------------------------------------------------------------------------------------
 // About overlay and message placement
 
+bool UpdateWizardMainWidget::aboutShown() const { return m_overlay != nullptr && m_overlay->isShowing(); }
+
 void UpdateWizardMainWidget::showAbout() {
     coverWithOverlay();
     int32_t top = 0;

@@ -82,6 +82,8 @@ public:
     int32_t reconnectPolls() const { return m_reconnectPolls; }
     // Whether a search or a switch into update mode runs on the helper thread.
     bool callRunning() const { return m_call.busy(); }
+    // Whether the About overlay covers the wizard.
+    bool aboutShown() const;
 
 private:
     // What the wizard does with the answer of the call on the helper thread.

@@ -162,7 +162,7 @@ protected:
 TEST_F(UpdaterWindowTest, AnOldControllerIsUpdatedThroughItsScreensAsTheSavedPicturesShowThem) {
     start({"revision=0x0044"});
     ASSERT_TRUE(reachState(State::eUpdateAvailable));
-    const GP::Size client = app->window()->size();
+    const GP::Size client = static_cast<UIA::WindowBase&>(*app->window()).size();
     EXPECT_EQ(client.width, FirmwareUpdaterApp::kClientWidth);
     EXPECT_EQ(client.height, FirmwareUpdaterApp::kClientHeight);
     expectScreenAsSaved("update-available");
