@@ -25,9 +25,9 @@ if(LUMO_BUILD_BENCHMARKS)
   pkg_check_modules(PIXMAN IMPORTED_TARGET pixman-1)
 endif()
 
-# The interface font is embedded from Debian's fonts-dejavu-core; no font file is committed.
+# The interface fonts are embedded from Debian's fonts-dejavu-core and -extra; no font file is committed.
 set(LUMO_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "Folder of the DejaVu fonts")
-foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
+foreach(font DejaVuSansCondensed.ttf DejaVuSans-Bold.ttf)
   if(NOT EXISTS "${LUMO_FONT_DIR}/${font}")
     message(FATAL_ERROR "${LUMO_FONT_DIR}/${font} is missing: run scripts/install-deps")
   endif()

@@ -61,7 +61,7 @@ void WizardScreenRecorder::look() {
     if (screen == m_lastScreen) return;
     m_lastScreen = screen;
     if (m_options.screenshotDir) save(screen);
-    if (m_options.clickThrough) clickThrough();
+    if (m_options.clickThrough) clickThrough(waitingForReboot);
 }
 
 void WizardScreenRecorder::save(const std::string& name) {
@@ -74,18 +74,19 @@ void WizardScreenRecorder::save(const std::string& name) {
     }
 }
 
-// Update where it is offered; every other waiting screen ends the run, as a user would quit there
-// (retrying without a power cycle, or rescanning an empty bus, would change nothing).
-void WizardScreenRecorder::clickThrough() {
+// Update where it is offered; every other screen that waits ends the run, as a user would quit
+// there (retrying without a power cycle, rescanning an empty bus or waiting for a controller that
+// stays away would change nothing).
+void WizardScreenRecorder::clickThrough(bool waitingForReboot) {
     if (m_quitRequested) return;
-    switch (m_wizard.aboutShown() ? UpdateWizardMainWidget::eFinished : m_wizard.wizardState()) {
-    case UpdateWizardMainWidget::eUpdateAvailable: m_wizard.onAction(); return;
-    case UpdateWizardMainWidget::eUpdating: return;
-    default:
-        m_quitRequested = true;
-        m_application.postToUiThread([&application = m_application] { application.requestQuit(); });
+    const int32_t state = m_wizard.wizardState();
+    if (state == UpdateWizardMainWidget::eUpdateAvailable && !m_wizard.aboutShown()) {
+        m_wizard.onAction();
         return;
     }
+    if (state == UpdateWizardMainWidget::eUpdating && !waitingForReboot) return;
+    m_quitRequested = true;
+    m_application.postToUiThread([&application = m_application] { application.requestQuit(); });
 }
 
 }  // namespace Orv

@@ -36,7 +36,7 @@ public:
 private:
     void look();
     void save(const std::string& name);
-    void clickThrough();
+    void clickThrough(bool waitingForReboot);
 
     UIA::Application& m_application;
     UpdateWizardMainWidget& m_wizard;

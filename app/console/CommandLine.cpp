@@ -132,6 +132,7 @@ std::string CommandLine::usage() {
            "                   changes, named after the screen\n"
            "  --about          show the About overlay at start\n"
            "  --click-through  click UPDATE where it is offered and end on the next screen that waits\n"
+           "                   (for a click, or for the controller to come back)\n"
            "  --console        update from the terminal, without a window\n"
            "  --yes            update without asking\n"
            "  --json           one JSON object per line instead of text\n"
