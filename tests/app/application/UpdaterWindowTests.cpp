@@ -178,7 +178,7 @@ TEST_F(UpdaterWindowTest, AnOldControllerIsUpdatedThroughItsScreensAsTheSavedPic
 
 TEST_F(UpdaterWindowTest, ClosingTheWindowDuringTheDownloadAsksAndOnlyYesEndsIt) {
     // Small blocks and long polls keep the download going while the window is closed.
-    start({"revision=0x0044,transfer=64,poll=200"});
+    start({"revision=0x0044,transfer=64,busy=1,poll=2000"});
     ASSERT_TRUE(reachState(State::eUpdateAvailable));
     std::vector<GP::eMessageBoxResult> answers{GP::eMessageBoxResult::eNo, GP::eMessageBoxResult::eYes};
     std::vector<std::string> questions;

@@ -6,8 +6,13 @@ program="$1"
 runtime="$(mktemp -d)"
 first=""
 cleanup() {
-    [[ -n "$first" ]] && kill "$first" 2>/dev/null && wait "$first" 2>/dev/null
+    local status=$?
+    if [[ -n "$first" ]]; then
+        kill "$first" 2>/dev/null || true
+        wait "$first" 2>/dev/null || true
+    fi
     rm -rf "$runtime"
+    exit "$status"
 }
 trap cleanup EXIT
 export XDG_RUNTIME_DIR="$runtime"
