@@ -50,42 +50,39 @@ private:
 size_t lineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
 TEST(SleepInhibitor, HoldsLogindsLockWhileItLivesAndReleasesItWhenItGoes) {
-    PrivateLogind logind(eLogind::eAllowingLidSwitch);
-    ASSERT_EQ(logind.failure(), "");
+    struct Case {
+        eLogind logind;
+        std::string_view what;
+        bool blocksLidSwitch;
+        std::string_view traced;  // empty: nothing traced
+    };
+    const Case cases[] = {
+        {eLogind::eAllowingLidSwitch, Self::kWhatWithLidSwitch, true, ""},
+        {eLogind::eRefusingLidSwitch, Self::kWhatWithoutLidSwitch, false, Self::kAccessDenied},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrivateLogind logind(c.logind);
+        ASSERT_EQ(logind.failure(), "");
+        TraceCapture trace;
 
-    auto lock = SleepInhibitor::acquire(kReason);
-    ASSERT_NE(lock, nullptr);
-    EXPECT_TRUE(lock->blocksLidSwitch());
-    auto held = logind.inhibitors();
-    ASSERT_EQ(held.size(), 1u);
-    EXPECT_EQ(held[0].what, Self::kWhatWithLidSwitch);
-    EXPECT_EQ(held[0].who, kReason.who);
-    EXPECT_EQ(held[0].why, kReason.why);
-    EXPECT_EQ(held[0].mode, Self::kModeBlock);
+        auto lock = SleepInhibitor::acquire(kReason);
+        ASSERT_NE(lock, nullptr);
+        EXPECT_EQ(lock->blocksLidSwitch(), c.blocksLidSwitch);
+        auto held = logind.inhibitors();
+        ASSERT_EQ(held.size(), 1u);
+        EXPECT_EQ(held[0].what, c.what);
+        EXPECT_EQ(held[0].who, kReason.who);
+        EXPECT_EQ(held[0].why, kReason.why);
+        EXPECT_EQ(held[0].mode, Self::kModeBlock);
+        std::string lines = trace.text();
+        EXPECT_EQ(lineCount(lines), c.traced.empty() ? 0u : 1u) << lines;
+        EXPECT_NE(lines.find(c.traced), std::string::npos) << lines;
 
-    // Nothing else keeps the descriptor open: the lock goes with the object, not with the process.
-    lock.reset();
-    EXPECT_TRUE(logind.waitForInhibitors(noLocks));
-}
-
-TEST(SleepInhibitor, TakesSleepAndShutdownAloneWhenTheLidSwitchIsRefused) {
-    PrivateLogind logind(eLogind::eRefusingLidSwitch);
-    ASSERT_EQ(logind.failure(), "");
-    TraceCapture trace;
-
-    auto lock = SleepInhibitor::acquire(kReason);
-    ASSERT_NE(lock, nullptr);
-    EXPECT_FALSE(lock->blocksLidSwitch());
-    auto held = logind.inhibitors();
-    ASSERT_EQ(held.size(), 1u);
-    EXPECT_EQ(held[0].what, Self::kWhatWithoutLidSwitch);
-    EXPECT_EQ(held[0].mode, Self::kModeBlock);
-    std::string lines = trace.text();
-    EXPECT_EQ(lineCount(lines), 1u) << lines;
-    EXPECT_NE(lines.find(Self::kAccessDenied), std::string::npos) << lines;
-
-    lock.reset();
-    EXPECT_TRUE(logind.waitForInhibitors(noLocks));
+        // Nothing else keeps the descriptor open: the lock goes with the object, not with the process.
+        lock.reset();
+        EXPECT_TRUE(logind.waitForInhibitors(noLocks));
+    }
 }
 
 TEST(SleepInhibitor, WithoutABusOrLogindTheCallerGoesOnAndTheTraceSaysWhy) {
