@@ -18,7 +18,7 @@ constexpr int kFirstFreeDescriptor = 3;
 
 void traceWithoutLock(const SleepInhibitor::tReason& reason, const std::string& cause) {
     GP::trace(SleepInhibitorLogind::kTraceChannel,
-              "the machine may sleep or shut down during \"" + reason.why + "\": no logind lock (" + cause + ")");
+              "the machine may sleep or shut down during \"" + reason.why + "\"; no logind lock: " + cause);
 }
 
 bool isPermissionRefusal(const DbusConnection::tError& error) {
