@@ -3,6 +3,7 @@
 #include "app/console/JsonConsoleOutput.h"
 #include "app/console/SimulatedControllers.h"
 #include "app/console/TextConsoleOutput.h"
+#include "tests/uia/private-logind/PrivateLogind.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,39 @@ TEST_F(ConsoleUpdaterTest, JsonLines) {
     EXPECT_TRUE(contains(r.output, R"("installed":"0.4.4","newest":"0.4.5","updateAvailable":true)"));
     EXPECT_TRUE(contains(r.output, R"({"event":"result","code":1,"exit":0})"));
     EXPECT_EQ(JsonConsoleOutput::quoted("a\"b\\c\n\x01"), R"("a\"b\\c\n\u0001")");
+}
+
+TEST_F(ConsoleUpdaterTest, HoldsTheSleepLockFromTheDownloadUntilTheUpdateEnds) {
+    using UIA::PrivateLogind;
+    struct Case {
+        const char* description;
+        int exitCode;
+    };
+    // Blocks slow enough that the download is seen several times while it runs.
+    const Case cases[] = {
+        {"revision=0x0044,busy=1,poll=50", ConsoleUpdater::kUpdated},
+        {"revision=0x0044,busy=1,poll=50,fault=status-error@100", ConsoleUpdater::kUpdateFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        PrivateLogind logind(PrivateLogind::eLogind::eAllowingLidSwitch);
+        ASSERT_EQ(logind.failure(), "");
+        int lockedTicks = 0, unlockedTicks = 0;
+        // Called on every tick of the download: logind is asked what it holds then.
+        m_input.interruptWhen = [&] {
+            auto held = logind.inhibitors();
+            bool ours = held.size() == 1 && held[0].who == ConsoleUpdater::kSleepLockWho &&
+                        held[0].why == ConsoleUpdater::kSleepLockWhy;
+            ++(ours ? lockedTicks : unlockedTicks);
+            return false;
+        };
+        ConsoleRun r = run({c.description}, true);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        EXPECT_GT(lockedTicks, 0);
+        EXPECT_EQ(unlockedTicks, 0);
+        EXPECT_TRUE(logind.waitForInhibitors([](const auto& held) { return held.empty(); }))
+            << "released when the update has ended";
+    }
 }
 
 TEST(CommandLine, Options) {

@@ -1,0 +1,117 @@
+#include "gp/common/Trace.h"
+#include "tests/uia/private-logind/PrivateLogind.h"
+#include "uia/platform/linux/SleepInhibitorLogind.h"
+#include "uia/power/SleepInhibitor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Orv::UIA {
+namespace {
+
+using eLogind = PrivateLogind::eLogind;
+using tInhibitor = PrivateLogind::tInhibitor;
+using Self = SleepInhibitorLogind;
+
+constexpr const char* kSystemBusVariable = "DBUS_SYSTEM_BUS_ADDRESS";
+constexpr const char* kMissingBus = "unix:path=/nonexistent/lumo-test-system-bus";
+const SleepInhibitor::tReason kReason{"Lumo Updater", "Updating the Arden Q32 firmware"};
+
+bool noLocks(const std::vector<tInhibitor>& locks) { return locks.empty(); }
+
+// Collects the trace lines written while it lives.
+class TraceCapture {
+public:
+    TraceCapture() {
+        EXPECT_EQ(::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK), 0);
+        GP::Trace::setOutput(m_pipe[1]);
+    }
+    ~TraceCapture() {
+        GP::Trace::setOutput(-1);
+        ::close(m_pipe[0]);
+        ::close(m_pipe[1]);
+    }
+    std::string text() {
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(m_pipe[0], buffer, sizeof buffer)) > 0) m_text.append(buffer, static_cast<size_t>(got));
+        return m_text;
+    }
+
+private:
+    int m_pipe[2] = {-1, -1};
+    std::string m_text;
+};
+
+size_t lineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+TEST(SleepInhibitor, HoldsLogindsLockWhileItLivesAndReleasesItWhenItGoes) {
+    struct Case {
+        eLogind logind;
+        std::string_view what;
+        bool blocksLidSwitch;
+        std::string_view traced;  // empty: nothing traced
+    };
+    const Case cases[] = {
+        {eLogind::eAllowingLidSwitch, Self::kWhatWithLidSwitch, true, ""},
+        {eLogind::eRefusingLidSwitch, Self::kWhatWithoutLidSwitch, false, Self::kAccessDenied},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrivateLogind logind(c.logind);
+        ASSERT_EQ(logind.failure(), "");
+        TraceCapture trace;
+
+        auto lock = SleepInhibitor::acquire(kReason);
+        ASSERT_NE(lock, nullptr);
+        EXPECT_EQ(lock->blocksLidSwitch(), c.blocksLidSwitch);
+        auto held = logind.inhibitors();
+        ASSERT_EQ(held.size(), 1u);
+        EXPECT_EQ(held[0].what, c.what);
+        EXPECT_EQ(held[0].who, kReason.who);
+        EXPECT_EQ(held[0].why, kReason.why);
+        EXPECT_EQ(held[0].mode, Self::kModeBlock);
+        std::string lines = trace.text();
+        EXPECT_EQ(lineCount(lines), c.traced.empty() ? 0u : 1u) << lines;
+        EXPECT_NE(lines.find(c.traced), std::string::npos) << lines;
+
+        // Nothing else keeps the descriptor open: the lock goes with the object, not with the process.
+        lock.reset();
+        EXPECT_TRUE(logind.waitForInhibitors(noLocks));
+    }
+}
+
+TEST(SleepInhibitor, WithoutABusOrLogindTheCallerGoesOnAndTheTraceSaysWhy) {
+    struct Case {
+        const char* name;
+        bool privateBus;  // else the address names a socket that does not exist
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"no system bus", false, "the system bus cannot be reached"},
+        {"a bus without logind", true, "org.freedesktop.DBus.Error.ServiceUnknown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<PrivateLogind> bus;
+        if (!c.privateBus) {
+            ::setenv(kSystemBusVariable, kMissingBus, 1);
+        } else {
+            bus.emplace(eLogind::eNone);
+            ASSERT_EQ(bus->failure(), "");
+        }
+        TraceCapture trace;
+        EXPECT_EQ(SleepInhibitor::acquire(kReason), nullptr);
+        std::string lines = trace.text();
+        EXPECT_EQ(lineCount(lines), 1u) << lines;
+        EXPECT_NE(lines.find(kReason.why), std::string::npos) << lines;
+        EXPECT_NE(lines.find(c.cause), std::string::npos) << lines;
+    }
+}
+
+}  // namespace
+}  // namespace Orv::UIA
