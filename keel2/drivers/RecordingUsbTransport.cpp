@@ -10,45 +10,48 @@
 
 namespace Orv::Keel2 {
 
-namespace {
-
-constexpr const char* kHeader = "# lumo-updater request log: one device change or request per line";
-
-// Forwards the end of one transfer to the host's listener after writing its line. It stays
-// with its handle until the next submission or the handle's end, never freed in its own call.
-class RecordedTransfer final : public UsbTransferListener {
+// Writes the line of one transfer when it ends, then tells the host's listener.
+class RecordingUsbTransport::Transfer final : public UsbTransferListener {
 public:
-    RecordedTransfer(RecordingUsbTransport& log, UsbRequestLogEntry entry, GP::Clock::TimePoint start, uint8_t* data,
-                     UsbTransferListener* listener)
-        : m_log(log), m_entry(std::move(entry)), m_start(start), m_data(data), m_listener(listener) {}
+    Transfer(RecordingUsbTransport& log, UsbRequestLogEntry entry, uint8_t* data, UsbTransferListener* listener)
+        : m_log(log), m_entry(std::move(entry)), m_start(GP::Clock::now()), m_data(data), m_listener(listener) {}
 
-    // Writes the line of a transfer that has ended: within its submission (took=0), or later.
-    void end(UsbTransferStatus status, uint32_t actualLength, bool atOnce) {
+    // A transfer that ended within its submission: took=0, and its listener is not told.
+    void endedAtOnce(UsbTransferStatus status, uint32_t actualLength) {
+        write(status, actualLength, GP::Clock::Duration::zero());
+        m_ended.store(true, std::memory_order_release);
+    }
+
+    void onTransferComplete(UsbTransferStatus status, uint32_t actualLength) override {
+        write(status, actualLength, GP::Clock::now() - m_start);
+        m_listener->onTransferComplete(status, actualLength);
+        m_ended.store(true, std::memory_order_release);  // the last touch: the record may go now
+    }
+
+    bool ended() const { return m_ended.load(std::memory_order_acquire); }
+
+private:
+    void write(UsbTransferStatus status, uint32_t actualLength, GP::Clock::Duration took) {
         m_entry.result = UsbRequestLogEntry::resultOf(status);
-        m_entry.took = atOnce ? GP::Clock::Duration::zero() : GP::Clock::now() - m_start;
+        m_entry.took = took;
         if (status == UsbTransferStatus::eCompleted && m_entry.setup.isDeviceToHost() && m_data != nullptr) {
             m_entry.data.assign(m_data, m_data + std::min<uint32_t>(actualLength, m_entry.setup.wLength));
         }
         if (status == UsbTransferStatus::eNoDevice) m_log.forget(m_entry.location);
         m_log.write(m_entry, m_start);
-        m_done.store(true, std::memory_order_release);
     }
 
-    void onTransferComplete(UsbTransferStatus status, uint32_t actualLength) override {
-        end(status, actualLength, false);
-        m_listener->onTransferComplete(status, actualLength);
-    }
-
-    bool done() const { return m_done.load(std::memory_order_acquire); }
-
-private:
     RecordingUsbTransport& m_log;
     UsbRequestLogEntry m_entry;
     const GP::Clock::TimePoint m_start;
     uint8_t* m_data;
     UsbTransferListener* m_listener;
-    std::atomic<bool> m_done{false};
+    std::atomic<bool> m_ended{false};
 };
+
+namespace {
+
+constexpr const char* kHeader = "# lumo-updater request log: one device change or request per line";
 
 class RecordedDevice final : public UsbTransportDevice {
 public:
@@ -62,17 +65,9 @@ public:
         entry.location = m_location;
         entry.request = UsbRequestLogEntry::requestName(setup);
         entry.setup = setup;
-        RecordedTransfer* transfer = nullptr;
-        {
-            std::lock_guard lock(m_mutex);
-            m_transfers.remove_if([](const std::unique_ptr<RecordedTransfer>& t) { return t->done(); });
-            transfer = m_transfers
-                           .emplace_back(std::make_unique<RecordedTransfer>(*m_log, std::move(entry), GP::Clock::now(),
-                                                                            data, listener))
-                           .get();
-        }
-        UsbSubmitResult result = m_inner->submitControl(setup, data, transfer);
-        if (result.completed) transfer->end(result.status, result.actualLength, true);
+        auto& transfer = m_log->startTransfer(std::move(entry), data, listener);
+        UsbSubmitResult result = m_inner->submitControl(setup, data, &transfer);
+        if (result.completed) transfer.endedAtOnce(result.status, result.actualLength);
         return result;
     }
 
@@ -95,10 +90,7 @@ public:
 private:
     std::shared_ptr<RecordingUsbTransport> m_log;
     const std::string m_location;
-    std::mutex m_mutex;
-    std::list<std::unique_ptr<RecordedTransfer>> m_transfers;
-    // Declared last, so it goes first: it cancels what still runs and tells our listeners while
-    // they still exist.
+    // Declared last, so it goes first: it cancels what still runs and tells our records.
     std::unique_ptr<UsbTransportDevice> m_inner;
 };
 
@@ -164,6 +156,13 @@ uint32_t RecordingUsbTransport::open(const std::string& location, int claimInter
     const uint32_t result = m_inner->open(location, claimInterface, inner);
     if (inner) device = std::make_unique<RecordedDevice>(shared_from_this(), location, std::move(inner));
     return result;
+}
+
+RecordingUsbTransport::Transfer& RecordingUsbTransport::startTransfer(UsbRequestLogEntry entry, uint8_t* data,
+                                                                      UsbTransferListener* listener) {
+    std::lock_guard lock(m_mutex);
+    m_transfers.remove_if([](const std::unique_ptr<Transfer>& transfer) { return transfer->ended(); });
+    return *m_transfers.emplace_back(std::make_unique<Transfer>(*this, std::move(entry), data, listener));
 }
 
 void RecordingUsbTransport::write(UsbRequestLogEntry entry, GP::Clock::TimePoint at) {

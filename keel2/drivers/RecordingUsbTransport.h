@@ -5,6 +5,7 @@
 #include "keel2/drivers/UsbTransport.h"
 
 #include <fstream>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,11 @@ public:
 
     // ---- Used by the recorded device handles
 
+    class Transfer;
+    // The record of one transfer, which stands in for the host's listener. Records belong to
+    // the transport, not to a handle, so one is never freed while its end is being told; ended
+    // ones are freed when the next one starts.
+    Transfer& startTransfer(UsbRequestLogEntry entry, uint8_t* data, UsbTransferListener* listener);
     // Stamps the entry with the program time since the log began and writes it.
     void write(UsbRequestLogEntry entry, GP::Clock::TimePoint at);
     // A request answered "gone": the device has left, so it is new when a listing shows it again.
@@ -46,6 +52,7 @@ private:
     std::mutex m_mutex;
     std::ofstream m_out;
     std::map<std::string, std::string> m_listed;  // location -> its Arrived line without the time
+    std::list<std::unique_ptr<Transfer>> m_transfers;
 };
 
 }  // namespace Orv::Keel2
