@@ -55,8 +55,9 @@ std::vector<Keel2::UsbDeviceSummary> FuzzUsbTransport::devices() {
     Keel2::UsbDeviceSummary summary{kLocation, *device, Keel2::UsbDescriptors::parseConfiguration(m_configuration)};
     // libusb hands each interface's class-specific bytes to the same search.
     for (auto& interface : summary.interfaces) {
-        if (interface.isDfu() && !interface.dfu)
+        if (interface.isDfu() && !interface.dfu) {
             interface.dfu = Keel2::UsbDescriptors::findDfuFunctional(m_configuration);
+        }
     }
     return {summary};
 }

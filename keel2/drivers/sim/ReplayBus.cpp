@@ -161,8 +161,9 @@ UsbSubmitResult ReplayBus::submit(const void* owner, const std::string& location
     lock.unlock();
 
     if (!answered) return {false, status, 0, m_answers.add(owner, listener, status, 0, std::nullopt)};
-    if (took > GP::Clock::Duration::zero())
+    if (took > GP::Clock::Duration::zero()) {
         return {false, status, 0, m_answers.add(owner, listener, status, length, took)};
+    }
     return {true, status, length, 0};
 }
 
@@ -181,9 +182,10 @@ UsbTransferStatus ReplayBus::reset(const std::string& location, uint64_t attachm
     }
     consume(found->index, now);
     const UsbRequestLogEntry& entry = m_script[found->index];
-    const UsbTransferStatus status =
-        isCurrent(location, attachment) ? entry.transferStatus() : UsbTransferStatus::eNoDevice;
-    if (status == UsbTransferStatus::eNoDevice) m_presence[location].device.reset();
+    // A stale handle resets nothing: the device it spoke to has gone already.
+    const bool current = isCurrent(location, attachment);
+    const UsbTransferStatus status = current ? entry.transferStatus() : UsbTransferStatus::eNoDevice;
+    if (current && status == UsbTransferStatus::eNoDevice) m_presence[location].device.reset();
     const auto took = entry.took;
     lock.unlock();
     // A reset blocks its caller for as long as the recorded one did.
