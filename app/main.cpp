@@ -10,6 +10,10 @@
 #include "app/console/StandardConsole.h"
 #include "app/console/TextConsoleOutput.h"
 #include "app/logic/LumoUpdaterUpgradeLogic.h"
+#include "gp/time/Clock.h"
+#include "keel2/drivers/RecordingUsbTransport.h"
+#include "keel2/drivers/UsbDfuDriver.h"
+#include "keel2/drivers/sim/ReplayBus.h"
 #include "resources/ProgramResources.h"
 #include "uia/app/ApplicationEntry.h"
 
@@ -41,6 +45,27 @@ int main(int argc, char** argv) {
     // The simulated bus outlives the logic, whose worker and device use it.
     std::optional<Orv::SimulatedControllers> simulation;
     if (!line->simulated.empty()) simulation.emplace(line->simulated, line->timeScale);
+    // A log played back stands in for the bus; --usb-log records whatever bus is in place.
+    std::shared_ptr<Orv::Keel2::ReplayBus> replay;
+    std::shared_ptr<Orv::Keel2::UsbTransport> recorder;
+    if (line->replay) {
+        replay = Orv::Keel2::ReplayBus::load(*line->replay, error);
+        if (!replay) {
+            std::cerr << "lumo-updater: --replay " << error << "\n";
+            return CommandLine::kExitUsage;
+        }
+        Orv::GP::Clock::setSpeedUp(line->timeScale);
+        Orv::Keel2::UsbDfuDriver::useTransport(replay);
+    }
+    if (line->usbLog) {
+        recorder =
+            Orv::Keel2::RecordingUsbTransport::create(Orv::Keel2::UsbDfuDriver::transport(), *line->usbLog, error);
+        if (!recorder) {
+            std::cerr << "lumo-updater: --usb-log " << error << "\n";
+            return CommandLine::kExitUsage;
+        }
+        Orv::Keel2::UsbDfuDriver::useTransport(recorder);
+    }
     int exitCode = 0;
     if (line->action == CommandLine::eAction::eWizard) {
         Orv::WizardRunOptions options;
@@ -76,5 +101,11 @@ int main(int argc, char** argv) {
         simulation->writeRequestLog(log);
         if (!log) std::cerr << "lumo-updater: cannot write the request log to " << *line->simLog << "\n";
     }
+    if (replay) {
+        for (const std::string& divergence : replay->divergences()) {
+            std::cerr << "lumo-updater: the replay left its log: " << divergence << "\n";
+        }
+    }
+    if (replay || recorder) Orv::Keel2::UsbDfuDriver::useTransport(nullptr);
     return exitCode;
 }

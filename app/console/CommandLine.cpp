@@ -75,6 +75,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         } else if (option == "--sim-log") {
             line.simLog = value();
             if (!line.simLog) return std::nullopt;
+        } else if (option == "--usb-log" || option == "--replay") {
+            auto& file = option == "--usb-log" ? line.usbLog : line.replay;
+            file = value();
+            if (!file) return std::nullopt;
         } else if (option == "--serial") {
             line.serial = value();
             if (!line.serial) return std::nullopt;
@@ -99,9 +103,17 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         }
     }
     // Speeding up time or logging the simulator's requests makes sense only with simulated
-    // controllers: real hardware must get its full pauses.
-    if ((timeScaleGiven || line.simLog) && line.simulated.empty()) {
-        error = std::string(timeScaleGiven ? "--time-scale" : "--sim-log") + " needs --simulate";
+    // controllers or a replayed log: real hardware must get its full pauses.
+    if (line.replay && !line.simulated.empty()) {
+        error = "--replay cannot be combined with --simulate";
+        return std::nullopt;
+    }
+    if (line.simLog && line.simulated.empty()) {
+        error = "--sim-log needs --simulate";
+        return std::nullopt;
+    }
+    if (timeScaleGiven && line.simulated.empty() && !line.replay) {
+        error = "--time-scale needs --simulate or --replay";
         return std::nullopt;
     }
     // Screenshots and clicks come from the program only where nobody sees the window.
@@ -161,8 +173,10 @@ std::string CommandLine::usage() {
            "                     runtime-new-serial  comes back with another serial number\n"
            "                     variant-short       answers the variant request with 3 bytes\n"
            "                     bad-string-length   a string descriptor whose bLength is 1\n"
-           "  --time-scale N   run every pause and time-out N times faster (with --simulate)\n"
+           "  --time-scale N   run every pause and time-out N times faster (with --simulate or --replay)\n"
            "  --sim-log FILE   write the simulator's request log to FILE (with --simulate)\n"
+           "  --usb-log FILE   write every USB request and its answer to FILE, to be sent with a report\n"
+           "  --replay FILE    play a log written by --usb-log back instead of the USB bus\n"
            "\n"
            "Exit codes: 0 updated, 1 update failed, 2 nothing to do (up to date, or declined),\n"
            "3 no controller found, 64 bad command line.\n";

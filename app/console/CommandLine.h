@@ -10,9 +10,12 @@ namespace Orv {
 
 // The program's command line.
 //
-//   lumo-updater [--headless [--screenshot-dir DIR] [--about] [--click-through]] [--simulate [SPEC]]... [--time-scale
-//   N] lumo-updater --list-devices [--simulate [SPEC]]... lumo-updater --console [--yes] [--json] [--serial TEXT]
-//   [--simulate [SPEC]]... [--time-scale N] [--sim-log FILE] lumo-updater --udev-rule | --version | --help
+//   lumo-updater [--simulate [SPEC]]... [--time-scale N]
+//   lumo-updater --headless [--screenshot-dir DIR] [--about] [--click-through] [--simulate [SPEC]]...
+//   lumo-updater --list-devices [--simulate [SPEC]]...
+//   lumo-updater --console [--yes] [--json] [--serial TEXT] [--simulate [SPEC]]... [--time-scale N] [--sim-log FILE]
+//                [--usb-log FILE] [--replay FILE]
+//   lumo-updater --udev-rule | --version | --help
 class CommandLine {
 public:
     enum class eAction { eWizard, eHelp, eVersion, eListDevices, eConsole, eUdevRule };
@@ -24,6 +27,8 @@ public:
     std::vector<Keel2::SimDeviceConfig> simulated;
     double timeScale = 1.0;
     std::optional<std::string> simLog;
+    std::optional<std::string> usbLog;  // a replayable log of every USB request
+    std::optional<std::string> replay;  // a log played back instead of the bus
     std::optional<std::string> serial;
     bool json = false;
     bool yes = false;

@@ -2,14 +2,10 @@
 
 #include "keel2/drivers/UsbTransport.h"
 #include "keel2/drivers/sim/SimArdenQ32.h"
+#include "keel2/drivers/sim/SimPendingAnswers.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
-#include <thread>
 #include <vector>
 
 namespace Orv::Keel2 {
@@ -23,7 +19,6 @@ namespace Orv::Keel2 {
 class SimulatedBus : public UsbTransport, public std::enable_shared_from_this<SimulatedBus> {
 public:
     static std::shared_ptr<SimulatedBus> create();
-    ~SimulatedBus() override;
     SimulatedBus(const SimulatedBus&) = delete;
     SimulatedBus& operator=(const SimulatedBus&) = delete;
 
@@ -46,25 +41,11 @@ public:
     size_t pendingTransfers() const;
 
 private:
-    struct Pending {
-        const void* owner;
-        UsbTransferListener* listener;
-        UsbTransferStatus status;
-        uint32_t length;
-        std::optional<std::chrono::steady_clock::time_point> due;  // nothing: never answered
-    };
-
-    SimulatedBus();
-    void deliverLateAnswers();
+    SimulatedBus() = default;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
     std::vector<std::shared_ptr<SimArdenQ32>> m_ports;
-    std::map<uint64_t, Pending> m_pending;
-    uint64_t m_nextId = 1;
-    uint64_t m_delivering = 0;  // the late answer being delivered outside the lock
-    bool m_stopping = false;
-    std::thread m_timer;
+    SimPendingAnswers m_answers;
 };
 
 }  // namespace Orv::Keel2

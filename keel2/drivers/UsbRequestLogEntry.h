@@ -1,0 +1,55 @@
+#pragma once
+
+#include "gp/time/Clock.h"
+#include "keel2/drivers/UsbSetupPacket.h"
+#include "keel2/drivers/UsbTransferStatus.h"
+#include "keel2/drivers/UsbTransport.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Orv::Keel2 {
+
+// One line of a replayable request log: a device arriving on or leaving the bus as the host's
+// listing saw it, or one request with its setup packet, how it ended, after how long, and the
+// bytes the device answered. A request line starts as the simulator's request log does
+// ("sim-port1 DfuDownload block=12 length=64 result=ok"), so either log reads the same way;
+// keel2/drivers/sim/README.md describes the whole format.
+struct UsbRequestLogEntry {
+    enum class eKind { eArrived, eLeft, eRequest, eReset };
+    // How a request ended; a delayed answer is an ok one with its delay in `took`.
+    enum class eResult { eOk, eStall, eGone, eNoAnswer, eError };
+
+    eKind kind = eKind::eRequest;
+    std::string location;
+    GP::Clock::Duration at{};  // program time since the log began
+    // eArrived: the device as it was listed.
+    UsbDeviceSummary device;
+    // eRequest and eReset.
+    std::string request;  // control-code name: "DfuDownload", "GetDescriptor", "DfuReset", ...
+    UsbSetupPacket setup;
+    eResult result = eResult::eOk;
+    GP::Clock::Duration took{};  // from the submission to the answer
+    std::vector<uint8_t> data;   // device to host: the bytes answered
+    size_t lineNumber = 0;       // where a parsed entry stood in its log
+
+    static eResult resultOf(UsbTransferStatus status);
+    UsbTransferStatus transferStatus() const;
+    // The name of the control code whose request a setup packet is.
+    static const char* requestName(const UsbSetupPacket& setup);
+
+    std::string format() const;
+    // The request alone, as a host made it: location, name, block, length and setup packet.
+    std::string formatRequest() const;
+    // One line of a log; nothing for a blank or comment line, or when it is not understood
+    // (then `error` says why).
+    static std::optional<UsbRequestLogEntry> parse(std::string_view line, std::string& error);
+
+private:
+    std::string blockText() const;
+};
+
+}  // namespace Orv::Keel2
