@@ -19,6 +19,8 @@
 #include "uia/window/StandaloneWindow.h"
 #include "wisp/core/Window.h"
 
+#include "../PrivateRuntimeFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -44,19 +46,7 @@ constexpr auto kPatience = 60s;
 // A spot of the title panel, where the pointer rests without lighting up a button.
 constexpr GP::Point kRestingSpot{5, 5};
 
-// Each test process is its own running instance: a private runtime folder for its marker.
-class RuntimeFolder : public testing::Environment {
-public:
-    void SetUp() override {
-        char pattern[] = "/tmp/updater-window-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        path = pattern;
-        ::setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(path); }
-
-    static inline std::string path;
-};
+using RuntimeFolder = Testing::PrivateRuntimeFolder;
 
 [[maybe_unused]] testing::Environment* const g_runtimeFolder = testing::AddGlobalTestEnvironment(new RuntimeFolder);
 

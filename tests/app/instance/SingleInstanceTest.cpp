@@ -7,6 +7,8 @@
 #include "uia/app/IMainWindow.h"
 #include "uia/app/MessageLoop.h"
 
+#include "../PrivateRuntimeFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -30,20 +32,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* kAppId = "LumoUpdaterTest";
 
-// This process is the running instance for every test here. Its runtime folder is made once,
-// before the first check claims the lock and the socket in it.
-class RuntimeFolder : public testing::Environment {
-public:
-    void SetUp() override {
-        char pattern[] = "/tmp/single-instance-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        path = pattern;
-        ::setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(path); }
-
-    static inline std::string path;
-};
+using RuntimeFolder = Testing::PrivateRuntimeFolder;
 
 [[maybe_unused]] testing::Environment* const g_runtimeFolder = testing::AddGlobalTestEnvironment(new RuntimeFolder);
 
