@@ -105,7 +105,8 @@ UpdateWizardMainWidget::UpdateWizardMainWidget(const AppDescription& description
       m_appName(description.appName()),
       m_copyright(description.copyright()),
       m_version(description.version()),
-      m_contributorLines(description.contributorLines()) {
+      m_contributorLines(description.contributorLines()),
+      m_hasWorkerEnded(description.hasWorkerEnded()) {
     setup(eTopToBottom, InternedName("FirmwareUpdaterMainWidget"));
     buildTitlePanel();
     buildBodyPanel();
@@ -531,6 +532,12 @@ void UpdateWizardMainWidget::onTimer() {
 }
 
 void UpdateWizardMainWidget::checkWorker() {
+    // The worker marks its end after its result: a result still 0 after the end means it ended
+    // without one (it was stopped), and the download cannot have been completed.
+    if (m_updateResult.load() == UpdateResultCode::kRunning && m_hasWorkerEnded && m_hasWorkerEnded() &&
+        m_updateResult.load() == UpdateResultCode::kRunning) {
+        m_updateResult = UpdateResultCode::kDownloadFailed;
+    }
     const int32_t result = m_updateResult.load();
     if (result == UpdateResultCode::kRunning) {
         m_wheel->onTimer();

@@ -147,6 +147,7 @@ private:
     std::string m_copyright;
     std::string m_version;
     AppDescription::Contributors m_contributorLines;
+    AppDescription::Check m_hasWorkerEnded;
 
     AppDescription::Check m_findDevice;
     AppDescription::Check m_enterUpdateMode;

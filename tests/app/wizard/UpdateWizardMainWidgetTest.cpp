@@ -337,6 +337,7 @@ struct tErrorCase {
     const char* name;
     const char* controller;
     bool closeBeforeStart;  // the device closed before startUpdate, which then refuses
+    bool stopWorker;        // the worker stopped during the download, so it ends without a result
     int32_t code;
 };
 
@@ -353,6 +354,10 @@ TEST_P(WizardErrorTest, TheErrorScreenShowsTheCode) {
     plugInController(c.controller);
     start();
     click("FirmwareUpdaterButtonAction");
+    if (c.stopWorker) {
+        runUntilState(State::eUpdating);
+        logic.stopUpdate();
+    }
     runUntilState(State::eFailed);
     EXPECT_EQ(wizard->updateResult(), c.code);
     const std::string code = "(error " + std::to_string(c.code) + ")";
@@ -368,14 +373,16 @@ TEST_P(WizardErrorTest, TheErrorScreenShowsTheCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, WizardErrorTest,
-                         testing::Values(tErrorCase{"NotInDfuMode", "revision=0x0044", true,
+                         testing::Values(tErrorCase{"NotInDfuMode", "revision=0x0044", true, false,
                                                     UpdateResultCode::kNotInDfuMode},
                                          tErrorCase{"DownloadFailed", "revision=0x0044,fault=status-error@100", false,
-                                                    UpdateResultCode::kDownloadFailed},
+                                                    false, UpdateResultCode::kDownloadFailed},
                                          tErrorCase{"BackWithAnotherRevision", "revision=0x0044,after-revision=0x0044",
-                                                    false, UpdateResultCode::kDone},
+                                                    false, false, UpdateResultCode::kDone},
                                          tErrorCase{"UnknownVariant", "revision=0x0044,fault=variant-short", false,
-                                                    UpdateResultCode::kNoImageForVariant}),
+                                                    false, UpdateResultCode::kNoImageForVariant},
+                                         tErrorCase{"StoppedWithoutAResult", "revision=0x0044,busy=1,poll=1000", false,
+                                                    true, UpdateResultCode::kDownloadFailed}),
                          [](const testing::TestParamInfo<tErrorCase>& info) { return info.param.name; });
 
 TEST_F(WizardTest, AControllerThatStaysAwayIsWaitedForThenTheUserIsAsked) {
