@@ -74,7 +74,9 @@ void MultilineLabel::paint(PaintContext& context) {
     for (int32_t index = 0; index < lines; ++index) {
         const int32_t y = margin.top + index * step + offset;
         const GP::Rect rect{content.left, y, content.right, y + fontHeight};
-        if (!content.containsRect(rect)) {
+        // A line partly inside is drawn, clipped: sized to its lines, a label with a top margin has
+        // its last line end below the content area.
+        if (!content.intersects(rect)) {
             continue;
         }
         std::string shown(line(static_cast<size_t>(index)));

@@ -78,6 +78,27 @@ TEST_F(MultilineTest, SizeToLinesMakesTheHeightLinesTimesLineHeightAndSpacing) {
     EXPECT_EQ(label->height(), 40) << "the maximum height wins";
 }
 
+TEST_F(MultilineTest, SizedToItsLinesWithATopMarginEveryLineIsDrawn) {
+    const int32_t lineHeight = defaultFont()->lineHeight();
+    constexpr int32_t kTopMargin = 1;
+    auto label = build(200, "margin-top: 1px;", "one\ntwo");
+    label->setSizeToLines(true);
+    pane.relayout();
+    ASSERT_EQ(label->height(), 2 * lineHeight);
+    BackgroundDrawingCanvas canvas;
+    canvas.resize({200, 200});
+    pane.paint(canvas, GP::Region());
+    for (int32_t line = 0; line < 2; ++line) {
+        int inked = 0;
+        for (int32_t y = kTopMargin + line * lineHeight; y < std::min(label->height(), (line + 1) * lineHeight); ++y) {
+            for (int32_t x = 0; x < 200; ++x) {
+                inked += canvas.picture().pixelAt(x, y) != 0 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(inked, 0) << "line " << line;
+    }
+}
+
 TEST_F(MultilineTest, TooLittleHeightEndsTheLastVisibleLineWithDots) {
     const int32_t lineHeight = defaultFont()->lineHeight();
     // Two and a half lines: the second is the last one shown.
