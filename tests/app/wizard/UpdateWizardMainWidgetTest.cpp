@@ -16,6 +16,7 @@
 #include "uia/app/MessageLoop.h"
 #include "wisp/core/App.h"
 #include "wisp/core/Pane.h"
+#include "wisp/draw/BackgroundDrawingCanvas.h"
 #include "wisp/resources/ManagerContainer.h"
 #include "wisp/style/StyleManager.h"
 #include "wisp/style/StyleSheet.h"
@@ -527,6 +528,23 @@ TEST_F(WizardTest, MessagesOfOneAndOfThreeLinesAreCentredInTheInfoPanel) {
         const int32_t panelCentre = panel.paneRect().top + panel.height() / 2;
         EXPECT_LE(std::abs(labelCentre - panelCentre), 1);
         EXPECT_EQ(label.position(), (GP::Point{0, (panel.height() - label.height()) / 2 - label.margins().top}));
+        // Every line shows: some pixel of its band differs from the panel's background left of it.
+        Wisp::BackgroundDrawingCanvas canvas;
+        canvas.resize(pane.size());
+        pane.paint(canvas, GP::Region());
+        const GP::Rect area = label.paneRect();
+        const int32_t lineHeight = label.height() / static_cast<int32_t>(lines);
+        for (int32_t line = 0; line < static_cast<int32_t>(lines); ++line) {
+            const int32_t top = area.top + label.margins().top + line * lineHeight;
+            const uint32_t background = canvas.picture().pixelAt(area.left, top);
+            int inked = 0;
+            for (int32_t y = top; y < std::min(area.bottom, top + lineHeight); ++y) {
+                for (int32_t x = area.left; x < area.right; ++x) {
+                    inked += canvas.picture().pixelAt(x, y) != background ? 1 : 0;
+                }
+            }
+            EXPECT_GT(inked, 0) << "line " << line;
+        }
     };
     centred(1);
     plugInController("revision=0x0044,fault=detach-fails");
