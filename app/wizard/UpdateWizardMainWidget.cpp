@@ -16,6 +16,7 @@
 #include <boost/format.hpp>
 
 #include <algorithm>
+#include <array>
 
 namespace Orv {
 
@@ -96,6 +97,25 @@ std::shared_ptr<Button> addButton(Wisp::Widget& parent, std::string_view element
 }
 
 }  // namespace
+
+// Each screen, by the state it belongs to: what it shows, in this order; an empty or null entry
+// leaves that part as it was.
+const std::array<UpdateWizardMainWidget::tScreen, UpdateWizardMainWidget::kStateCount> UpdateWizardMainWidget::kScreens{
+    {
+        {WizardMessages::kConnect, eInfo, kRescanText, true, nullptr, "", false, false,
+         &UpdateWizardMainWidget::m_actionButton},
+        {WizardMessages::kNoNewerFirmware, eOk, nullptr, true, nullptr, kSuccess, true, false,
+         &UpdateWizardMainWidget::m_quitButton},
+        {WizardMessages::kUpdateAvailable, eInfo, kUpdateText, true, nullptr, kFail, true, false,
+         &UpdateWizardMainWidget::m_actionButton},
+        {WizardMessages::kUpdating, eInfo, nullptr, false, nullptr, kNeutral, false, true, nullptr},
+        {WizardMessages::kRetry, eError, kRetryText, true, nullptr, kNeutral, false, false,
+         &UpdateWizardMainWidget::m_actionButton},
+        {WizardMessages::kFinished, eOk, nullptr, true, kFinishText, kSuccess, false, false,
+         &UpdateWizardMainWidget::m_quitButton},
+        {WizardMessages::kError, eError, nullptr, true, nullptr, "", false, false,
+         &UpdateWizardMainWidget::m_quitButton},
+    }};
 
 UpdateWizardMainWidget::UpdateWizardMainWidget(const AppDescription& description)
     : m_deviceName(description.deviceName()),
@@ -272,113 +292,59 @@ void UpdateWizardMainWidget::markFocusButton(Button& button) {
     m_quitButton->setAttribute(kHasFocusAttribute, &button == m_quitButton.get() ? kTrue : kFalse);
 }
 
-// Buttons do not fit their size to the text: the stylesheet gives both their size, so a new text
-// needs no new measure.
-void UpdateWizardMainWidget::setButtonText(Button& button, std::string text) { button.setText(std::move(text)); }
-
-void UpdateWizardMainWidget::showActionButton(std::string text) {
-    setButtonText(*m_actionButton, std::move(text));
-    m_actionButton->setVisible(true);
-}
-
-void UpdateWizardMainWidget::hideActionButton() {
-    setButtonText(*m_actionButton, kHiddenActionText);
-    m_actionButton->setVisible(false);
-}
-
-void UpdateWizardMainWidget::setInstalledState(std::string_view state) {
-    m_installedValue->setAttribute(kStateAttribute, std::string(state));
-}
-
 // The status icon shown and the wheel stopped, as every screen but the updating one has them.
 void UpdateWizardMainWidget::showIdle() {
     m_statusIcon->setVisible(true);
     m_wheel->stop();
 }
 
-void UpdateWizardMainWidget::showConnectScreen() {
-    Keel2::USBDeviceInfo info;
-    std::string installed;
-    std::string newest;
-    bool updateAvailable = false;
-    m_readFirmwareInfo(info, installed, newest, updateAvailable);
-    m_installedValue->setText(kUnknownValue);
-    m_serialNumberValue->setText(kUnknownValue);
-    m_newestValue->setText(newest);
-
-    showInfoMessage(WizardMessages::kConnect);
-    showActionButton(kRescanText);
-    m_quitButton->setVisible(true);
-    showIdle();
-    markFocusButton(*m_actionButton);
+void UpdateWizardMainWidget::showScreen(eState state) {
+    const tScreen& screen = kScreens.at(static_cast<size_t>(state));
+    if (state == eNoDevice) {
+        // Nothing is known of a controller yet, but the revision this program brings.
+        const tFirmwareInfo read = readFirmwareInfo();
+        m_installedValue->setText(kUnknownValue);
+        m_serialNumberValue->setText(kUnknownValue);
+        m_newestValue->setText(read.newest);
+    }
+    showMessage(screen.presenter, screen.message);
+    // Labels and buttons keep the size the stylesheet gives them, so a new text needs no new
+    // measure; setText redraws only a text that changed.
+    m_actionButton->setText(screen.actionText != nullptr ? screen.actionText : kHiddenActionText);
+    m_actionButton->setVisible(screen.actionText != nullptr);
+    m_quitButton->setVisible(screen.quitShown);
+    if (screen.quitText != nullptr) {
+        m_quitButton->setText(screen.quitText);
+    }
+    if (!screen.installedState.empty()) {
+        m_installedValue->setAttribute(kStateAttribute, std::string(screen.installedState));
+    }
+    if (screen.hidesDeviceOverlay) {
+        m_deviceImageOverlay->setVisible(false);
+    }
+    if (screen.spins) {
+        m_statusIcon->setVisible(false);
+        m_wheel->start();
+    } else {
+        showIdle();
+    }
+    if (screen.focus != nullptr) {
+        markFocusButton(*(this->*screen.focus));
+    }
 }
 
-void UpdateWizardMainWidget::showNoNewerFirmwareScreen() {
-    showOkMessage(WizardMessages::kNoNewerFirmware);
-    hideActionButton();
-    m_quitButton->setVisible(true);
-    setInstalledState(kSuccess);
-    m_deviceImageOverlay->setVisible(false);
-    showIdle();
-    markFocusButton(*m_quitButton);
-}
-
-void UpdateWizardMainWidget::showUpdateAvailableScreen() {
-    showInfoMessage(WizardMessages::kUpdateAvailable);
-    showActionButton(kUpdateText);
-    m_quitButton->setVisible(true);
-    setInstalledState(kFail);
-    m_deviceImageOverlay->setVisible(false);
-    showIdle();
-    markFocusButton(*m_actionButton);
-}
-
-void UpdateWizardMainWidget::showUpdatingScreen() {
-    showInfoMessage(WizardMessages::kUpdating);
-    hideActionButton();
-    m_quitButton->setVisible(false);
-    setInstalledState(kNeutral);
-    m_statusIcon->setVisible(false);
-    m_wheel->start();
-}
-
-void UpdateWizardMainWidget::showRetryScreen() {
-    showErrorMessage(WizardMessages::kRetry);
-    showActionButton(kRetryText);
-    m_quitButton->setVisible(true);
-    setInstalledState(kNeutral);
-    showIdle();
-    markFocusButton(*m_actionButton);
-}
-
-void UpdateWizardMainWidget::showFinishedScreen() {
-    showOkMessage(WizardMessages::kFinished);
-    hideActionButton();
-    setButtonText(*m_quitButton, kFinishText);
-    m_quitButton->setVisible(true);
-    setInstalledState(kSuccess);
-    showIdle();
-    markFocusButton(*m_quitButton);
-}
-
-void UpdateWizardMainWidget::showErrorScreen() {
-    showErrorMessage(WizardMessages::kError);
-    hideActionButton();
-    m_quitButton->setVisible(true);
-    showIdle();
-    markFocusButton(*m_quitButton);
+UpdateWizardMainWidget::tFirmwareInfo UpdateWizardMainWidget::readFirmwareInfo() const {
+    tFirmwareInfo read;
+    m_readFirmwareInfo(read.info, read.installed, read.newest, read.updateAvailable);
+    return read;
 }
 
 bool UpdateWizardMainWidget::showWhatWasRead() {
-    Keel2::USBDeviceInfo info;
-    std::string installed;
-    std::string newest;
-    bool updateAvailable = false;
-    m_readFirmwareInfo(info, installed, newest, updateAvailable);
-    m_serialNumberValue->setText(info.serialNumber);
-    m_installedValue->setText(installed);
-    m_newestValue->setText(newest);
-    return updateAvailable;
+    const tFirmwareInfo read = readFirmwareInfo();
+    m_serialNumberValue->setText(read.info.serialNumber);
+    m_installedValue->setText(read.installed);
+    m_newestValue->setText(read.newest);
+    return read.updateAvailable;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -397,12 +363,16 @@ void UpdateWizardMainWidget::setWorkflow(AppDescription::Check findDevice, AppDe
         GP::DeviceNotifications::addListener(this);
         m_listening = true;
     }
-    showConnectScreen();
-    setWizardState(eNoDevice);
+    enterState(eNoDevice);
     onAction();
 }
 
-void UpdateWizardMainWidget::setWizardState(int32_t state) { m_wizardState = state; }
+void UpdateWizardMainWidget::enterState(eState state) {
+    showScreen(state);
+    setWizardState(state);
+}
+
+void UpdateWizardMainWidget::setWizardState(eState state) { m_wizardState = state; }
 
 void UpdateWizardMainWidget::onAction() {
     if (m_call.busy()) {
@@ -454,41 +424,29 @@ void UpdateWizardMainWidget::finishCall(bool succeeded) {
     switch (pending) {
     case eSearch:
         if (succeeded && showWhatWasRead()) {
-            showUpdateAvailableScreen();
-            setWizardState(eUpdateAvailable);
+            enterState(eUpdateAvailable);
         } else if (succeeded) {
-            showNoNewerFirmwareScreen();
-            setWizardState(eUpToDate);
+            enterState(eUpToDate);
         } else if (m_arrivalPending) {
             setTimer(kArrivalSettleTicks);
         }
         break;
     case eEnterUpdateMode:
-        if (succeeded) {
-            showUpdatingScreen();
-            setWizardState(eUpdating);
-            startDownload();
-        } else {
-            showRetryScreen();
-            setWizardState(eEnterUpdateModeFailed);
-        }
-        break;
     case eRetryUpdateMode:
         if (succeeded) {
-            showUpdatingScreen();
-            setWizardState(eUpdating);
+            enterState(eUpdating);
             startDownload();
+        } else if (pending == eEnterUpdateMode) {
+            enterState(eEnterUpdateModeFailed);
         }
         break;
     case eReconnectSearch:
         if (succeeded) {
             showWhatWasRead();
             if (m_installedValue->text() == m_newestValue->text()) {
-                showFinishedScreen();
-                setWizardState(eFinished);
+                enterState(eFinished);
             } else {
-                showErrorScreen();
-                setWizardState(eFailed);
+                enterState(eFailed);
             }
         } else {
             reconnectFailed();
@@ -508,8 +466,7 @@ void UpdateWizardMainWidget::startDownload() {
     if (m_updateResult.load() == UpdateResultCode::kRunning) {
         m_updateResult = UpdateResultCode::kNotInDfuMode;
     }
-    showErrorScreen();
-    setWizardState(eFailed);
+    enterState(eFailed);
 }
 
 void UpdateWizardMainWidget::onTimer() {
@@ -543,8 +500,7 @@ void UpdateWizardMainWidget::checkWorker() {
         m_wheel->onTimer();
         setTimer(kWorkerPollTicks);
     } else if (result < 0) {
-        showErrorScreen();
-        setWizardState(eFailed);
+        enterState(eFailed);
     } else {
         startCall(eReconnectSearch, m_findDevice);
     }
@@ -572,8 +528,7 @@ void UpdateWizardMainWidget::askToWaitLonger() {
         setTimer(kReconnectPollTicks);
     } else {
         m_updateResult = UpdateResultCode::kDone;
-        showErrorScreen();
-        setWizardState(eFailed);
+        enterState(eFailed);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "gp/notify/DeviceNotificationListener.h"
 #include "wisp/widgets/Bar.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -102,32 +103,45 @@ private:
                                                 std::string_view captionStyle, std::string caption);
 
     // --- Screens --------------------------------------------------------------------------------
-    void showConnectScreen();
-    void showNoNewerFirmwareScreen();
-    void showUpdateAvailableScreen();
-    void showUpdatingScreen();
-    void showRetryScreen();
-    void showFinishedScreen();
-    void showErrorScreen();
+    // What one screen shows; kScreens holds them by state.
+    struct tScreen {
+        std::string_view message;
+        ePresenter presenter;
+        const char* actionText;  // null: the Action button hidden
+        bool quitShown;
+        const char* quitText;  // null: unchanged
+        std::string_view installedState;
+        bool hidesDeviceOverlay;
+        bool spins;  // the wheel turning instead of the status icon
+        std::shared_ptr<Wisp::Button> UpdateWizardMainWidget::*focus;
+    };
+    // The values the logic reads from the controller (nothing but the newest revision without one).
+    struct tFirmwareInfo {
+        Keel2::USBDeviceInfo info;
+        std::string installed;
+        std::string newest;
+        bool updateAvailable = false;
+    };
+    static constexpr size_t kStateCount = eFailed + 1;
+    static const std::array<tScreen, kStateCount> kScreens;
+
+    // Shows the state's screen, then moves to the state.
+    void enterState(eState state);
+    void showScreen(eState state);
     void showMessage(ePresenter presenter, std::string_view text);
     void showInfoMessage(std::string_view text) { showMessage(eInfo, text); }
-    void showOkMessage(std::string_view text) { showMessage(eOk, text); }
-    void showErrorMessage(std::string_view text) { showMessage(eError, text); }
     // The text with the device name, the update result and the product name filled in.
     std::string message(std::string_view text) const;
     void markFocusButton(Wisp::Button& button);
-    void showActionButton(std::string text);
-    void hideActionButton();
-    void setButtonText(Wisp::Button& button, std::string text);
-    void setInstalledState(std::string_view state);
     void showIdle();
+    tFirmwareInfo readFirmwareInfo() const;
     // Reads the controller's identity and revisions into the value labels; true when the
     // controller's firmware is older than the one this program carries.
     bool showWhatWasRead();
 
     // --- Workflow -------------------------------------------------------------------------------
     // The one place where the state changes.
-    void setWizardState(int32_t state);
+    void setWizardState(eState state);
     void startDownload();
     void checkWorker();
     void reconnectFailed();
