@@ -405,13 +405,15 @@ void UpdateWizardMainWidget::onQuit() {
 }
 
 void UpdateWizardMainWidget::startCall(ePendingCall pending, AppDescription::Check call) {
+    if (!m_call.start(std::move(call))) {
+        return;  // a call still runs: its answer is handled first (callers check, so never here)
+    }
     m_pendingCall = pending;
     m_callStartedWheel = !m_wheel->spinning();
     if (m_callStartedWheel) {
         m_statusIcon->setVisible(false);
         m_wheel->start();
     }
-    m_call.start(std::move(call));
     setTimer(kWorkerPollTicks);
 }
 

@@ -195,6 +195,12 @@ protected:
         return dynamic_cast<SpinningProgressWheel&>(*widget("FirmwareUpdaterSpinningProgressWheel"));
     }
     bool quitting() { return UIA::currentApplication()->isQuitting(); }
+    // Runs what other threads posted to the UI thread; the function posted here last makes sure
+    // the pass has something to run.
+    static void runPostedFunctions() {
+        UIA::currentApplication()->postToUiThread([] {});
+        UIA::MessageLoop::current().runOnePass();
+    }
 
     // Plugs in a controller with the default revision after a flash.
     std::shared_ptr<Keel2::SimArdenQ32> plugInController(std::string_view description = "") {
@@ -422,7 +428,7 @@ TEST_F(WizardTest, AControllerPluggedInOnTheConnectScreenIsLookedForWithoutAClic
     GP::DeviceChangeMessage arrival;
     arrival.payload = GP::DeviceInterfaceBroadcast{GP::kVendorDfuInterfaceClass, paths.front()};
     GP::DeviceNotifications::deliver(arrival);
-    UIA::MessageLoop::current().runOnePass();  // the arrival reaches the UI thread
+    runPostedFunctions();
     for (int n = 0; n < UpdateWizardMainWidget::kArrivalSettleTicks; ++n) {
         tick();
     }
@@ -431,7 +437,7 @@ TEST_F(WizardTest, AControllerPluggedInOnTheConnectScreenIsLookedForWithoutAClic
     EXPECT_EQ(searches, 2);
 
     GP::DeviceNotifications::deliver(arrival);
-    UIA::MessageLoop::current().runOnePass();
+    runPostedFunctions();
     for (int n = 0; n < 2 * UpdateWizardMainWidget::kArrivalSettleTicks; ++n) {
         tick();
     }
