@@ -300,6 +300,12 @@ TEST_F(WizardTest, AnUpdateRunsToTheFinishedScreenWithQuitHiddenAndIgnoredMeanwh
     EXPECT_EQ(attributeOf(value(1), "state"), "neutral");
     wizard->onQuit();
     EXPECT_FALSE(quitting()) << "Quit is ignored while updating";
+    wizard->showAbout();
+    const int32_t ticksBefore = wheel().tickCount();
+    tick();
+    tick();
+    EXPECT_EQ(wheel().tickCount(), ticksBefore + 2) << "the wheel turns under the About overlay";
+    click("FirmwareUpdaterOverlay");
 
     runUntilState(State::eFinished);
     EXPECT_EQ(message(), "The firmware of your Arden Q32 was successfully updated.");
