@@ -3,10 +3,6 @@
 #include "app/logic/WizardMessages.h"
 #include "app/wizard/SpinningProgressWheel.h"
 #include "gp/common/MessageBox.h"
-#include "gp/notify/DeviceNotifications.h"
-#include "keel2/DeviceIdentity.h"
-#include "keel2/ProductIds.h"
-#include "keel2/WideText.h"
 #include "uia/app/AppModule.h"
 #include "uia/app/Application.h"
 #include "wisp/widgets/Button.h"
@@ -133,13 +129,9 @@ UpdateWizardMainWidget::UpdateWizardMainWidget(const AppDescription& description
     buildOverlay();
 }
 
-UpdateWizardMainWidget::~UpdateWizardMainWidget() {
-    // Once this returns no broadcast reaches the wizard; the call on the helper thread, if one
-    // runs, is waited for by m_call's destructor before the widgets and operations go.
-    if (m_listening) {
-        GP::DeviceNotifications::removeListener(this);
-    }
-}
+// The arrival listener goes first, then the call on the helper thread, if one runs, is waited
+// for (m_call) before the widgets and the operations go.
+UpdateWizardMainWidget::~UpdateWizardMainWidget() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Building
@@ -359,9 +351,8 @@ void UpdateWizardMainWidget::setWorkflow(AppDescription::Check findDevice, AppDe
     m_reenterUpdateMode = std::move(reenterUpdateMode);
     m_startUpdate = std::move(startUpdate);
     m_readFirmwareInfo = std::move(readFirmwareInfo);
-    if (!m_listening) {
-        GP::DeviceNotifications::addListener(this);
-        m_listening = true;
+    if (!m_arrivals) {
+        m_arrivals = std::make_unique<ControllerArrivalListener>([this] { onControllerArrived(); });
     }
     enterState(eNoDevice);
     onAction();
@@ -542,29 +533,6 @@ void UpdateWizardMainWidget::onControllerArrived() {
     if (!m_call.busy()) {
         setTimer(kArrivalSettleTicks);
     }
-}
-
-void UpdateWizardMainWidget::onDeviceInterfaceChange(int removed, const GP::DeviceInterfaceBroadcast& broadcast) {
-    if (removed != 0) {
-        return;
-    }
-    const Keel2::USBDeviceInfo arrived =
-        Keel2::DeviceIdentity::parsePathIdentity(Keel2::WideText::lowerCase(broadcast.deviceName));
-    if (arrived.vendorId != Keel2::kVendorId) {
-        return;
-    }
-    UIA::Application* application = UIA::currentApplication();
-    if (application == nullptr) {
-        return;
-    }
-    // The broadcast comes on the monitor's thread: the wizard hears of it on the UI thread, if it
-    // still exists then.
-    std::weak_ptr<Wisp::Widget> self = weak_from_this();
-    application->postToUiThread([self] {
-        if (std::shared_ptr<Wisp::Widget> wizard = self.lock()) {
-            static_cast<UpdateWizardMainWidget&>(*wizard).onControllerArrived();
-        }
-    });
 }
 
 }  // namespace Orv

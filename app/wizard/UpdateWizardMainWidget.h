@@ -3,7 +3,7 @@
 #include "app/description/AppDescription.h"
 #include "app/logic/UpdateResult.h"
 #include "app/wizard/BackgroundCall.h"
-#include "gp/notify/DeviceNotificationListener.h"
+#include "app/wizard/ControllerArrivalListener.h"
 #include "wisp/widgets/Bar.h"
 
 #include <array>
@@ -32,8 +32,8 @@ class SpinningProgressWheel;
 // The searches and the switch into update mode can take many seconds: they run on a helper
 // thread while the wheel turns and both buttons are ignored. Destroying the wizard waits for a
 // call still running. On the connect screen a controller plugged in starts the same search as
-// RESCAN. UI thread only, except the device-change listener.
-class UpdateWizardMainWidget : public Wisp::Bar, private GP::DeviceNotificationListener {
+// RESCAN. UI thread only.
+class UpdateWizardMainWidget : public Wisp::Bar {
 public:
     // The states; wizardState() is one of them.
     enum eState : int32_t {
@@ -150,7 +150,6 @@ private:
     void startCall(ePendingCall pending, AppDescription::Check call);
     void finishCall(bool succeeded);
     void onControllerArrived();
-    void onDeviceInterfaceChange(int removed, const GP::DeviceInterfaceBroadcast& broadcast) override;
 
     // Copies of the description's texts.
     std::string m_deviceName;
@@ -191,7 +190,7 @@ private:
     bool m_callStartedWheel = false;
     // A controller arrived on the connect screen and is to be looked for.
     bool m_arrivalPending = false;
-    bool m_listening = false;
+    std::unique_ptr<ControllerArrivalListener> m_arrivals;
 };
 
 }  // namespace Orv
