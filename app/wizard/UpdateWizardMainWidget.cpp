@@ -92,6 +92,16 @@ std::shared_ptr<Button> addButton(Wisp::Widget& parent, std::string_view element
     return button;
 }
 
+// Runs `action` when the button is clicked. GCC 12 at -O2 with the sanitizers takes the unset
+// group of an ungrouped slot in Boost.Signals2 for an uninitialised read; the slot is ungrouped
+// on purpose, so the warning is silenced here, once.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+void onClick(Button& button, std::function<void()> action) {
+    button.clicked.connect([action = std::move(action)](const Wisp::ButtonImpl::tSignalData*) { action(); });
+}
+#pragma GCC diagnostic pop
+
 }  // namespace
 
 // Each screen, by the state it belongs to: what it shows, in this order; an empty or null entry
@@ -141,7 +151,7 @@ void UpdateWizardMainWidget::buildTitlePanel() {
     addLabel(*title, "FirmwareUpdaterTitlePanelHeadline", m_appName);
     auto about =
         addButton(*title, "FirmwareUpdaterTitlePanelAbout", kAboutText, InternedName("FirmwareUpdaterTitlePanelAbout"));
-    about->clicked.connect([this](const Wisp::ButtonImpl::tSignalData*) { showAbout(); });
+    onClick(*about, [this] { showAbout(); });
 }
 
 void UpdateWizardMainWidget::buildBodyPanel() {
@@ -192,16 +202,16 @@ void UpdateWizardMainWidget::buildInfoPanel(Bar& body) {
 void UpdateWizardMainWidget::buildButtonPanel(Bar& body) {
     auto buttons = addBar(body, "FirmwareUpdaterButtonPanel", eRightToLeft, kPanelStyle);
     m_actionButton = addButton(*buttons, "FirmwareUpdaterButtonAction", kFirstActionText);
-    m_actionButton->clicked.connect([this](const Wisp::ButtonImpl::tSignalData*) { onAction(); });
+    onClick(*m_actionButton, [this] { onAction(); });
     m_quitButton = addButton(*buttons, "FirmwareUpdaterButtonQuit", kQuitText);
-    m_quitButton->clicked.connect([this](const Wisp::ButtonImpl::tSignalData*) { onQuit(); });
+    onClick(*m_quitButton, [this] { onQuit(); });
 }
 
 void UpdateWizardMainWidget::buildOverlay() {
     m_overlay = addButton(*this, "FirmwareUpdaterOverlay", "");
     m_overlay->setPositioned(true);
     m_overlay->setVisible(false);
-    m_overlay->clicked.connect([this](const Wisp::ButtonImpl::tSignalData*) { m_overlay->setVisible(false); });
+    onClick(*m_overlay, [this] { m_overlay->setVisible(false); });
 
     auto panel = addBar(*m_overlay, "FirmwareUpdaterOverlayPanel", eTopToBottom, kPanelStyle);
     panel->setEnabled(false);
