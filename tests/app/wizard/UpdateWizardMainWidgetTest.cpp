@@ -558,12 +558,11 @@ TEST_F(WizardTest, MessagesOfOneAndOfThreeLinesAreCentredInTheInfoPanel) {
             EXPECT_GT(inked, 0) << "line " << line;
         }
     };
+    // Line feeds fix the number of lines whatever the font's widths.
+    label.setText("Connect");
+    tick();
     centred(1);
-    plugInController("revision=0x0044,fault=detach-fails");
-    click("FirmwareUpdaterButtonAction");
-    settle();
-    click("FirmwareUpdaterButtonAction");
-    runUntilState(State::eEnterUpdateModeFailed);
+    label.setText("Your controller\nfailed to boot\ninto update mode.");
     tick();
     centred(3);
 }
