@@ -11,7 +11,8 @@ AppDescription::AppDescription(std::string deviceName, std::string productCode, 
                                Contributors contributorLines, std::string appId, std::string knowledgeBaseAddress,
                                std::string webSiteAddress, Check findDevice, Check enterUpdateMode,
                                Check reenterUpdateMode, StartUpdate startUpdate, ReadFirmwareInfo readFirmwareInfo,
-                               Check isUpdateRunning, WindowCreated onWindowCreated, Action stopUpdate)
+                               Check isUpdateRunning, WindowCreated onWindowCreated, Action stopUpdate,
+                               Check hasWorkerEnded)
     : m_deviceName(std::move(deviceName)),
       m_productCode(std::move(productCode)),
       m_productCode2(std::move(productCode2)),
@@ -31,7 +32,8 @@ AppDescription::AppDescription(std::string deviceName, std::string productCode, 
       m_readFirmwareInfo(std::move(readFirmwareInfo)),
       m_isUpdateRunning(std::move(isUpdateRunning)),
       m_onWindowCreated(std::move(onWindowCreated)),
-      m_stopUpdate(std::move(stopUpdate)) {
+      m_stopUpdate(std::move(stopUpdate)),
+      m_hasWorkerEnded(std::move(hasWorkerEnded)) {
     std::string programVersion;
     if (UIA::versionString(programVersion)) {
         m_version = std::move(programVersion);

@@ -30,13 +30,14 @@ public:
     static constexpr const char* kBuiltInVersion = "3.17.0";
 
     // The window title is a copy of `productName`; `version` is replaced by the program's
-    // "FileVersion" when the program carries one.
+    // "FileVersion" when the program carries one. Without `hasWorkerEnded` a front end cannot
+    // tell a worker that ended without a result from one that still runs.
     AppDescription(std::string deviceName, std::string productCode, std::string productCode2, std::string productName,
                    std::string appName, std::string copyright, std::string version, Contributors contributorLines,
                    std::string appId, std::string knowledgeBaseAddress, std::string webSiteAddress, Check findDevice,
                    Check enterUpdateMode, Check reenterUpdateMode, StartUpdate startUpdate,
                    ReadFirmwareInfo readFirmwareInfo, Check isUpdateRunning, WindowCreated onWindowCreated,
-                   Action stopUpdate);
+                   Action stopUpdate, Check hasWorkerEnded = {});
 
     const std::string& deviceName() const { return m_deviceName; }
     const std::string& productCode() const { return m_productCode; }
@@ -60,6 +61,8 @@ public:
     const Check& isUpdateRunning() const { return m_isUpdateRunning; }
     const WindowCreated& onWindowCreated() const { return m_onWindowCreated; }
     const Action& stopUpdate() const { return m_stopUpdate; }
+    // Never waits: whether the last update's worker has ended, written result or not.
+    const Check& hasWorkerEnded() const { return m_hasWorkerEnded; }
 
 private:
     std::string m_deviceName;
@@ -82,6 +85,7 @@ private:
     Check m_isUpdateRunning;
     WindowCreated m_onWindowCreated;
     Action m_stopUpdate;
+    Check m_hasWorkerEnded;
 };
 
 }  // namespace Orv

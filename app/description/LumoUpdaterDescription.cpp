@@ -27,7 +27,8 @@ std::unique_ptr<AppDescription> makeLumoUpdaterDescription(LumoUpdaterUpgradeLog
             logic.readFirmwareInfo(info, installed, newest, updateAvailable);
         },
         [&logic] { return logic.isUpdateRunning(); },
-        [&logic](UIA::MainWindow* window) { logic.onWindowCreated(window); }, [&logic] { logic.stopUpdate(); });
+        [&logic](UIA::MainWindow* window) { logic.onWindowCreated(window); }, [&logic] { logic.stopUpdate(); },
+        [&logic] { return logic.hasWorkerEnded(); });
 }
 
 }  // namespace Orv

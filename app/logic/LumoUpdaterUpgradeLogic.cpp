@@ -139,8 +139,16 @@ bool LumoUpdaterUpgradeLogic::startUpdate(UpdateResult& result) {
     }
     result = UpdateResultCode::kRunning;
     m_imageSize = 0;
+    m_workerEnded = false;
     try {
-        m_worker = boost::thread([this, &result] { runUpdate(result); });
+        m_worker = boost::thread([this, &result] {
+            // Marks the end however the worker leaves, a stop request included, after its result.
+            struct tEndMark {
+                std::atomic<bool>& ended;
+                ~tEndMark() { ended = true; }
+            } endMark{m_workerEnded};
+            runUpdate(result);
+        });
     } catch (const boost::thread_resource_error&) {
         result = UpdateResultCode::kWorkerNotStarted;
         return false;

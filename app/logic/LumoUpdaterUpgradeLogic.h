@@ -44,6 +44,9 @@ public:
     bool startUpdate(UpdateResult& result);
     void runUpdate(UpdateResult& result);
     bool isUpdateRunning();
+    // Whether the worker of the last startUpdate has ended, written result or not. Never waits,
+    // so a front end may ask on every tick; false before any update.
+    bool hasWorkerEnded() const { return m_workerEnded.load(); }
     void stopUpdate();
     void onWindowCreated(void* window);
 
@@ -74,6 +77,7 @@ private:
     std::optional<std::string> m_chosenSerial;
     bool m_openedInThisSearch = false;
     std::atomic<uint32_t> m_imageSize{0};
+    std::atomic<bool> m_workerEnded{false};
 };
 
 }  // namespace Orv

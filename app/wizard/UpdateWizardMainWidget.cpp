@@ -3,10 +3,6 @@
 #include "app/logic/WizardMessages.h"
 #include "app/wizard/SpinningProgressWheel.h"
 #include "gp/common/MessageBox.h"
-#include "gp/notify/DeviceNotifications.h"
-#include "keel2/DeviceIdentity.h"
-#include "keel2/ProductIds.h"
-#include "keel2/WideText.h"
 #include "uia/app/AppModule.h"
 #include "uia/app/Application.h"
 #include "wisp/widgets/Button.h"
@@ -16,6 +12,7 @@
 #include <boost/format.hpp>
 
 #include <algorithm>
+#include <array>
 
 namespace Orv {
 
@@ -95,7 +92,36 @@ std::shared_ptr<Button> addButton(Wisp::Widget& parent, std::string_view element
     return button;
 }
 
+// Runs `action` when the button is clicked. GCC 12 at -O2 with the sanitizers takes the unset
+// group of an ungrouped slot in Boost.Signals2 for an uninitialised read; the slot is ungrouped
+// on purpose, so the warning is silenced here, once.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+void onClick(Button& button, std::function<void()> action) {
+    button.clicked.connect([action = std::move(action)](const Wisp::ButtonImpl::tSignalData*) { action(); });
+}
+#pragma GCC diagnostic pop
+
 }  // namespace
+
+// Each screen, by the state it belongs to: what it shows, in this order; an empty or null entry
+// leaves that part as it was.
+const std::array<UpdateWizardMainWidget::tScreen, UpdateWizardMainWidget::kStateCount> UpdateWizardMainWidget::kScreens{
+    {
+        {WizardMessages::kConnect, eInfo, kRescanText, true, nullptr, "", false, false,
+         &UpdateWizardMainWidget::m_actionButton},
+        {WizardMessages::kNoNewerFirmware, eOk, nullptr, true, nullptr, kSuccess, true, false,
+         &UpdateWizardMainWidget::m_quitButton},
+        {WizardMessages::kUpdateAvailable, eInfo, kUpdateText, true, nullptr, kFail, true, false,
+         &UpdateWizardMainWidget::m_actionButton},
+        {WizardMessages::kUpdating, eInfo, nullptr, false, nullptr, kNeutral, false, true, nullptr},
+        {WizardMessages::kRetry, eError, kRetryText, true, nullptr, kNeutral, false, false,
+         &UpdateWizardMainWidget::m_actionButton},
+        {WizardMessages::kFinished, eOk, nullptr, true, kFinishText, kSuccess, false, false,
+         &UpdateWizardMainWidget::m_quitButton},
+        {WizardMessages::kError, eError, nullptr, true, nullptr, "", false, false,
+         &UpdateWizardMainWidget::m_quitButton},
+    }};
 
 UpdateWizardMainWidget::UpdateWizardMainWidget(const AppDescription& description)
     : m_deviceName(description.deviceName()),
@@ -105,20 +131,17 @@ UpdateWizardMainWidget::UpdateWizardMainWidget(const AppDescription& description
       m_appName(description.appName()),
       m_copyright(description.copyright()),
       m_version(description.version()),
-      m_contributorLines(description.contributorLines()) {
+      m_contributorLines(description.contributorLines()),
+      m_hasWorkerEnded(description.hasWorkerEnded()) {
     setup(eTopToBottom, InternedName("FirmwareUpdaterMainWidget"));
     buildTitlePanel();
     buildBodyPanel();
     buildOverlay();
 }
 
-UpdateWizardMainWidget::~UpdateWizardMainWidget() {
-    // Once this returns no broadcast reaches the wizard; the call on the helper thread, if one
-    // runs, is waited for by m_call's destructor before the widgets and operations go.
-    if (m_listening) {
-        GP::DeviceNotifications::removeListener(this);
-    }
-}
+// The arrival listener goes first, then the call on the helper thread, if one runs, is waited
+// for (m_call) before the widgets and the operations go.
+UpdateWizardMainWidget::~UpdateWizardMainWidget() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Building
@@ -128,7 +151,7 @@ void UpdateWizardMainWidget::buildTitlePanel() {
     addLabel(*title, "FirmwareUpdaterTitlePanelHeadline", m_appName);
     auto about =
         addButton(*title, "FirmwareUpdaterTitlePanelAbout", kAboutText, InternedName("FirmwareUpdaterTitlePanelAbout"));
-    about->clicked.connect([this](const Wisp::ButtonImpl::tSignalData*) { showAbout(); });
+    onClick(*about, [this] { showAbout(); });
 }
 
 void UpdateWizardMainWidget::buildBodyPanel() {
@@ -179,16 +202,16 @@ void UpdateWizardMainWidget::buildInfoPanel(Bar& body) {
 void UpdateWizardMainWidget::buildButtonPanel(Bar& body) {
     auto buttons = addBar(body, "FirmwareUpdaterButtonPanel", eRightToLeft, kPanelStyle);
     m_actionButton = addButton(*buttons, "FirmwareUpdaterButtonAction", kFirstActionText);
-    m_actionButton->clicked.connect([this](const Wisp::ButtonImpl::tSignalData*) { onAction(); });
+    onClick(*m_actionButton, [this] { onAction(); });
     m_quitButton = addButton(*buttons, "FirmwareUpdaterButtonQuit", kQuitText);
-    m_quitButton->clicked.connect([this](const Wisp::ButtonImpl::tSignalData*) { onQuit(); });
+    onClick(*m_quitButton, [this] { onQuit(); });
 }
 
 void UpdateWizardMainWidget::buildOverlay() {
     m_overlay = addButton(*this, "FirmwareUpdaterOverlay", "");
     m_overlay->setPositioned(true);
     m_overlay->setVisible(false);
-    m_overlay->clicked.connect([this](const Wisp::ButtonImpl::tSignalData*) { m_overlay->setVisible(false); });
+    onClick(*m_overlay, [this] { m_overlay->setVisible(false); });
 
     auto panel = addBar(*m_overlay, "FirmwareUpdaterOverlayPanel", eTopToBottom, kPanelStyle);
     panel->setEnabled(false);
@@ -273,113 +296,59 @@ void UpdateWizardMainWidget::markFocusButton(Button& button) {
     m_quitButton->setAttribute(kHasFocusAttribute, &button == m_quitButton.get() ? kTrue : kFalse);
 }
 
-// Buttons do not fit their size to the text: the stylesheet gives both their size, so a new text
-// needs no new measure.
-void UpdateWizardMainWidget::setButtonText(Button& button, std::string text) { button.setText(std::move(text)); }
-
-void UpdateWizardMainWidget::showActionButton(std::string text) {
-    setButtonText(*m_actionButton, std::move(text));
-    m_actionButton->setVisible(true);
-}
-
-void UpdateWizardMainWidget::hideActionButton() {
-    setButtonText(*m_actionButton, kHiddenActionText);
-    m_actionButton->setVisible(false);
-}
-
-void UpdateWizardMainWidget::setInstalledState(std::string_view state) {
-    m_installedValue->setAttribute(kStateAttribute, std::string(state));
-}
-
 // The status icon shown and the wheel stopped, as every screen but the updating one has them.
 void UpdateWizardMainWidget::showIdle() {
     m_statusIcon->setVisible(true);
     m_wheel->stop();
 }
 
-void UpdateWizardMainWidget::showConnectScreen() {
-    Keel2::USBDeviceInfo info;
-    std::string installed;
-    std::string newest;
-    bool updateAvailable = false;
-    m_readFirmwareInfo(info, installed, newest, updateAvailable);
-    m_installedValue->setText(kUnknownValue);
-    m_serialNumberValue->setText(kUnknownValue);
-    m_newestValue->setText(newest);
-
-    showInfoMessage(WizardMessages::kConnect);
-    showActionButton(kRescanText);
-    m_quitButton->setVisible(true);
-    showIdle();
-    markFocusButton(*m_actionButton);
+void UpdateWizardMainWidget::showScreen(eState state) {
+    const tScreen& screen = kScreens.at(static_cast<size_t>(state));
+    if (state == eNoDevice) {
+        // Nothing is known of a controller yet, but the revision this program brings.
+        const tFirmwareInfo read = readFirmwareInfo();
+        m_installedValue->setText(kUnknownValue);
+        m_serialNumberValue->setText(kUnknownValue);
+        m_newestValue->setText(read.newest);
+    }
+    showMessage(screen.presenter, screen.message);
+    // Labels and buttons keep the size the stylesheet gives them, so a new text needs no new
+    // measure; setText redraws only a text that changed.
+    m_actionButton->setText(screen.actionText != nullptr ? screen.actionText : kHiddenActionText);
+    m_actionButton->setVisible(screen.actionText != nullptr);
+    m_quitButton->setVisible(screen.quitShown);
+    if (screen.quitText != nullptr) {
+        m_quitButton->setText(screen.quitText);
+    }
+    if (!screen.installedState.empty()) {
+        m_installedValue->setAttribute(kStateAttribute, std::string(screen.installedState));
+    }
+    if (screen.hidesDeviceOverlay) {
+        m_deviceImageOverlay->setVisible(false);
+    }
+    if (screen.spins) {
+        m_statusIcon->setVisible(false);
+        m_wheel->start();
+    } else {
+        showIdle();
+    }
+    if (screen.focus != nullptr) {
+        markFocusButton(*(this->*screen.focus));
+    }
 }
 
-void UpdateWizardMainWidget::showNoNewerFirmwareScreen() {
-    showOkMessage(WizardMessages::kNoNewerFirmware);
-    hideActionButton();
-    m_quitButton->setVisible(true);
-    setInstalledState(kSuccess);
-    m_deviceImageOverlay->setVisible(false);
-    showIdle();
-    markFocusButton(*m_quitButton);
-}
-
-void UpdateWizardMainWidget::showUpdateAvailableScreen() {
-    showInfoMessage(WizardMessages::kUpdateAvailable);
-    showActionButton(kUpdateText);
-    m_quitButton->setVisible(true);
-    setInstalledState(kFail);
-    m_deviceImageOverlay->setVisible(false);
-    showIdle();
-    markFocusButton(*m_actionButton);
-}
-
-void UpdateWizardMainWidget::showUpdatingScreen() {
-    showInfoMessage(WizardMessages::kUpdating);
-    hideActionButton();
-    m_quitButton->setVisible(false);
-    setInstalledState(kNeutral);
-    m_statusIcon->setVisible(false);
-    m_wheel->start();
-}
-
-void UpdateWizardMainWidget::showRetryScreen() {
-    showErrorMessage(WizardMessages::kRetry);
-    showActionButton(kRetryText);
-    m_quitButton->setVisible(true);
-    setInstalledState(kNeutral);
-    showIdle();
-    markFocusButton(*m_actionButton);
-}
-
-void UpdateWizardMainWidget::showFinishedScreen() {
-    showOkMessage(WizardMessages::kFinished);
-    hideActionButton();
-    setButtonText(*m_quitButton, kFinishText);
-    m_quitButton->setVisible(true);
-    setInstalledState(kSuccess);
-    showIdle();
-    markFocusButton(*m_quitButton);
-}
-
-void UpdateWizardMainWidget::showErrorScreen() {
-    showErrorMessage(WizardMessages::kError);
-    hideActionButton();
-    m_quitButton->setVisible(true);
-    showIdle();
-    markFocusButton(*m_quitButton);
+UpdateWizardMainWidget::tFirmwareInfo UpdateWizardMainWidget::readFirmwareInfo() const {
+    tFirmwareInfo read;
+    m_readFirmwareInfo(read.info, read.installed, read.newest, read.updateAvailable);
+    return read;
 }
 
 bool UpdateWizardMainWidget::showWhatWasRead() {
-    Keel2::USBDeviceInfo info;
-    std::string installed;
-    std::string newest;
-    bool updateAvailable = false;
-    m_readFirmwareInfo(info, installed, newest, updateAvailable);
-    m_serialNumberValue->setText(info.serialNumber);
-    m_installedValue->setText(installed);
-    m_newestValue->setText(newest);
-    return updateAvailable;
+    const tFirmwareInfo read = readFirmwareInfo();
+    m_serialNumberValue->setText(read.info.serialNumber);
+    m_installedValue->setText(read.installed);
+    m_newestValue->setText(read.newest);
+    return read.updateAvailable;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -394,16 +363,19 @@ void UpdateWizardMainWidget::setWorkflow(AppDescription::Check findDevice, AppDe
     m_reenterUpdateMode = std::move(reenterUpdateMode);
     m_startUpdate = std::move(startUpdate);
     m_readFirmwareInfo = std::move(readFirmwareInfo);
-    if (!m_listening) {
-        GP::DeviceNotifications::addListener(this);
-        m_listening = true;
+    if (!m_arrivals) {
+        m_arrivals = std::make_unique<ControllerArrivalListener>([this] { onControllerArrived(); });
     }
-    showConnectScreen();
-    setWizardState(eNoDevice);
+    enterState(eNoDevice);
     onAction();
 }
 
-void UpdateWizardMainWidget::setWizardState(int32_t state) { m_wizardState = state; }
+void UpdateWizardMainWidget::enterState(eState state) {
+    showScreen(state);
+    setWizardState(state);
+}
+
+void UpdateWizardMainWidget::setWizardState(eState state) { m_wizardState = state; }
 
 void UpdateWizardMainWidget::onAction() {
     if (m_call.busy()) {
@@ -436,13 +408,15 @@ void UpdateWizardMainWidget::onQuit() {
 }
 
 void UpdateWizardMainWidget::startCall(ePendingCall pending, AppDescription::Check call) {
+    if (!m_call.start(std::move(call))) {
+        return;  // a call still runs: its answer is handled first (callers check, so never here)
+    }
     m_pendingCall = pending;
     m_callStartedWheel = !m_wheel->spinning();
     if (m_callStartedWheel) {
         m_statusIcon->setVisible(false);
         m_wheel->start();
     }
-    m_call.start(std::move(call));
     setTimer(kWorkerPollTicks);
 }
 
@@ -455,41 +429,29 @@ void UpdateWizardMainWidget::finishCall(bool succeeded) {
     switch (pending) {
     case eSearch:
         if (succeeded && showWhatWasRead()) {
-            showUpdateAvailableScreen();
-            setWizardState(eUpdateAvailable);
+            enterState(eUpdateAvailable);
         } else if (succeeded) {
-            showNoNewerFirmwareScreen();
-            setWizardState(eUpToDate);
+            enterState(eUpToDate);
         } else if (m_arrivalPending) {
             setTimer(kArrivalSettleTicks);
         }
         break;
     case eEnterUpdateMode:
-        if (succeeded) {
-            showUpdatingScreen();
-            setWizardState(eUpdating);
-            startDownload();
-        } else {
-            showRetryScreen();
-            setWizardState(eEnterUpdateModeFailed);
-        }
-        break;
     case eRetryUpdateMode:
         if (succeeded) {
-            showUpdatingScreen();
-            setWizardState(eUpdating);
+            enterState(eUpdating);
             startDownload();
+        } else if (pending == eEnterUpdateMode) {
+            enterState(eEnterUpdateModeFailed);
         }
         break;
     case eReconnectSearch:
         if (succeeded) {
             showWhatWasRead();
             if (m_installedValue->text() == m_newestValue->text()) {
-                showFinishedScreen();
-                setWizardState(eFinished);
+                enterState(eFinished);
             } else {
-                showErrorScreen();
-                setWizardState(eFailed);
+                enterState(eFailed);
             }
         } else {
             reconnectFailed();
@@ -509,8 +471,7 @@ void UpdateWizardMainWidget::startDownload() {
     if (m_updateResult.load() == UpdateResultCode::kRunning) {
         m_updateResult = UpdateResultCode::kNotInDfuMode;
     }
-    showErrorScreen();
-    setWizardState(eFailed);
+    enterState(eFailed);
 }
 
 void UpdateWizardMainWidget::onTimer() {
@@ -533,13 +494,18 @@ void UpdateWizardMainWidget::onTimer() {
 }
 
 void UpdateWizardMainWidget::checkWorker() {
+    // The worker marks its end after its result: a result still 0 after the end means it ended
+    // without one (it was stopped), and the download cannot have been completed.
+    if (m_updateResult.load() == UpdateResultCode::kRunning && m_hasWorkerEnded && m_hasWorkerEnded() &&
+        m_updateResult.load() == UpdateResultCode::kRunning) {
+        m_updateResult = UpdateResultCode::kDownloadFailed;
+    }
     const int32_t result = m_updateResult.load();
     if (result == UpdateResultCode::kRunning) {
         m_wheel->onTimer();
         setTimer(kWorkerPollTicks);
     } else if (result < 0) {
-        showErrorScreen();
-        setWizardState(eFailed);
+        enterState(eFailed);
     } else {
         startCall(eReconnectSearch, m_findDevice);
     }
@@ -567,8 +533,7 @@ void UpdateWizardMainWidget::askToWaitLonger() {
         setTimer(kReconnectPollTicks);
     } else {
         m_updateResult = UpdateResultCode::kDone;
-        showErrorScreen();
-        setWizardState(eFailed);
+        enterState(eFailed);
     }
 }
 
@@ -580,29 +545,6 @@ void UpdateWizardMainWidget::onControllerArrived() {
     if (!m_call.busy()) {
         setTimer(kArrivalSettleTicks);
     }
-}
-
-void UpdateWizardMainWidget::onDeviceInterfaceChange(int removed, const GP::DeviceInterfaceBroadcast& broadcast) {
-    if (removed != 0) {
-        return;
-    }
-    const Keel2::USBDeviceInfo arrived =
-        Keel2::DeviceIdentity::parsePathIdentity(Keel2::WideText::lowerCase(broadcast.deviceName));
-    if (arrived.vendorId != Keel2::kVendorId) {
-        return;
-    }
-    UIA::Application* application = UIA::currentApplication();
-    if (application == nullptr) {
-        return;
-    }
-    // The broadcast comes on the monitor's thread: the wizard hears of it on the UI thread, if it
-    // still exists then.
-    std::weak_ptr<Wisp::Widget> self = weak_from_this();
-    application->postToUiThread([self] {
-        if (std::shared_ptr<Wisp::Widget> wizard = self.lock()) {
-            static_cast<UpdateWizardMainWidget&>(*wizard).onControllerArrived();
-        }
-    });
 }
 
 }  // namespace Orv

@@ -3,9 +3,10 @@
 #include "app/description/AppDescription.h"
 #include "app/logic/UpdateResult.h"
 #include "app/wizard/BackgroundCall.h"
-#include "gp/notify/DeviceNotificationListener.h"
+#include "app/wizard/ControllerArrivalListener.h"
 #include "wisp/widgets/Bar.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -31,8 +32,8 @@ class SpinningProgressWheel;
 // The searches and the switch into update mode can take many seconds: they run on a helper
 // thread while the wheel turns and both buttons are ignored. Destroying the wizard waits for a
 // call still running. On the connect screen a controller plugged in starts the same search as
-// RESCAN. UI thread only, except the device-change listener.
-class UpdateWizardMainWidget : public Wisp::Bar, private GP::DeviceNotificationListener {
+// RESCAN. UI thread only.
+class UpdateWizardMainWidget : public Wisp::Bar {
 public:
     // The states; wizardState() is one of them.
     enum eState : int32_t {
@@ -104,32 +105,45 @@ private:
                                                 std::string_view captionStyle, std::string caption);
 
     // --- Screens --------------------------------------------------------------------------------
-    void showConnectScreen();
-    void showNoNewerFirmwareScreen();
-    void showUpdateAvailableScreen();
-    void showUpdatingScreen();
-    void showRetryScreen();
-    void showFinishedScreen();
-    void showErrorScreen();
+    // What one screen shows; kScreens holds them by state.
+    struct tScreen {
+        std::string_view message;
+        ePresenter presenter;
+        const char* actionText;  // null: the Action button hidden
+        bool quitShown;
+        const char* quitText;  // null: unchanged
+        std::string_view installedState;
+        bool hidesDeviceOverlay;
+        bool spins;  // the wheel turning instead of the status icon
+        std::shared_ptr<Wisp::Button> UpdateWizardMainWidget::*focus;
+    };
+    // The values the logic reads from the controller (nothing but the newest revision without one).
+    struct tFirmwareInfo {
+        Keel2::USBDeviceInfo info;
+        std::string installed;
+        std::string newest;
+        bool updateAvailable = false;
+    };
+    static constexpr size_t kStateCount = eFailed + 1;
+    static const std::array<tScreen, kStateCount> kScreens;
+
+    // Shows the state's screen, then moves to the state.
+    void enterState(eState state);
+    void showScreen(eState state);
     void showMessage(ePresenter presenter, std::string_view text);
     void showInfoMessage(std::string_view text) { showMessage(eInfo, text); }
-    void showOkMessage(std::string_view text) { showMessage(eOk, text); }
-    void showErrorMessage(std::string_view text) { showMessage(eError, text); }
     // The text with the device name, the update result and the product name filled in.
     std::string message(std::string_view text) const;
     void markFocusButton(Wisp::Button& button);
-    void showActionButton(std::string text);
-    void hideActionButton();
-    void setButtonText(Wisp::Button& button, std::string text);
-    void setInstalledState(std::string_view state);
     void showIdle();
+    tFirmwareInfo readFirmwareInfo() const;
     // Reads the controller's identity and revisions into the value labels; true when the
     // controller's firmware is older than the one this program carries.
     bool showWhatWasRead();
 
     // --- Workflow -------------------------------------------------------------------------------
     // The one place where the state changes.
-    void setWizardState(int32_t state);
+    void setWizardState(eState state);
     void startDownload();
     void checkWorker();
     void reconnectFailed();
@@ -138,7 +152,6 @@ private:
     void startCall(ePendingCall pending, AppDescription::Check call);
     void finishCall(bool succeeded);
     void onControllerArrived();
-    void onDeviceInterfaceChange(int removed, const GP::DeviceInterfaceBroadcast& broadcast) override;
 
     // Copies of the description's texts.
     std::string m_deviceName;
@@ -149,6 +162,7 @@ private:
     std::string m_copyright;
     std::string m_version;
     AppDescription::Contributors m_contributorLines;
+    AppDescription::Check m_hasWorkerEnded;
 
     AppDescription::Check m_findDevice;
     AppDescription::Check m_enterUpdateMode;
@@ -178,7 +192,7 @@ private:
     bool m_callStartedWheel = false;
     // A controller arrived on the connect screen and is to be looked for.
     bool m_arrivalPending = false;
-    bool m_listening = false;
+    std::unique_ptr<ControllerArrivalListener> m_arrivals;
 };
 
 }  // namespace Orv

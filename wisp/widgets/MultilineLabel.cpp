@@ -74,8 +74,8 @@ void MultilineLabel::paint(PaintContext& context) {
     for (int32_t index = 0; index < lines; ++index) {
         const int32_t y = margin.top + index * step + offset;
         const GP::Rect rect{content.left, y, content.right, y + fontHeight};
-        // A line reaching past the content area (a size-to-lines label with a top margin ends one
-        // margin short of its last line's bottom) is drawn clipped; only one wholly outside is not.
+        // A line partly inside is drawn, clipped: sized to its lines, a label with a top margin has
+        // its last line end below the content area.
         if (!content.intersects(rect)) {
             continue;
         }

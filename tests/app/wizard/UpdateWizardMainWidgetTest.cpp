@@ -16,6 +16,7 @@
 #include "uia/app/MessageLoop.h"
 #include "wisp/core/App.h"
 #include "wisp/core/Pane.h"
+#include "wisp/draw/BackgroundDrawingCanvas.h"
 #include "wisp/resources/ManagerContainer.h"
 #include "wisp/style/StyleManager.h"
 #include "wisp/style/StyleSheet.h"
@@ -194,6 +195,12 @@ protected:
         return dynamic_cast<SpinningProgressWheel&>(*widget("FirmwareUpdaterSpinningProgressWheel"));
     }
     bool quitting() { return UIA::currentApplication()->isQuitting(); }
+    // Runs what other threads posted to the UI thread; the function posted here last makes sure
+    // the pass has something to run.
+    static void runPostedFunctions() {
+        UIA::currentApplication()->postToUiThread([] {});
+        UIA::MessageLoop::current().runOnePass();
+    }
 
     // Plugs in a controller with the default revision after a flash.
     std::shared_ptr<Keel2::SimArdenQ32> plugInController(std::string_view description = "") {
@@ -293,6 +300,12 @@ TEST_F(WizardTest, AnUpdateRunsToTheFinishedScreenWithQuitHiddenAndIgnoredMeanwh
     EXPECT_EQ(attributeOf(value(1), "state"), "neutral");
     wizard->onQuit();
     EXPECT_FALSE(quitting()) << "Quit is ignored while updating";
+    wizard->showAbout();
+    const int32_t ticksBefore = wheel().tickCount();
+    tick();
+    tick();
+    EXPECT_EQ(wheel().tickCount(), ticksBefore + 2) << "the wheel turns under the About overlay";
+    click("FirmwareUpdaterOverlay");
 
     runUntilState(State::eFinished);
     EXPECT_EQ(message(), "The firmware of your Arden Q32 was successfully updated.");
@@ -337,6 +350,7 @@ struct tErrorCase {
     const char* name;
     const char* controller;
     bool closeBeforeStart;  // the device closed before startUpdate, which then refuses
+    bool stopWorker;        // the worker stopped during the download, so it ends without a result
     int32_t code;
 };
 
@@ -353,6 +367,10 @@ TEST_P(WizardErrorTest, TheErrorScreenShowsTheCode) {
     plugInController(c.controller);
     start();
     click("FirmwareUpdaterButtonAction");
+    if (c.stopWorker) {
+        runUntilState(State::eUpdating);
+        logic.stopUpdate();
+    }
     runUntilState(State::eFailed);
     EXPECT_EQ(wizard->updateResult(), c.code);
     const std::string code = "(error " + std::to_string(c.code) + ")";
@@ -368,14 +386,16 @@ TEST_P(WizardErrorTest, TheErrorScreenShowsTheCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, WizardErrorTest,
-                         testing::Values(tErrorCase{"NotInDfuMode", "revision=0x0044", true,
+                         testing::Values(tErrorCase{"NotInDfuMode", "revision=0x0044", true, false,
                                                     UpdateResultCode::kNotInDfuMode},
                                          tErrorCase{"DownloadFailed", "revision=0x0044,fault=status-error@100", false,
-                                                    UpdateResultCode::kDownloadFailed},
+                                                    false, UpdateResultCode::kDownloadFailed},
                                          tErrorCase{"BackWithAnotherRevision", "revision=0x0044,after-revision=0x0044",
-                                                    false, UpdateResultCode::kDone},
+                                                    false, false, UpdateResultCode::kDone},
                                          tErrorCase{"UnknownVariant", "revision=0x0044,fault=variant-short", false,
-                                                    UpdateResultCode::kNoImageForVariant}),
+                                                    false, UpdateResultCode::kNoImageForVariant},
+                                         tErrorCase{"StoppedWithoutAResult", "revision=0x0044,busy=1,poll=1000", false,
+                                                    true, UpdateResultCode::kDownloadFailed}),
                          [](const testing::TestParamInfo<tErrorCase>& info) { return info.param.name; });
 
 TEST_F(WizardTest, AControllerThatStaysAwayIsWaitedForThenTheUserIsAsked) {
@@ -414,7 +434,7 @@ TEST_F(WizardTest, AControllerPluggedInOnTheConnectScreenIsLookedForWithoutAClic
     GP::DeviceChangeMessage arrival;
     arrival.payload = GP::DeviceInterfaceBroadcast{GP::kVendorDfuInterfaceClass, paths.front()};
     GP::DeviceNotifications::deliver(arrival);
-    UIA::MessageLoop::current().runOnePass();  // the arrival reaches the UI thread
+    runPostedFunctions();
     for (int n = 0; n < UpdateWizardMainWidget::kArrivalSettleTicks; ++n) {
         tick();
     }
@@ -423,7 +443,7 @@ TEST_F(WizardTest, AControllerPluggedInOnTheConnectScreenIsLookedForWithoutAClic
     EXPECT_EQ(searches, 2);
 
     GP::DeviceNotifications::deliver(arrival);
-    UIA::MessageLoop::current().runOnePass();
+    runPostedFunctions();
     for (int n = 0; n < 2 * UpdateWizardMainWidget::kArrivalSettleTicks; ++n) {
         tick();
     }
@@ -520,13 +540,29 @@ TEST_F(WizardTest, MessagesOfOneAndOfThreeLinesAreCentredInTheInfoPanel) {
         const int32_t panelCentre = panel.paneRect().top + panel.height() / 2;
         EXPECT_LE(std::abs(labelCentre - panelCentre), 1);
         EXPECT_EQ(label.position(), (GP::Point{0, (panel.height() - label.height()) / 2 - label.margins().top}));
+        // Every line shows: some pixel of its band differs from the panel's background left of it.
+        Wisp::BackgroundDrawingCanvas canvas;
+        canvas.resize(pane.size());
+        pane.paint(canvas, GP::Region());
+        const GP::Rect area = label.paneRect();
+        const int32_t lineHeight = label.height() / static_cast<int32_t>(lines);
+        for (int32_t line = 0; line < static_cast<int32_t>(lines); ++line) {
+            const int32_t top = area.top + label.margins().top + line * lineHeight;
+            const uint32_t background = canvas.picture().pixelAt(area.left, top);
+            int inked = 0;
+            for (int32_t y = top; y < std::min(area.bottom, top + lineHeight); ++y) {
+                for (int32_t x = area.left; x < area.right; ++x) {
+                    inked += canvas.picture().pixelAt(x, y) != background ? 1 : 0;
+                }
+            }
+            EXPECT_GT(inked, 0) << "line " << line;
+        }
     };
+    // Line feeds fix the number of lines whatever the font's widths.
+    label.setText("Connect");
+    tick();
     centred(1);
-    plugInController("revision=0x0044,fault=detach-fails");
-    click("FirmwareUpdaterButtonAction");
-    settle();
-    click("FirmwareUpdaterButtonAction");
-    runUntilState(State::eEnterUpdateModeFailed);
+    label.setText("Your controller\nfailed to boot\ninto update mode.");
     tick();
     centred(3);
 }

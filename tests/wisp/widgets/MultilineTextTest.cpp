@@ -78,25 +78,24 @@ TEST_F(MultilineTest, SizeToLinesMakesTheHeightLinesTimesLineHeightAndSpacing) {
     EXPECT_EQ(label->height(), 40) << "the maximum height wins";
 }
 
-// Size-to-lines leaves the margins out of the height, so with a top margin the last line reaches
-// one margin past the content area: it is drawn all the same (clipped), never dropped.
-TEST_F(MultilineTest, ASizedToLinesLabelWithATopMarginDrawsItsLastLine) {
+TEST_F(MultilineTest, SizedToItsLinesWithATopMarginEveryLineIsDrawn) {
     const int32_t lineHeight = defaultFont()->lineHeight();
+    constexpr int32_t kTopMargin = 1;
     auto label = build(200, "margin-top: 1px;", "one\ntwo");
     label->setSizeToLines(true);
     pane.relayout();
     ASSERT_EQ(label->height(), 2 * lineHeight);
     BackgroundDrawingCanvas canvas;
-    canvas.resize({200, 2 * lineHeight});
+    canvas.resize({200, 200});
     pane.paint(canvas, GP::Region());
-    for (int32_t line : {0, 1}) {
+    for (int32_t line = 0; line < 2; ++line) {
         int inked = 0;
-        for (int32_t y = line * lineHeight; y < (line + 1) * lineHeight; ++y) {
+        for (int32_t y = kTopMargin + line * lineHeight; y < std::min(label->height(), (line + 1) * lineHeight); ++y) {
             for (int32_t x = 0; x < 200; ++x) {
                 inked += canvas.picture().pixelAt(x, y) != 0 ? 1 : 0;
             }
         }
-        EXPECT_GT(inked, 0) << "line " << line << " is drawn";
+        EXPECT_GT(inked, 0) << "line " << line;
     }
 }
 
