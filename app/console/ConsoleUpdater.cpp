@@ -1,6 +1,7 @@
 #include "app/console/ConsoleUpdater.h"
 
 #include "app/access/ControllerAccess.h"
+#include "app/logic/UpdateSleepLock.h"
 #include "app/logic/WizardMessages.h"
 #include "gp/time/Clock.h"
 
@@ -53,11 +54,8 @@ int ConsoleUpdater::run() {
     m_output.state("updating");
     m_output.message(eTone::eInfo, WizardMessages::format(WizardMessages::kUpdating));
     m_result = UpdateResultCode::kRunning;
-    // Sleep, shutdown or a closed lid must not cut off the writing of the controller's flash or its
-    // reboot. The lock goes when run() returns, however the update ends; without one the update
-    // goes on (the trace says why).
-    std::unique_ptr<UIA::SleepInhibitor> sleepLock =
-        UIA::SleepInhibitor::acquire({std::string(kSleepLockWho), std::string(kSleepLockWhy)});
+    // The lock goes when run() returns, however the update ends.
+    std::unique_ptr<UIA::SleepInhibitor> sleepLock = UpdateSleepLock::acquire();
     if (!m_logic.startUpdate(m_result)) return fail(m_result);
     if (!followDownload()) {
         m_output.message(eTone::eError, "The update was interrupted.");

@@ -3,7 +3,6 @@
 #include "app/console/IConsoleInput.h"
 #include "app/console/IConsoleOutput.h"
 #include "app/logic/LumoUpdaterUpgradeLogic.h"
-#include "uia/power/SleepInhibitor.h"
 
 #include <optional>
 #include <string>
@@ -25,11 +24,6 @@ public:
     static constexpr int kBadCommandLine = 64;
 
     static constexpr int kRebootChecks = 300;
-
-    // Who holds the sleep lock taken from the start of the download to the end of the reboot wait,
-    // and why, as the desktop shows them.
-    static constexpr std::string_view kSleepLockWho = "Lumo Updater";
-    static constexpr std::string_view kSleepLockWhy = "Updating the Arden Q32 firmware";
 
     struct tOptions {
         bool yes = false;  // update without asking

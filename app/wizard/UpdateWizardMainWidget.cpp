@@ -1,5 +1,6 @@
 #include "app/wizard/UpdateWizardMainWidget.h"
 
+#include "app/logic/UpdateSleepLock.h"
 #include "app/logic/WizardMessages.h"
 #include "app/wizard/SpinningProgressWheel.h"
 #include "gp/common/MessageBox.h"
@@ -375,7 +376,15 @@ void UpdateWizardMainWidget::enterState(eState state) {
     setWizardState(state);
 }
 
-void UpdateWizardMainWidget::setWizardState(eState state) { m_wizardState = state; }
+void UpdateWizardMainWidget::setWizardState(eState state) {
+    m_wizardState = state;
+    // The machine stays awake from the start of the download to the end of the reboot wait.
+    if (state == eUpdating && !m_sleepLock) {
+        m_sleepLock = UpdateSleepLock::acquire();
+    } else if (state != eUpdating) {
+        m_sleepLock.reset();
+    }
+}
 
 void UpdateWizardMainWidget::onAction() {
     if (m_call.busy()) {

@@ -4,6 +4,7 @@
 #include "app/logic/UpdateResult.h"
 #include "app/wizard/BackgroundCall.h"
 #include "app/wizard/ControllerArrivalListener.h"
+#include "uia/power/SleepInhibitor.h"
 #include "wisp/widgets/Bar.h"
 
 #include <array>
@@ -186,6 +187,8 @@ private:
     std::shared_ptr<Wisp::Button> m_quitButton;
     std::shared_ptr<Wisp::Button> m_overlay;
 
+    // Held while the state is eUpdating: the download and the wait for the controller's reboot.
+    std::unique_ptr<UIA::SleepInhibitor> m_sleepLock;
     BackgroundCall m_call;
     ePendingCall m_pendingCall = eNoPendingCall;
     // Whether the running call started the wheel, which its end then stops again.

@@ -3,6 +3,7 @@
 #include "app/console/JsonConsoleOutput.h"
 #include "app/console/SimulatedControllers.h"
 #include "app/console/TextConsoleOutput.h"
+#include "app/logic/UpdateSleepLock.h"
 #include "tests/uia/private-logind/PrivateLogind.h"
 
 #include <gtest/gtest.h>
@@ -245,8 +246,8 @@ TEST_F(ConsoleUpdaterTest, HoldsTheSleepLockFromTheDownloadUntilTheUpdateEnds) {
         // Called on every tick of the download: logind is asked what it holds then.
         m_input.interruptWhen = [&] {
             auto held = logind.inhibitors();
-            bool ours = held.size() == 1 && held[0].who == ConsoleUpdater::kSleepLockWho &&
-                        held[0].why == ConsoleUpdater::kSleepLockWhy;
+            bool ours =
+                held.size() == 1 && held[0].who == UpdateSleepLock::kWho && held[0].why == UpdateSleepLock::kWhy;
             ++(ours ? lockedTicks : unlockedTicks);
             return false;
         };
