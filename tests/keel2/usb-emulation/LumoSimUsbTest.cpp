@@ -82,11 +82,16 @@ TEST_F(LumoSimUsbTest, ConsoleUpdateOverLibusbDeliversTheImageByteForByte) {
     EXPECT_EQ(received, std::vector<uint8_t>(image->data, image->data + image->size));
 }
 
-TEST_F(LumoSimUsbTest, TheCommandsExitStatusIsTheTools) {
+TEST_F(LumoSimUsbTest, StartedOutsideTheWrapperItRestartsUnderItAndExitsWithTheCommandsStatus) {
     constexpr int kCommandStatus = 7;
     int status = -1;
-    run(quoted(LUMO_SIM_USB) + " -- sh -c 'exit " + std::to_string(kCommandStatus) + "'", status);
-    EXPECT_EQ(status, kCommandStatus);
+    // The command sees the emulated bus: umockdev's preload and its sysfs root.
+    const std::string output =
+        run("env -u LD_PRELOAD -u UMOCKDEV_DIR " + quoted(LUMO_SIM_USB) +
+                " -- sh -c 'ls \"$UMOCKDEV_DIR\"/sys/bus/usb/devices; exit " + std::to_string(kCommandStatus) + "'",
+            status);
+    EXPECT_EQ(status, kCommandStatus) << output;
+    EXPECT_NE(output.find("1-1"), std::string::npos) << output;
 }
 
 // lsusb -v in both of the controller's modes: every descriptor with its strings, the device's
