@@ -15,11 +15,12 @@ pkg_check_modules(AGG REQUIRED IMPORTED_TARGET libagg)
 pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
 pkg_check_modules(LIBUDEV REQUIRED IMPORTED_TARGET libudev)
 pkg_check_modules(LIBSYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
+# The emulated USB bus of lumo-sim-usb and the usb-emulation tests.
+pkg_check_modules(UMOCKDEV IMPORTED_TARGET umockdev-1.0)
 
 if(LUMO_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
-  pkg_check_modules(UMOCKDEV IMPORTED_TARGET umockdev-1.0)
 endif()
 if(LUMO_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)

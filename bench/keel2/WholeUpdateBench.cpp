@@ -20,12 +20,13 @@
 #include "keel2/drivers/UsbDfuDriver.h"
 #include "keel2/drivers/libusb/LibusbTransport.h"
 #include "keel2/drivers/sim/SimulatedBus.h"
-#include "tests/keel2/usb-emulation/UsbEmulationTestbed.h"
+#include "tools/usb-emulation/platform/linux/UsbEmulationTestbed.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -135,7 +136,7 @@ void BM_WholeUpdateOverEmulatedBus(benchmark::State& state) {
     const Keel2::SimDeviceConfig config = controllerConfig();
     tTotals totals;
     for (auto _ : state) {
-        Keel2::UsbEmulationTestbed testbed;
+        Keel2::UsbEmulationTestbed testbed([](const std::string& problem) { std::cerr << problem << "\n"; });
         // As in the program, udev's arrivals (the test bed's uevents here) wake the waits. The
         // monitor starts after the test bed, whose netlink socket it then listens to.
         GP::DeviceNotifications::startDeviceNotifications(kApplicationCode);

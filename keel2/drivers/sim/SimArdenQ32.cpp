@@ -5,11 +5,14 @@
 #include "keel2/ProductIds.h"
 #include "keel2/drivers/UsbDescriptors.h"
 #include "keel2/drivers/sim/SimDescriptors.h"
+#include "keel2/drivers/sim/UsbStandardRequests.h"
 
 #include <boost/locale/encoding_utf.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <span>
 
 namespace Orv::Keel2 {
 
@@ -19,7 +22,26 @@ constexpr uint8_t kHidInterface = 0;
 constexpr uint8_t kHidEndpoint = 1;
 constexpr uint16_t kHidPacketSize = 64;
 constexpr uint8_t kHidPollIntervalMs = 10;
-constexpr uint16_t kHidReportDescriptorLength = 64;
+// The HID interface's one report: 64 vendor-defined bytes each way.
+constexpr std::array<uint8_t, 25> kHidReportDescriptor = {
+    0x06, 0x00, 0xFF,  // Usage Page (vendor defined 0xFF00)
+    0x09, 0x01,        // Usage (1)
+    0xA1, 0x01,        // Collection (Application)
+    0x15, 0x00,        //   Logical Minimum (0)
+    0x26, 0xFF, 0x00,  //   Logical Maximum (255)
+    0x75, 0x08,        //   Report Size (8)
+    0x95, 0x40,        //   Report Count (64)
+    0x09, 0x01,        //   Usage (1)
+    0x81, 0x02,        //   Input (Data, Variable, Absolute)
+    0x09, 0x01,        //   Usage (1)
+    0x91, 0x02,        //   Output (Data, Variable, Absolute)
+    0xC0,              // End Collection
+};
+constexpr uint8_t kEndpointZero = 0;
+constexpr uint8_t kHidInEndpoint = SimDescriptors::kEndpointIn | kHidEndpoint;
+constexpr uint8_t kDirectionBit = UsbRequestType::kDeviceToHost;
+// GET_STATUS of the device, an interface or an endpoint: bus powered, no remote wake-up, not halted.
+constexpr std::array<uint8_t, UsbStandardRequest::kStatusLength> kPlainStatus = {0, 0};
 constexpr uint8_t kBadStringLength = 1;
 constexpr uint32_t kVariantCodeLength = 4;
 
@@ -56,6 +78,21 @@ SimRequestLog::eResult logResult(const SimSetupReply& reply) {
 
 SimSetupReply answer(uint32_t length) { return {UsbTransferStatus::eCompleted, length, {}}; }
 SimSetupReply stall() { return {UsbTransferStatus::eStall, 0, {}}; }
+
+// Answers with as much of `bytes` as the request's data stage holds.
+SimSetupReply answerWith(std::span<const uint8_t> bytes, const UsbSetupPacket& setup, uint8_t* data) {
+    auto length = static_cast<uint32_t>(std::min<size_t>(setup.wLength, bytes.size()));
+    if (data != nullptr) std::memcpy(data, bytes.data(), length);
+    return answer(length);
+}
+
+bool isStandard(const UsbSetupPacket& setup) {
+    return ((setup.bmRequestType >> UsbRequestType::kTypeShift) & UsbRequestType::kTypeMask) == 0;
+}
+
+std::vector<uint8_t> hidDescriptor() {
+    return SimDescriptors::hid({.wReportDescriptorLength = static_cast<uint16_t>(kHidReportDescriptor.size())});
+}
 
 }  // namespace
 
@@ -94,6 +131,7 @@ void SimArdenQ32::refresh(GP::Clock::TimePoint now) {
     m_busyLeft = 0;
     m_statusErrorPending = false;
     m_nextPollAllowed.reset();
+    m_configuration = kConfigurationValue;  // the host configures every device it enumerates
 }
 
 void SimArdenQ32::leaveBus(GP::Clock::TimePoint now, Attachment comeBackAs, bool forGood) {
@@ -142,6 +180,11 @@ std::vector<uint8_t> SimArdenQ32::configurationDescriptor() const {
     return buildConfigurationDescriptor();
 }
 
+std::string SimArdenQ32::serialNumber() const {
+    std::lock_guard lock(m_mutex);
+    return m_current.serial;
+}
+
 std::vector<uint8_t> SimArdenQ32::buildDeviceDescriptor() const {
     return SimDescriptors::device({
         .idVendor = kVendorId,
@@ -167,8 +210,8 @@ std::vector<uint8_t> SimArdenQ32::buildConfigurationDescriptor() const {
         // The controller's HID interface with its HID descriptor and interrupt IN endpoint.
         append(SimDescriptors::interface(
             {.bInterfaceNumber = kHidInterface, .bNumEndpoints = 1, .bInterfaceClass = UsbInterfaceClass::kHid}));
-        append(SimDescriptors::hid({.wReportDescriptorLength = kHidReportDescriptorLength}));
-        append(SimDescriptors::endpoint({.bEndpointAddress = SimDescriptors::kEndpointIn | kHidEndpoint,
+        append(hidDescriptor());
+        append(SimDescriptors::endpoint({.bEndpointAddress = kHidInEndpoint,
                                          .bmAttributes = SimDescriptors::kInterruptTransfer,
                                          .wMaxPacketSize = kHidPacketSize,
                                          .bInterval = kHidPollIntervalMs}));
@@ -180,6 +223,7 @@ std::vector<uint8_t> SimArdenQ32::buildConfigurationDescriptor() const {
         .bInterfaceSubClass = UsbInterfaceClass::kDfuSubClass,
         .bInterfaceProtocol =
             m_current.dfuMode ? UsbInterfaceClass::kDfuModeProtocol : UsbInterfaceClass::kDfuRuntimeProtocol,
+        .iInterface = kDfuInterfaceNameIndex,
     }));
     append(SimDescriptors::dfuFunctional({.bmAttributes = attributes,
                                           .wDetachTimeOut = m_config.detachTimeout,
@@ -197,6 +241,7 @@ std::vector<uint8_t> SimArdenQ32::stringDescriptor(uint8_t index) const {
     case kManufacturerIndex: text = kManufacturer; break;
     case kProductIndex: text = kProduct; break;
     case kSerialNumberIndex: text = m_current.serial; break;
+    case kDfuInterfaceNameIndex: text = kDfuInterfaceName; break;
     default: return {};
     }
     std::vector<uint8_t> d = SimDescriptors::string(boost::locale::conv::utf_to_utf<char16_t>(text));
@@ -221,8 +266,10 @@ SimSetupReply SimArdenQ32::handleSetup(uint64_t connection, const UsbSetupPacket
         bool toDfuInterface = setup.wIndex == dfuInterfaceNumber();
         bool dfuRequest = setup.bmRequestType == UsbRequestType::ClassInterfaceOut ||
                           setup.bmRequestType == UsbRequestType::ClassInterfaceIn;
-        if (setup.bmRequestType == UsbRequestType::StandardDeviceIn && setup.bRequest == UsbRequest::GetDescriptor) {
+        if (isStandard(setup) && setup.bRequest == UsbRequest::GetDescriptor) {
             reply = getDescriptor(setup, data);
+        } else if (isStandard(setup)) {
+            reply = standardRequest(setup, data);
         } else if (setup.bmRequestType == UsbRequestType::VendorDeviceIn &&
                    setup.bRequest == UsbRequest::VendorVariantCode) {
             reply = variantCode(setup, data);
@@ -253,16 +300,82 @@ SimSetupReply SimArdenQ32::handleSetup(uint64_t connection, const UsbSetupPacket
 }
 
 SimSetupReply SimArdenQ32::getDescriptor(const UsbSetupPacket& setup, uint8_t* data) const {
+    if (setup.bmRequestType == UsbStandardRequest::InterfaceIn) return getInterfaceDescriptor(setup, data);
+    if (setup.bmRequestType != UsbStandardRequest::DeviceIn) return stall();
     auto type = static_cast<uint8_t>(setup.wValue >> 8);
     auto index = static_cast<uint8_t>(setup.wValue);  // the low byte
     std::vector<uint8_t> descriptor;
     if (type == UsbDescriptorType::Device && index == 0) descriptor = buildDeviceDescriptor();
     if (type == UsbDescriptorType::Configuration && index == 0) descriptor = buildConfigurationDescriptor();
     if (type == UsbDescriptorType::String) descriptor = stringDescriptor(index);
+    // Anything else is a request error, the device qualifier included: the controller runs at
+    // full speed only.
     if (descriptor.empty()) return stall();
-    auto length = static_cast<uint32_t>(std::min<size_t>(setup.wLength, descriptor.size()));
-    if (data != nullptr) std::memcpy(data, descriptor.data(), length);
-    return answer(length);
+    return answerWith(descriptor, setup, data);
+}
+
+SimSetupReply SimArdenQ32::getInterfaceDescriptor(const UsbSetupPacket& setup, uint8_t* data) const {
+    // Only the HID interface has class descriptors to give.
+    if (m_current.dfuMode || setup.wIndex != kHidInterface) return stall();
+    switch (static_cast<uint8_t>(setup.wValue >> 8)) {
+    case UsbHidDescriptorType::Hid: return answerWith(hidDescriptor(), setup, data);
+    case UsbHidDescriptorType::Report: return answerWith(kHidReportDescriptor, setup, data);
+    default: return stall();
+    }
+}
+
+bool SimArdenQ32::hasInterface(uint16_t number) const {
+    return number == dfuInterfaceNumber() || (!m_current.dfuMode && number == kHidInterface);
+}
+
+bool SimArdenQ32::hasEndpoint(uint16_t address) const {
+    const auto endpoint = static_cast<uint8_t>(address & ~kDirectionBit);
+    return endpoint == kEndpointZero || (!m_current.dfuMode && address == kHidInEndpoint);
+}
+
+bool SimArdenQ32::recipientExists(const UsbSetupPacket& setup) const {
+    switch (setup.bmRequestType & UsbRequestType::kRecipientMask) {
+    case UsbStandardRequest::DeviceOut: return true;
+    case UsbStandardRequest::InterfaceOut: return m_configuration != 0 && hasInterface(setup.wIndex);
+    case UsbStandardRequest::EndpointOut: return hasEndpoint(setup.wIndex);
+    default: return false;
+    }
+}
+
+// The standard requests of USB 2.0 section 9.4 other than GET_DESCRIPTOR. Each stalls exactly
+// where the standard calls for a request error.
+SimSetupReply SimArdenQ32::standardRequest(const UsbSetupPacket& setup, uint8_t* data) {
+    using namespace UsbStandardRequest;
+    const bool in = setup.isDeviceToHost();
+    switch (setup.bRequest) {
+    case GetStatus:
+        if (!in || setup.wValue != 0 || setup.wLength != kStatusLength || !recipientExists(setup)) return stall();
+        return answerWith(kPlainStatus, setup, data);
+    case ClearFeature:
+    case SetFeature:
+        // An endpoint's halt is the only feature: no remote wake-up, and no test mode at full speed.
+        if (setup.bmRequestType != EndpointOut || setup.wValue != kEndpointHalt || !recipientExists(setup)) {
+            return stall();
+        }
+        return answer(0);
+    case GetConfiguration:
+        if (setup.bmRequestType != DeviceIn || setup.wLength != 1) return stall();
+        return answerWith(std::span<const uint8_t>(&m_configuration, 1), setup, data);
+    case SetConfiguration:
+        if (setup.bmRequestType != DeviceOut || setup.wValue > kConfigurationValue) return stall();
+        m_configuration = static_cast<uint8_t>(setup.wValue);
+        return answer(0);
+    case GetInterface: {
+        // Every interface has its default setting only.
+        constexpr uint8_t kDefaultSetting = 0;
+        if (setup.bmRequestType != InterfaceIn || setup.wLength != 1 || !recipientExists(setup)) return stall();
+        return answerWith(std::span<const uint8_t>(&kDefaultSetting, 1), setup, data);
+    }
+    case SetInterface:
+        if (setup.bmRequestType != InterfaceOut || setup.wValue != 0 || !recipientExists(setup)) return stall();
+        return answer(0);
+    default: return stall();
+    }
 }
 
 SimSetupReply SimArdenQ32::variantCode(const UsbSetupPacket& setup, uint8_t* data) const {
@@ -362,11 +475,9 @@ SimSetupReply SimArdenQ32::dfuGetStatus(const UsbSetupPacket& setup, uint8_t* da
     status.bStatus = m_status;
     status.bState = m_state;
     m_nextPollAllowed = now + std::chrono::milliseconds(status.bwPollTimeout);
-    auto bytes = status.toBytes();
-    auto length = static_cast<uint32_t>(std::min<size_t>(setup.wLength, bytes.size()));
-    if (data != nullptr) std::memcpy(data, bytes.data(), length);
+    SimSetupReply reply = answerWith(status.toBytes(), setup, data);
     if (rebootAfterAnswer) leaveForRuntimeMode(now);
-    return answer(length);
+    return reply;
 }
 
 SimSetupReply SimArdenQ32::dfuGetState(const UsbSetupPacket& setup, uint8_t* data) const {

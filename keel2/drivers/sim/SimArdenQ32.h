@@ -26,9 +26,10 @@ struct SimSetupReply {
 // The simulated Arden Q32: a USB device model that answers setup packets.
 //
 // It has the controller's descriptors (device, configuration with a HID interface and a DFU
-// run-time interface, or a single DFU-mode interface, the DFU functional descriptor, strings),
-// answers the standard descriptor request, the DFU 1.1 class requests with the device side of
-// the DFU state machine, and the vendor request 0xB3 with its variant code. A detach makes it
+// run-time interface, or a single DFU-mode interface, the DFU functional descriptor, the HID and
+// report descriptors, strings), answers the standard requests of a full-speed device (USB 2.0
+// chapter 9: a stall only for a request error), the DFU 1.1 class requests with the device side
+// of the DFU state machine, and the vendor request 0xB3 with its variant code. A detach makes it
 // leave the bus and come back in DFU mode (product id with the low four bits 2); manifestation
 // or a reset in DFU mode makes it come back in run-time mode. It keeps the image it received,
 // logs every request and injects the faults of its configuration.
@@ -43,8 +44,11 @@ public:
     static constexpr uint8_t kManufacturerIndex = 1;
     static constexpr uint8_t kProductIndex = 2;
     static constexpr uint8_t kSerialNumberIndex = 3;
+    static constexpr uint8_t kDfuInterfaceNameIndex = 4;
+    static constexpr uint8_t kConfigurationValue = 1;
     static constexpr const char* kManufacturer = "Orv";
     static constexpr const char* kProduct = "Arden Q32";
+    static constexpr const char* kDfuInterfaceName = "Arden Q32 Firmware Update";
 
     explicit SimArdenQ32(SimDeviceConfig config);
     SimArdenQ32(const SimArdenQ32&) = delete;
@@ -59,6 +63,8 @@ public:
 
     std::vector<uint8_t> deviceDescriptor() const;
     std::vector<uint8_t> configurationDescriptor() const;
+    // The serial number of the present attachment, as its string descriptor carries it.
+    std::string serialNumber() const;
 
     // Answers one setup packet of the given attachment. `data` holds setup.wLength bytes.
     SimSetupReply handleSetup(uint64_t connection, const UsbSetupPacket& setup, uint8_t* data,
@@ -99,7 +105,13 @@ private:
     std::vector<uint8_t> buildConfigurationDescriptor() const;
     std::vector<uint8_t> stringDescriptor(uint8_t index) const;
 
+    bool hasInterface(uint16_t number) const;
+    bool hasEndpoint(uint16_t address) const;
+    bool recipientExists(const UsbSetupPacket& setup) const;
+
     SimSetupReply getDescriptor(const UsbSetupPacket& setup, uint8_t* data) const;
+    SimSetupReply getInterfaceDescriptor(const UsbSetupPacket& setup, uint8_t* data) const;
+    SimSetupReply standardRequest(const UsbSetupPacket& setup, uint8_t* data);
     SimSetupReply variantCode(const UsbSetupPacket& setup, uint8_t* data) const;
     SimSetupReply dfuDetach(GP::Clock::TimePoint now);
     SimSetupReply dfuDownload(const UsbSetupPacket& setup, const uint8_t* data, GP::Clock::TimePoint now);
@@ -119,6 +131,7 @@ private:
     std::optional<GP::Clock::TimePoint> m_returnAt;  // nothing while present or gone for good
     Attachment m_returnAs;
 
+    uint8_t m_configuration = kConfigurationValue;  // 0: unconfigured
     uint8_t m_state;
     uint8_t m_status = 0;
     uint32_t m_busyLeft = 0;

@@ -3,6 +3,7 @@
 #include "keel2/drivers/UsbDescriptors.h"
 #include "keel2/drivers/UsbSetupPacket.h"
 #include "keel2/drivers/UsbStringDescriptor.h"
+#include "keel2/drivers/sim/UsbStandardRequests.h"
 
 #include <algorithm>
 
@@ -14,7 +15,6 @@ constexpr uint8_t kConfigurationSize = 9;
 constexpr uint8_t kHidSize = 9;
 constexpr uint8_t kEndpointSize = 7;
 constexpr uint8_t kDfuFunctionalSize = 9;
-constexpr uint8_t kHidDescriptorType = 0x21;
 constexpr uint8_t kEndpointDescriptorType = 5;
 constexpr uint8_t kOneReportDescriptor = 1;
 
@@ -58,9 +58,9 @@ std::vector<uint8_t> SimDescriptors::interface(const tInterface& f) {
 }
 
 std::vector<uint8_t> SimDescriptors::hid(const tHid& f) {
-    std::vector<uint8_t> d = {kHidSize, kHidDescriptorType};
+    std::vector<uint8_t> d = {kHidSize, UsbHidDescriptorType::Hid};
     append16(d, f.bcdHID);
-    d.insert(d.end(), {f.bCountryCode, kOneReportDescriptor, kHidReportDescriptorType});
+    d.insert(d.end(), {f.bCountryCode, kOneReportDescriptor, UsbHidDescriptorType::Report});
     append16(d, f.wReportDescriptorLength);
     return d;
 }

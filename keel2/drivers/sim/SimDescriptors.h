@@ -56,7 +56,6 @@ public:
 
     static constexpr uint8_t kEndpointIn = 0x80;
     static constexpr uint8_t kInterruptTransfer = 3;
-    static constexpr uint8_t kHidReportDescriptorType = 0x22;
 
     static std::vector<uint8_t> device(const tDevice& fields);
     // The configuration descriptor with the interface descriptors that follow it.

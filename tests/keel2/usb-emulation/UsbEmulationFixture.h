@@ -4,7 +4,7 @@
 #include "keel2/drivers/UsbDfuDriver.h"
 #include "keel2/drivers/libusb/LibusbTransport.h"
 #include "keel2/drivers/sim/SimDeviceConfig.h"
-#include "tests/keel2/usb-emulation/UsbEmulationTestbed.h"
+#include "tools/usb-emulation/platform/linux/UsbEmulationTestbed.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ protected:
 
     void SetUp() override {
         GP::Clock::setSpeedUp(kSpeedUp);
-        m_testbed = std::make_unique<UsbEmulationTestbed>();
+        m_testbed = std::make_unique<UsbEmulationTestbed>([](const std::string& problem) { ADD_FAILURE() << problem; });
         m_transport = LibusbTransport::create();
         ASSERT_TRUE(m_transport) << "libusb does not start under the test bed";
         UsbDfuDriver::useTransport(m_transport);

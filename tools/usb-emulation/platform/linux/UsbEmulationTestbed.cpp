@@ -1,12 +1,11 @@
-#include "tests/keel2/usb-emulation/UsbEmulationTestbed.h"
+#include "tools/usb-emulation/platform/linux/UsbEmulationTestbed.h"
 
 #include "gp/time/Clock.h"
+#include "keel2/drivers/UsbDescriptors.h"
 
 #include <umockdev.h>
 
 #include <fmt/format.h>
-
-#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,12 +33,22 @@ namespace {
 // controller's reboot even at the tests' speed-up, so no re-enumeration is missed.
 constexpr unsigned kWatchIntervalMs = 1;
 
+// What the kernel writes for a full-speed USB 2.0 device, and where the configuration descriptor
+// counts its interfaces.
+constexpr const char* kFullSpeed = "12\n";
+constexpr const char* kUsbVersion = " 2.00\n";
+constexpr size_t kNumInterfacesField = 4;
+constexpr size_t kMaxPacketSize0Field = 7;  // in the device descriptor
+
 }  // namespace
 
-UsbEmulationTestbed::UsbEmulationTestbed()
-    : m_testbed(umockdev_testbed_new()), m_context(g_main_context_new()), m_loop(g_main_loop_new(m_context, FALSE)) {
+UsbEmulationTestbed::UsbEmulationTestbed(UsbEmulationReport report)
+    : m_report(std::move(report)),
+      m_testbed(umockdev_testbed_new()),
+      m_context(g_main_context_new()),
+      m_loop(g_main_loop_new(m_context, FALSE)) {
     if (!umockdev_in_mock_environment()) {
-        ADD_FAILURE() << "not under umockdev's preload: start this program through umockdev-wrapper";
+        m_report("not under umockdev's preload: start this program through umockdev-wrapper");
     }
     gchar* rootDir = umockdev_testbed_get_root_dir(m_testbed);
     m_rootDir = rootDir;
@@ -149,22 +158,31 @@ void UsbEmulationTestbed::attach(Port& port, uint64_t connection) {
     const std::string busText = fmt::format("{}\n", kBus);
     const std::string deviceText = fmt::format("{}\n", deviceNumber);
     const std::string majorMinor = fmt::format("189:{}\n", (kBus - 1) * 128 + deviceNumber - 1);
-    const std::string vendor = fmt::format("{:04x}\n", le16(8));
-    const std::string product = fmt::format("{:04x}\n", le16(10));
-    const std::string revision = fmt::format("{:04x}\n", le16(12));
+    const std::string vendor = fmt::format("{:04x}\n", le16(DeviceDescriptorField::kIdVendor));
+    const std::string product = fmt::format("{:04x}\n", le16(DeviceDescriptorField::kIdProduct));
+    const std::string revision = fmt::format("{:04x}\n", le16(DeviceDescriptorField::kBcdDevice));
     const std::string busProperty = fmt::format("{:03d}", kBus);
     const std::string deviceProperty = fmt::format("{:03d}", deviceNumber);
-    const std::string productProperty = fmt::format("{:x}/{:x}/{:x}", le16(8), le16(10), le16(12));
+    const std::string productProperty =
+        fmt::format("{:x}/{:x}/{:x}", le16(DeviceDescriptorField::kIdVendor), le16(DeviceDescriptorField::kIdProduct),
+                    le16(DeviceDescriptorField::kBcdDevice));
+    const std::string manufacturer = fmt::format("{}\n", SimArdenQ32::kManufacturer);
+    const std::string productName = fmt::format("{}\n", SimArdenQ32::kProduct);
+    const std::string serial = fmt::format("{}\n", port.controller->serialNumber());
+    const std::string maxPacketSize = fmt::format("{}\n", device.at(kMaxPacketSize0Field));
+    const std::string interfaces = fmt::format("{:2d}\n", configuration.at(kNumInterfacesField));
 
-    gchar* sysPath =
-        umockdev_testbed_add_device(m_testbed, "usb", name.c_str(), nullptr,
-                                    // sysfs attributes, as libusb reads them
-                                    "busnum", busText.c_str(), "devnum", deviceText.c_str(), "speed", "480\n",
-                                    "bConfigurationValue", "1\n", "dev", majorMinor.c_str(), "idVendor", vendor.c_str(),
-                                    "idProduct", product.c_str(), "bcdDevice", revision.c_str(), nullptr,
-                                    // udev properties, as the uevents carry them
-                                    "DEVNAME", node.c_str(), "DEVTYPE", "usb_device", "BUSNUM", busProperty.c_str(),
-                                    "DEVNUM", deviceProperty.c_str(), "PRODUCT", productProperty.c_str(), nullptr);
+    gchar* sysPath = umockdev_testbed_add_device(
+        m_testbed, "usb", name.c_str(), nullptr,
+        // sysfs attributes, as libusb reads them
+        "busnum", busText.c_str(), "devnum", deviceText.c_str(), "speed", kFullSpeed, "version", kUsbVersion,
+        "bConfigurationValue", "1\n", "bNumConfigurations", "1\n", "bNumInterfaces", interfaces.c_str(),
+        "bMaxPacketSize0", maxPacketSize.c_str(), "dev", majorMinor.c_str(), "idVendor", vendor.c_str(), "idProduct",
+        product.c_str(), "bcdDevice", revision.c_str(), "manufacturer", manufacturer.c_str(), "product",
+        productName.c_str(), "serial", serial.c_str(), nullptr,
+        // udev properties, as the uevents carry them
+        "DEVNAME", node.c_str(), "DEVTYPE", "usb_device", "BUSNUM", busProperty.c_str(), "DEVNUM",
+        deviceProperty.c_str(), "PRODUCT", productProperty.c_str(), nullptr);
     std::vector<uint8_t> descriptors = device;
     descriptors.insert(descriptors.end(), configuration.begin(), configuration.end());
     umockdev_testbed_set_attribute_binary(m_testbed, sysPath, "descriptors", descriptors.data(),
@@ -176,10 +194,10 @@ void UsbEmulationTestbed::attach(Port& port, uint64_t connection) {
     g_file_set_contents(nodeFile.c_str(), "", 0, nullptr);
     chmod(nodeFile.c_str(), port.nodeMode);
 
-    auto handler = std::make_shared<EmulatedUsbDevice>(port.controller, connection);
+    auto handler = std::make_shared<EmulatedUsbDevice>(port.controller, connection, deviceNumber, m_report);
     GError* error = nullptr;
     if (!umockdev_testbed_attach_ioctl(m_testbed, node.c_str(), handler->handler(), &error)) {
-        ADD_FAILURE() << "cannot attach the usbdevfs handler to " << node << ": " << error->message;
+        m_report(fmt::format("cannot attach the usbdevfs handler to {}: {}", node, error->message));
         g_error_free(error);
     }
     port.attachments.push_back(std::move(handler));

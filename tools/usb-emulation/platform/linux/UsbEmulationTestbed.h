@@ -1,7 +1,8 @@
 #pragma once
 
 #include "keel2/drivers/sim/SimArdenQ32.h"
-#include "tests/keel2/usb-emulation/EmulatedUsbDevice.h"
+#include "tools/usb-emulation/UsbEmulationReport.h"
+#include "tools/usb-emulation/platform/linux/EmulatedUsbDevice.h"
 
 #include <sys/types.h>
 
@@ -18,11 +19,13 @@ typedef struct _GMainLoop GMainLoop;
 
 namespace Orv::Keel2 {
 
-// An emulated USB bus for libusb, built with umockdev (the process runs under umockdev-wrapper).
+// An emulated USB bus for libusb, built with umockdev (the process runs under umockdev-wrapper;
+// programs it starts see the bus too).
 //
-// Each plugged-in simulated controller becomes a sysfs USB device on bus 1 ("1-1", "1-2", ...)
-// whose descriptors are the model's own, with a /dev/bus/usb/001/DDD node whose usbdevfs ioctls
-// an EmulatedUsbDevice answers. When the model leaves the bus (detach, manifestation, reset) the
+// Each plugged-in simulated controller becomes a full-speed sysfs USB device on bus 1 ("1-1",
+// "1-2", ...) with the attributes the kernel gives it (ids, speed, the strings) and the model's
+// own descriptors, and a /dev/bus/usb/001/DDD node whose usbdevfs ioctls an EmulatedUsbDevice
+// answers. When the model leaves the bus (detach, manifestation, reset) the
 // device is announced removed and taken out of sysfs; when it comes back it is added again
 // under its new product id and a new device number and announced, as the kernel and udev do.
 // Handles of an earlier attachment keep their node's handler and get ENODEV from the model.
@@ -32,7 +35,8 @@ class UsbEmulationTestbed {
 public:
     static constexpr int kBus = 1;
 
-    UsbEmulationTestbed();
+    // Problems of the bus and requests it does not know go to `report`.
+    explicit UsbEmulationTestbed(UsbEmulationReport report);
     ~UsbEmulationTestbed();
     UsbEmulationTestbed(const UsbEmulationTestbed&) = delete;
     UsbEmulationTestbed& operator=(const UsbEmulationTestbed&) = delete;
@@ -55,6 +59,7 @@ private:
     void detach(Port& port);
     std::string nodePath(int deviceNumber) const;
 
+    const UsbEmulationReport m_report;
     UMockdevTestbed* m_testbed;
     std::string m_rootDir;  // where the test bed's /sys and /dev live
     GMainContext* m_context;

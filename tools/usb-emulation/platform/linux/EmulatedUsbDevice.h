@@ -1,13 +1,15 @@
 #pragma once
 
 #include "keel2/drivers/sim/SimArdenQ32.h"
+#include "tools/usb-emulation/UsbEmulationReport.h"
 
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <optional>
+#include <set>
+#include <string>
 
 typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
 typedef struct _UMockdevIoctlClient UMockdevIoctlClient;
@@ -16,15 +18,18 @@ typedef struct _UMockdevIoctlData UMockdevIoctlData;
 namespace Orv::Keel2 {
 
 // The kernel side of one /dev/bus/usb node: answers the usbdevfs ioctls that libusb sends for one
-// attachment of a simulated controller, handing every control URB's setup packet to the model.
+// attachment of a simulated controller as the kernel would, handing every setup packet to the
+// model, those the kernel sends on the program's behalf (SET_INTERFACE, SET_CONFIGURATION,
+// CLEAR_FEATURE) included. A request it does not know is refused with ENOTTY and reported.
 //
 // A URB completes when the model answers: a URB answered at once is reapable right after its
 // submission, a late one once its delay of program time has passed, one that is never answered
-// stays until libusb discards it. All ioctls arrive on the test bed's GLib thread; the counters
-// may be read from any thread.
+// (and an interrupt URB, which the controller never has data for) stays until libusb discards
+// it. All ioctls arrive on the test bed's GLib thread; the counters may be read from any thread.
 class EmulatedUsbDevice {
 public:
-    EmulatedUsbDevice(std::shared_ptr<SimArdenQ32> controller, uint64_t connection);
+    EmulatedUsbDevice(std::shared_ptr<SimArdenQ32> controller, uint64_t connection, int deviceNumber,
+                      UsbEmulationReport report);
     ~EmulatedUsbDevice();
     EmulatedUsbDevice(const EmulatedUsbDevice&) = delete;
     EmulatedUsbDevice& operator=(const EmulatedUsbDevice&) = delete;
@@ -49,14 +54,33 @@ private:
     static int onIoctl(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, void* self);
     void handle(UMockdevIoctlClient* client);
     void submit(UMockdevIoctlClient* client);
+    void submitControl(UMockdevIoctlClient* client, UMockdevIoctlData* urbData);
     void reap(UMockdevIoctlClient* client);
     void discard(UMockdevIoctlClient* client);
     void reset(UMockdevIoctlClient* client);
-    static void release(Urb& urb);
+    void control(UMockdevIoctlClient* client);
+    void claim(UMockdevIoctlClient* client, unsigned interface);
+    void releaseInterface(UMockdevIoctlClient* client);
+    void setInterface(UMockdevIoctlClient* client);
+    void setConfiguration(UMockdevIoctlClient* client);
+    void clearHalt(UMockdevIoctlClient* client);
+    void driverIoctl(UMockdevIoctlClient* client);
+    void connectInfo(UMockdevIoctlClient* client);
+    void unknown(UMockdevIoctlClient* client);
+    static void releaseData(Urb& urb);
+
+    // How many alternate settings the interface has in the present configuration (0: none such).
+    int alternateSettings(unsigned interface) const;
+    bool hasEndpoint(unsigned address) const;
+    // A request the kernel sends by itself and waits for; the errno of its failure, or 0.
+    int sendFromKernel(const UsbSetupPacket& setup, uint8_t* data, uint32_t& actualLength);
 
     std::shared_ptr<SimArdenQ32> m_controller;
     const uint64_t m_connection;
+    const int m_deviceNumber;
+    const UsbEmulationReport m_report;
     UMockdevIoctlBase* m_handler;
+    std::set<unsigned> m_claimed;  // interfaces this node's program claimed (GLib thread only)
 
     mutable std::mutex m_mutex;
     std::deque<Urb> m_urbs;  // in submission order
