@@ -1,6 +1,6 @@
 # `cmake --install` of the build into a scratch folder with DESTDIR, and its files compared with
 # the expected layout.
-#   cmake -DBUILD_DIR=... -DSCRATCH=... -DPREFIX=... -DWITH_SIM_USB=0|1 -P CheckInstall.cmake
+#   cmake -DBUILD_DIR=... -DSCRATCH=... -DPREFIX=... -P CheckInstall.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/ExpectedLayout.cmake")
 
 file(REMOVE_RECURSE "${SCRATCH}")

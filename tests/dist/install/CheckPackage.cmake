@@ -1,7 +1,7 @@
 # The Debian package made by CPack from the build: its file list (dpkg-deb -c) against the
 # expected layout under /usr, every file owned by root, dependencies found by dpkg-shlibdeps, and
 # lintian without findings.
-#   cmake -DBUILD_DIR=... -DSCRATCH=... -DWITH_SIM_USB=0|1 -DCPACK=<cpack> -P CheckPackage.cmake
+#   cmake -DBUILD_DIR=... -DSCRATCH=... -DCPACK=<cpack> -P CheckPackage.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/ExpectedLayout.cmake")
 
 function(run what)

@@ -1,10 +1,6 @@
 # Compares a list of installed files (paths relative to the prefix) with expected-layout.txt.
-# WITH_SIM_USB says whether the tree builds lumo-sim-usb.
 function(lumo_check_layout actual what)
   file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/expected-layout.txt" expected REGEX "^[^#]")
-  if(WITH_SIM_USB)
-    list(APPEND expected bin/lumo-sim-usb)
-  endif()
   list(SORT expected)
   list(SORT actual)
   set(missing ${expected})
