@@ -149,6 +149,12 @@ protected:
     FirmwareUpdaterApp* app = nullptr;
 };
 
+TEST_F(UpdaterWindowTest, WithoutAControllerTheConnectScreenShowsAsSaved) {
+    start({});
+    ASSERT_TRUE(reachState(State::eNoDevice));
+    expectScreenAsSaved("connect");
+}
+
 TEST_F(UpdaterWindowTest, AnOldControllerIsUpdatedThroughItsScreensAsTheSavedPicturesShowThem) {
     start({"revision=0x0044"});
     ASSERT_TRUE(reachState(State::eUpdateAvailable));
