@@ -38,7 +38,8 @@ struct UsbRequestLogEntry {
 
     static eResult resultOf(UsbTransferStatus status);
     UsbTransferStatus transferStatus() const;
-    // The name of the control code whose request a setup packet is.
+    // The name of the control code whose request a setup packet is, as both request logs (the
+    // simulator's and the replayable one) write it.
     static const char* requestName(const UsbSetupPacket& setup);
 
     std::string format() const;

@@ -4,6 +4,7 @@
 #include "keel2/DfuRecords.h"
 #include "keel2/ProductIds.h"
 #include "keel2/drivers/UsbDescriptors.h"
+#include "keel2/drivers/UsbRequestLogEntry.h"
 #include "keel2/drivers/sim/SimDescriptors.h"
 #include "keel2/drivers/sim/UsbStandardRequests.h"
 
@@ -44,26 +45,6 @@ constexpr uint8_t kDirectionBit = UsbRequestType::kDeviceToHost;
 constexpr std::array<uint8_t, UsbStandardRequest::kStatusLength> kPlainStatus = {0, 0};
 constexpr uint8_t kBadStringLength = 1;
 constexpr uint32_t kVariantCodeLength = 4;
-
-// The control code whose request this setup packet is, for the request log.
-const char* requestName(const UsbSetupPacket& setup) {
-    if (setup.bmRequestType == UsbRequestType::StandardDeviceIn && setup.bRequest == UsbRequest::GetDescriptor) {
-        return ControlCode::name(ControlCode::GetDescriptor);
-    }
-    if (setup.bmRequestType == UsbRequestType::ClassInterfaceOut ||
-        setup.bmRequestType == UsbRequestType::ClassInterfaceIn) {
-        switch (setup.bRequest) {
-        case UsbRequest::DfuDetach: return ControlCode::name(ControlCode::DfuDetach);
-        case UsbRequest::DfuDnload: return ControlCode::name(ControlCode::DfuDownload);
-        case UsbRequest::DfuGetStatus: return ControlCode::name(ControlCode::DfuGetStatus);
-        case UsbRequest::DfuGetState: return ControlCode::name(ControlCode::DfuGetState);
-        case UsbRequest::DfuAbort: return ControlCode::name(ControlCode::DfuAbort);
-        case UsbRequest::DfuClrStatus: return ControlCode::name(ControlCode::DfuClearStatus);
-        default: break;
-        }
-    }
-    return ControlCode::name(ControlCode::ControlTransfer);
-}
 
 SimRequestLog::eResult logResult(const SimSetupReply& reply) {
     switch (reply.status) {
@@ -293,8 +274,8 @@ SimSetupReply SimArdenQ32::handleSetup(uint64_t connection, const UsbSetupPacket
         }
     }
     bool download = setup.bmRequestType == UsbRequestType::ClassInterfaceOut && setup.bRequest == UsbRequest::DfuDnload;
-    m_log.append({requestName(setup), download ? static_cast<int>(setup.wValue) : SimRequestLog::kNoBlock,
-                  setup.wLength, logResult(reply)},
+    m_log.append({UsbRequestLogEntry::requestName(setup),
+                  download ? static_cast<int>(setup.wValue) : SimRequestLog::kNoBlock, setup.wLength, logResult(reply)},
                  now);
     return reply;
 }
