@@ -20,6 +20,7 @@
 #include "wisp/core/Window.h"
 
 #include "../PrivateRuntimeFolder.h"
+#include "../WidgetSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -57,13 +58,7 @@ Keel2::SimDeviceConfig controller(const std::string& description) {
     return config.value_or(Keel2::SimDeviceConfig{});
 }
 
-Wisp::Widget* findWidget(Wisp::Widget& root, std::string_view elementName) {
-    if (root.elementName().str() == elementName) return &root;
-    for (const std::shared_ptr<Wisp::Widget>& child : root.children()) {
-        if (Wisp::Widget* found = findWidget(*child, elementName)) return found;
-    }
-    return nullptr;
-}
+using Testing::findWidget;
 
 class UpdaterWindowTest : public testing::Test {
 protected:

@@ -26,6 +26,8 @@
 #include "wisp/widgets/Label.h"
 #include "wisp/widgets/MultilineLabel.h"
 
+#include "../WidgetSearch.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -54,18 +56,7 @@ public:
     void exit(bool) override { releaseApplication(); }
 };
 
-// The first widget of the subtree with the element name, depth first.
-Wisp::Widget* find(Wisp::Widget& root, std::string_view elementName) {
-    if (root.elementName() == InternedName(elementName)) {
-        return &root;
-    }
-    for (const std::shared_ptr<Wisp::Widget>& child : root.children()) {
-        if (Wisp::Widget* found = find(*child, elementName)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
+using Testing::findWidget;
 
 std::string attributeOf(const Wisp::Widget& widget, std::string_view name) {
     const std::string* value = widget.attribute(InternedName(name));
@@ -173,7 +164,7 @@ protected:
     }
 
     Wisp::Widget* widget(std::string_view elementName) {
-        Wisp::Widget* found = find(*wizard, elementName);
+        Wisp::Widget* found = findWidget(*wizard, elementName);
         EXPECT_NE(found, nullptr) << elementName;
         return found;
     }
