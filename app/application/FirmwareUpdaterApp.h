@@ -40,7 +40,8 @@ public:
     FirmwareUpdaterApp(const AppDescription& description, WizardRunOptions options = {});
     ~FirmwareUpdaterApp() override;
 
-    // False when another instance runs: it was asked to come to the front, and this one ends.
+    // False when another instance runs (it was asked to come to the front, and this one ends) or
+    // when the window cannot be made.
     bool start() override;
     // The window and the wizard go first, so no screen callback outlives the application.
     void shutdown() override;

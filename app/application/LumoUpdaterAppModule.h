@@ -24,7 +24,7 @@ public:
     ~LumoUpdaterAppModule() override;
 
     // Starts the libraries, creates the logic, the description and the application; false when the
-    // application did not start (another instance runs).
+    // application did not start (another instance runs, or its window could not be made).
     bool init() override;
     // Releases the application, then the description and the logic (which waits for its worker),
     // then stops the libraries in the reverse order of their start.
