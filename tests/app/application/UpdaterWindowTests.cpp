@@ -17,10 +17,10 @@
 #include "uia/app/MessageLoop.h"
 #include "uia/picture/PngDecoder.h"
 #include "uia/window/StandaloneWindow.h"
+#include "wisp/core/WidgetSearch.h"
 #include "wisp/core/Window.h"
 
 #include "../PrivateRuntimeFolder.h"
-#include "../WidgetSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ Keel2::SimDeviceConfig controller(const std::string& description) {
     return config.value_or(Keel2::SimDeviceConfig{});
 }
 
-using Testing::findWidget;
+using Wisp::findWidget;
 
 class UpdaterWindowTest : public testing::Test {
 protected:

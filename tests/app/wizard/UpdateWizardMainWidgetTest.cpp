@@ -18,6 +18,7 @@
 #include "uia/app/MessageLoop.h"
 #include "wisp/core/App.h"
 #include "wisp/core/Pane.h"
+#include "wisp/core/WidgetSearch.h"
 #include "wisp/draw/BackgroundDrawingCanvas.h"
 #include "wisp/resources/ManagerContainer.h"
 #include "wisp/style/StyleManager.h"
@@ -25,8 +26,6 @@
 #include "wisp/widgets/Button.h"
 #include "wisp/widgets/Label.h"
 #include "wisp/widgets/MultilineLabel.h"
-
-#include "../WidgetSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +55,7 @@ public:
     void exit(bool) override { releaseApplication(); }
 };
 
-using Testing::findWidget;
+using Wisp::findWidget;
 
 std::string attributeOf(const Wisp::Widget& widget, std::string_view name) {
     const std::string* value = widget.attribute(InternedName(name));

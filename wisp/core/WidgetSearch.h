@@ -6,15 +6,15 @@
 #include <memory>
 #include <string_view>
 
-namespace Orv::Testing {
+namespace Orv::Wisp {
 
 // The first widget of the subtree with the element name, depth first; null when there is none.
-inline Wisp::Widget* findWidget(Wisp::Widget& root, std::string_view elementName) {
+inline Widget* findWidget(Widget& root, std::string_view elementName) {
     if (root.elementName() == GP::InternedName(elementName)) return &root;
-    for (const std::shared_ptr<Wisp::Widget>& child : root.children()) {
-        if (Wisp::Widget* found = findWidget(*child, elementName)) return found;
+    for (const std::shared_ptr<Widget>& child : root.children()) {
+        if (Widget* found = findWidget(*child, elementName)) return found;
     }
     return nullptr;
 }
 
-}  // namespace Orv::Testing
+}  // namespace Orv::Wisp
