@@ -11,6 +11,7 @@
 #include "tools/soak/SoakWatchdog.h"
 #include "tools/soak/WizardSoakRun.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <iomanip>
@@ -30,8 +31,9 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 64;
 constexpr int kExitStuck = 70;
 constexpr int kMemorySamplePeriod = 50;
-// Resident memory may grow this much over a phase, from its sample after the first runs (by then
-// the libraries' caches and pools have filled) to its last: more is a leak.
+// Memory may grow this much over a phase, from its sample after the first period (by then the
+// libraries' caches and pools have filled; after the first run in a soak shorter than two
+// periods) to its last: more is a leak.
 constexpr double kFlatGrowthMb = 4.0;
 constexpr double kDefaultTimeScale = 50.0;
 
@@ -89,21 +91,39 @@ std::optional<Options> parse(int argc, char** argv) {
     return options;
 }
 
-double megabytes() { return static_cast<double>(GP::residentSetBytes().value_or(0)) / (1024.0 * 1024.0); }
+double megabytes(std::optional<uint64_t> bytes) { return static_cast<double>(bytes.value_or(0)) / (1024.0 * 1024.0); }
+
+struct MemorySample {
+    int runs;  // done before the sample
+    double residentMb;
+    double heapMb;  // sanitizer builds only
+};
+
+// Resident memory is what the machine gives the program; under a sanitizer it grows by the
+// sanitizer's quarantine of freed blocks for hundreds of megabytes, so there the heap in use is
+// what must stay flat.
+double judgedMb(const MemorySample& sample) {
+    return GP::allocatorQuarantinesFreedMemory() ? sample.heapMb : sample.residentMb;
+}
+const char* judgedName() { return GP::allocatorQuarantinesFreedMemory() ? "heap in use" : "resident memory"; }
 
 // One phase: every run of the seed's sequence through one way into the program.
 struct PhaseResult {
     int failed = 0;
-    std::vector<std::pair<int, double>> memory;  // (runs done, resident MB)
+    std::vector<MemorySample> memory;
     std::map<std::string, int> faultsStruck;
 };
+
+void sampleMemory(PhaseResult& phase, int runs) {
+    phase.memory.push_back({runs, megabytes(GP::residentSetBytes()), megabytes(GP::heapBytesInUse())});
+}
 
 PhaseResult runPhase(const char* name, void (*way)(Soak::SoakRun&), GP::Clock::Duration Soak::SoakScenario::*bound,
                      const Options& options, Soak::SoakWatchdog& watchdog) {
     PhaseResult phase;
     std::mt19937_64 random(options.seed);
     for (int run = 0; run < options.runs; ++run) {
-        if (run % kMemorySamplePeriod == 0) phase.memory.emplace_back(run, megabytes());
+        if (run % kMemorySamplePeriod == 0 || run == 1) sampleMemory(phase, run);
         const Soak::SoakScenario scenario = Soak::SoakScenario::draw(random);
         bool passed = false;
         {
@@ -117,22 +137,34 @@ PhaseResult runPhase(const char* name, void (*way)(Soak::SoakRun&), GP::Clock::D
             std::cout << name << " run " << run << (passed ? " ok" : " FAILED") << ": " << scenario.description << "\n";
         }
     }
-    phase.memory.emplace_back(options.runs, megabytes());
+    sampleMemory(phase, options.runs);
     std::cout << std::fixed << std::setprecision(1) << name << ": " << options.runs << " runs, " << phase.failed
-              << " failed; resident memory";
-    for (const auto& [runs, mb] : phase.memory) std::cout << " " << mb << " MB at " << runs;
+              << " failed\n"
+              << name << ": resident memory" << (GP::allocatorQuarantinesFreedMemory() ? " / heap in use" : "")
+              << ", after N runs:";
+    for (const MemorySample& sample : phase.memory) {
+        std::cout << " " << sample.runs << ": " << sample.residentMb;
+        if (GP::allocatorQuarantinesFreedMemory()) std::cout << "/" << sample.heapMb;
+        std::cout << " MB";
+    }
     std::cout << "\n" << name << ": faults that struck:";
     for (const auto& [fault, count] : phase.faultsStruck) std::cout << " " << fault << " " << count;
     std::cout << std::endl;
     return phase;
 }
 
-// Flat: from the sample after the first period (or the first one, for short soaks) to the last.
 bool memoryStayedFlat(const char* name, const PhaseResult& phase) {
-    const double settled = phase.memory.size() > 2 ? phase.memory[1].second : phase.memory.front().second;
-    const double growth = phase.memory.back().second - settled;
+    auto settled = std::find_if(phase.memory.begin(), phase.memory.end(),
+                                [](const MemorySample& s) { return s.runs == kMemorySamplePeriod; });
+    if (settled == phase.memory.end() || settled + 1 == phase.memory.end()) {
+        settled =
+            std::find_if(phase.memory.begin(), phase.memory.end(), [](const MemorySample& s) { return s.runs == 1; });
+    }
+    if (settled == phase.memory.end()) return true;  // a single run has nothing to compare
+    const double growth = judgedMb(phase.memory.back()) - judgedMb(*settled);
     if (growth <= kFlatGrowthMb) return true;
-    std::cout << name << ": resident memory grew by " << growth << " MB, more than " << kFlatGrowthMb << " MB\n";
+    std::cout << name << ": " << judgedName() << " grew by " << growth << " MB after run " << settled->runs
+              << ", more than " << kFlatGrowthMb << " MB\n";
     return false;
 }
 

@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include <fstream>
 
 namespace Orv::GP {
@@ -14,6 +18,15 @@ std::optional<uint64_t> residentSetBytes() {
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     if (!(statm >> sizePages >> residentPages) || pageSize <= 0) return std::nullopt;
     return residentPages * static_cast<uint64_t>(pageSize);
+}
+
+std::optional<uint64_t> heapBytesInUse() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    // glibc's own count (mallinfo2) covers its main arena only, not the arenas of other threads.
+    return std::nullopt;
+#endif
 }
 
 }  // namespace Orv::GP
