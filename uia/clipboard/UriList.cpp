@@ -46,8 +46,6 @@ bool isUnreserved(char c) {
            c == '_' || c == '~';
 }
 
-bool isAbsolutePath(std::string_view path) { return !path.empty() && path.front() == kPathSeparator; }
-
 std::string_view withoutSurroundingBlanks(std::string_view line) {
     const size_t first = line.find_first_not_of(kSurroundingBlanks);
     if (first == std::string_view::npos) return {};
@@ -87,7 +85,7 @@ std::optional<std::string> localPathOf(std::string_view line) {
         encodedPath = pathStart == std::string_view::npos ? std::string_view{} : encodedPath.substr(pathStart);
     }
     std::optional<std::string> path = percentDecoded(encodedPath);
-    if (!path || !isAbsolutePath(*path) || path->find(kZeroByte) != std::string::npos) return std::nullopt;
+    if (!path || !UriList::canName(*path)) return std::nullopt;
     return path;
 }
 
@@ -128,7 +126,7 @@ UriList::tParsed UriList::parse(std::string_view body) {
 std::string UriList::format(const std::vector<std::string>& paths) {
     std::string body;
     for (const std::string& path : paths) {
-        if (!isAbsolutePath(path) || path.find(kZeroByte) != std::string::npos) continue;
+        if (!canName(path)) continue;
         body += kFileScheme;
         body += kAuthorityMark;
         for (const char c : path) {
@@ -144,6 +142,10 @@ std::string UriList::format(const std::vector<std::string>& paths) {
         body += kLineEnd;
     }
     return body;
+}
+
+bool UriList::canName(std::string_view path) {
+    return !path.empty() && path.front() == kPathSeparator && path.find(kZeroByte) == std::string_view::npos;
 }
 
 }  // namespace Orv::UIA

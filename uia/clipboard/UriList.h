@@ -36,9 +36,12 @@ public:
 
     // Writes each absolute path as `file://` and the path with every byte but the unreserved
     // characters of RFC 3986 and '/' percent-encoded, each line ended by CR LF. A path that no file
-    // URI can name (relative, or holding a zero byte) is left out. parse(format(paths)) gives the
+    // URI can name (see canName) is left out. parse(format(paths)) gives the
     // paths back as long as they stay within the bounds.
     static std::string format(const std::vector<std::string>& paths);
+
+    // Whether a file URI can name the path: it is absolute and holds no zero byte.
+    static bool canName(std::string_view path);
 };
 
 }  // namespace Orv::UIA
