@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <string_view>
 
 namespace Orv::UIA {
 namespace {
@@ -46,14 +46,26 @@ TEST(ClipBoardFormatHandle, OneNameOneNumberForTheWholeProcess) {
     EXPECT_EQ(H::selectionTargetOf(H::kNoFormat), "");
 }
 
+// "corvanta." and a random (version 4, RFC 4122 variant) UUID in lower case.
+bool isPrivateFormatName(std::string_view name) {
+    const std::string_view prefix = "corvanta.";
+    const std::string_view uuidShape = "xxxxxxxx-xxxx-4xxx-vxxx-xxxxxxxxxxxx";
+    if (!name.starts_with(prefix) || name.size() != prefix.size() + uuidShape.size()) return false;
+    const std::string_view uuid = name.substr(prefix.size());
+    for (size_t i = 0; i < uuid.size(); ++i) {
+        const std::string_view allowed = uuidShape[i] == 'x'   ? "0123456789abcdef"
+                                         : uuidShape[i] == 'v' ? "89ab"
+                                                               : uuidShape.substr(i, 1);
+        if (allowed.find(uuid[i]) == std::string_view::npos) return false;
+    }
+    return true;
+}
+
 TEST(ClipBoardFormatHandle, ProcessHandles) {
     EXPECT_EQ(H::unicodeText().name(), H::kUnicodeTextName);
     EXPECT_EQ(H::fileList().name(), H::kFileListName);
     const H& own = H::privateFormat();
-    EXPECT_TRUE(
-        std::regex_match(own.name(), std::regex("corvanta\\.[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-"
-                                                "[0-9a-f]{12}")))
-        << own.name();
+    EXPECT_TRUE(isPrivateFormatName(own.name())) << own.name();
     EXPECT_EQ(own.format(), H::kFirstNamedFormat);
     EXPECT_EQ(own.selectionTarget(), own.name());
     EXPECT_EQ(&H::privateFormat(), &own);
