@@ -1,5 +1,6 @@
 #include "uia/platform/x11/X11KeyTranslator.h"
 
+#include "uia/font/Utf8.h"
 #include "uia/input/KeyCodes.h"
 #include "uia/platform/x11/X11Connection.h"
 
@@ -120,21 +121,7 @@ uint32_t X11KeyTranslator::keyCodeForKeysym(KeySym keysym) {
 
 std::string X11KeyTranslator::utf8Of(uint32_t character) {
     std::string text;
-    if (character < 0x80) {
-        text += static_cast<char>(character);
-    } else if (character < 0x800) {
-        text += static_cast<char>(0xC0 | (character >> 6));
-        text += static_cast<char>(0x80 | (character & 0x3F));
-    } else if (character < 0x10000) {
-        text += static_cast<char>(0xE0 | (character >> 12));
-        text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (character & 0x3F));
-    } else if (character < 0x110000) {
-        text += static_cast<char>(0xF0 | (character >> 18));
-        text += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (character & 0x3F));
-    }
+    Utf8::append(text, character);
     return text;
 }
 
