@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#include <sanitizer/allocator_interface.h>
-#endif
-
+#include <cstddef>
 #include <fstream>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizer runtimes' allocator interface (sanitizer/allocator_interface.h, which ships with
+// clang but not with gcc).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace Orv::GP {
 
