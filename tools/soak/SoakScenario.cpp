@@ -3,6 +3,7 @@
 #include "app/console/SimulatedControllers.h"
 #include "app/firmware/FirmwareImages.h"
 #include "app/logic/UpdateResult.h"
+#include "app/wizard/UpdateWizardMainWidget.h"
 
 #include <algorithm>
 #include <array>
@@ -54,15 +55,18 @@ constexpr std::array<uint16_t, 3> kDetachTimeouts = {10, 50, 255};
 // The DFU device's waits, as its code gives them: the switch into DFU mode (a 5 s pause and 15
 // one-second scans, after a reboot of at most the drawn time), a download request the device never
 // answers, a manifestation period, the worker's wait for the reboot, and the pause a poll may take.
-constexpr GP::Clock::Duration kEnterBound = 5s + 15s + 5s;
+constexpr GP::Clock::Duration kSearchAllowance = 1s;  // for each search: see below
+constexpr GP::Clock::Duration kEnterBound = 5s + 15 * (1s + kSearchAllowance) + 5s;
 constexpr GP::Clock::Duration kUnansweredRequest = 10s;
 constexpr GP::Clock::Duration kManifestationPeriod = 10s;
 constexpr GP::Clock::Duration kRebootWait = 5s + 15s;
 constexpr uint32_t kPollCapMs = 1000;
-// The logic run looks for the controller ten times a second apart after the result; the wizard
-// polls 300 times a second apart before it asks, and a RETRY searches as long as the switch.
-constexpr GP::Clock::Duration kLogicFindAgain = 10s;
-constexpr GP::Clock::Duration kWizardReconnect = 300s;
+// The logic run looks for the controller ten times a second apart after the result (each search
+// allowed a second more); the wizard searches up to its poll count, a second apart plus the search
+// itself, which a loaded machine under a sanitizer stretches to most of a second of program time at
+// the soak's time scale. A RETRY searches as long as the switch.
+constexpr GP::Clock::Duration kLogicFindAgain = 10 * (1s + kSearchAllowance);
+constexpr GP::Clock::Duration kWizardReconnect = UpdateWizardMainWidget::kReconnectPolls * (1s + kSearchAllowance);
 // Program time a loaded machine (or a sanitizer) adds to each request, and to the whole run.
 constexpr GP::Clock::Duration kPerRequestSlack = 100ms;
 constexpr GP::Clock::Duration kRunSlack = 60s;
