@@ -1,0 +1,64 @@
+#include "PrivatePortal.h"
+
+#include "uia/platform/linux/FileChooserPortal.h"
+
+#include <cstdlib>
+
+namespace Orv::UIA {
+
+namespace {
+
+using Portal = FileChooserPortal;
+
+constexpr const char* kTemplate = LUMO_FILE_DIALOG_TEST_DIR "/portal_file_chooser.py";
+constexpr std::string_view kMockInterface = "org.freedesktop.DBus.Mock";
+
+const char* answerMode(PrivatePortal::eAnswer answer) {
+    switch (answer) {
+    case PrivatePortal::eAnswer::eAnswer: return "answer";
+    case PrivatePortal::eAnswer::eNever: return "never";
+    case PrivatePortal::eAnswer::eRefuse: return "refuse";
+    }
+    return "";
+}
+
+}  // namespace
+
+PrivatePortal::PrivatePortal(ePortal portal) {
+    if (portal == ePortal::eNone || !m_bus.failure().empty()) return;
+    m_bus.startMock(kTemplate, Portal::kService, "file chooser portal");
+}
+
+bool PrivatePortal::setAnswer(eAnswer answer, uint32_t response, const std::vector<std::string>& uris) {
+    DbusConnection& bus = m_bus.connection();
+    DbusConnection::tError error;
+    DbusMessagePtr call = bus.newMethodCall({Portal::kService, Portal::kPath, kMockInterface, "SetAnswer"}, error);
+    if (!call || sd_bus_message_append(call.get(), "su", answerMode(answer), response) < 0) return false;
+    std::vector<char*> list;
+    for (const std::string& uri : uris) list.push_back(const_cast<char*>(uri.c_str()));
+    list.push_back(nullptr);
+    if (sd_bus_message_append_strv(call.get(), list.data()) < 0) return false;
+    return bus.call(call.get(), PrivateBus::kCallTimeout, error) != nullptr;
+}
+
+std::vector<std::string> PrivatePortal::lastRequest() { return askMock("LastRequest"); }
+
+std::vector<std::string> PrivatePortal::closedRequests() { return askMock("ClosedRequests"); }
+
+std::vector<std::string> PrivatePortal::askMock(std::string_view member) {
+    std::vector<std::string> lines;
+    DbusConnection& bus = m_bus.connection();
+    DbusConnection::tError error;
+    DbusMessagePtr call = bus.newMethodCall({Portal::kService, Portal::kPath, kMockInterface, member}, error);
+    DbusMessagePtr reply = call ? bus.call(call.get(), PrivateBus::kCallTimeout, error) : nullptr;
+    char** strings = nullptr;
+    if (!reply || sd_bus_message_read_strv(reply.get(), &strings) < 0) return lines;
+    for (char** line = strings; line && *line; ++line) {
+        lines.emplace_back(*line);
+        free(*line);
+    }
+    free(strings);
+    return lines;
+}
+
+}  // namespace Orv::UIA
