@@ -18,7 +18,8 @@ struct FileDialogRequest {
 
     eMode mode = eMode::eOpen;
     std::string title;
-    // Where the dialog starts; empty for the current directory.
+    // Where the dialog starts; empty for the current directory (or, when that cannot be had, where
+    // the system's dialog likes to start).
     std::string initialDirectory;
     // Ignored for folders.
     std::vector<tFileType> fileTypes;

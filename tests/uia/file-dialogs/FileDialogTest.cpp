@@ -9,7 +9,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,12 +38,14 @@ constexpr const char* kStandInFolder = LUMO_FILE_DIALOG_TEST_DIR "/zenity-stand-
 constexpr const char* kZenityArguments = "LUMO_ZENITY_ARGUMENTS";
 constexpr const char* kZenityAnswer = "LUMO_ZENITY_ANSWER";
 constexpr const char* kZenityStatus = "LUMO_ZENITY_STATUS";
+constexpr const char* kZenityPid = "LUMO_ZENITY_PID";
 constexpr int kZenityCancelled = 1;
 constexpr int kZenityTimedOut = 5;
 constexpr const char* kMissingBus = "unix:path=/nonexistent/lumo-test-session-bus";
 // Half an hour of program time passes in about 20 ms.
 constexpr double kPastTheAnswerBound = 100000.0;
 constexpr const char* kTitle = "Choose the firmware";
+constexpr std::chrono::milliseconds kConditionSlice{10};
 
 const FileDialogRequest::tFileType kFirmware{"Firmware images", {"bin", "dfu"}};
 const FileDialogRequest::tFileType kAllFiles{"All files", {"*"}};
@@ -59,6 +64,7 @@ protected:
         ::setenv(kZenityArguments, (m_folder / "zenity-arguments").c_str(), 1);
         ::unsetenv(kZenityAnswer);
         ::unsetenv(kZenityStatus);
+        ::unsetenv(kZenityPid);
         if (const char* path = std::getenv("PATH")) m_previousPath = path;
         m_trace = std::tmpfile();
         ASSERT_NE(m_trace, nullptr);
@@ -110,14 +116,24 @@ protected:
         return chosen;
     }
 
+    // Runs the loop until `condition` holds, looking at it at least every kConditionSlice of real
+    // time, within PrivateBus::kStartBound of real time.
     template <class Condition>
     void runUntil(Condition condition) {
         MessageLoop& loop = MessageLoop::current();
-        LoopDeadline bound(
-            std::chrono::duration_cast<GP::Clock::Duration>(PrivateBus::kStartBound * GP::Clock::speedUp()));
+        LoopDeadline bound(inProgramTime(PrivateBus::kStartBound));
         loop.addSource(&bound);
-        while (!condition() && !bound.passed()) loop.runOnePass();
+        while (!condition() && !bound.passed()) {
+            LoopDeadline slice(inProgramTime(kConditionSlice));
+            loop.addSource(&slice);
+            loop.runOnePass();
+            loop.removeSource(&slice);
+        }
         loop.removeSource(&bound);
+    }
+
+    static GP::Clock::Duration inProgramTime(std::chrono::milliseconds real) {
+        return std::chrono::duration_cast<GP::Clock::Duration>(real * GP::Clock::speedUp());
     }
 
     std::vector<std::string> zenityArguments() const {
@@ -306,6 +322,24 @@ TEST_F(FileDialogTest, WithoutAPortalZenityIsAsked) {
             EXPECT_THAT(added, ElementsAre(HasSubstr(c.traced)));
         }
     }
+}
+
+TEST_F(FileDialogTest, DestroyingAnOpenZenityDialogEndsZenity) {
+    PrivatePortal portal(ePortal::eNone);
+    ASSERT_EQ(portal.failure(), "");
+    useStandInZenity(std::nullopt, 0);
+    const std::string pidFile = folder() + "/zenity-pid";
+    ::setenv(kZenityPid, pidFile.c_str(), 1);
+    bool called = false;
+    auto dialog = FileDialog::show(request(eMode::eOpen), [&](const std::string&) { called = true; });
+    pid_t zenity = 0;
+    runUntil([&] { return static_cast<bool>(std::ifstream(pidFile) >> zenity); });
+    ASSERT_GT(zenity, 0) << "the stand-in zenity did not start";
+    EXPECT_FALSE(dialog->hasEnded());
+    dialog.reset();
+    EXPECT_EQ(::kill(zenity, 0), -1) << "zenity still runs";
+    EXPECT_EQ(errno, ESRCH);
+    EXPECT_FALSE(called);
 }
 
 TEST_F(FileDialogTest, NeitherPortalNorZenitySaysSoInOneLineAndReportsNothing) {

@@ -210,7 +210,7 @@ DbusMessagePtr FileChooserPortal::buildChooserCall(tError& error) {
     } else if (!m_request.fileTypes.empty()) {
         if (r >= 0) r = appendFilters(message, m_request.fileTypes);
     }
-    if (r >= 0) r = appendCurrentFolder(message, m_request.initialDirectory);
+    if (r >= 0 && !m_request.initialDirectory.empty()) r = appendCurrentFolder(message, m_request.initialDirectory);
     if (r >= 0) r = sd_bus_message_close_container(message);
     if (r < 0) {
         error = {"", "cannot build the call " + std::string(member) + " (" + errnoText(r) + ")"};

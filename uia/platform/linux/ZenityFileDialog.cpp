@@ -33,10 +33,12 @@ std::vector<std::string> ZenityFileDialog::commandLine(const FileDialogRequest& 
         arguments.emplace_back(kDirectory);
     }
     if (!request.title.empty()) arguments.push_back(std::string(kTitle) + request.title);
-    // A trailing slash opens the folder itself rather than proposing its name.
-    std::string folder = request.initialDirectory;
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    arguments.push_back(std::string(kFilename) + folder);
+    if (!request.initialDirectory.empty()) {
+        // A trailing slash opens the folder itself rather than proposing its name.
+        std::string folder = request.initialDirectory;
+        if (folder.back() != '/') folder += '/';
+        arguments.push_back(std::string(kFilename) + folder);
+    }
     if (request.mode != eMode::eFolder) {
         for (const FileDialogRequest::tFileType& type : request.fileTypes) {
             std::string filter =
