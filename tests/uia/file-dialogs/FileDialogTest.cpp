@@ -259,7 +259,7 @@ TEST_F(FileDialogTest, DestroyingAnOpenDialogClosesThePortalsRequest) {
 }
 
 TEST_F(FileDialogTest, WithoutAPortalZenityIsAsked) {
-    enum class eSession { eBusWithoutPortal, eNoBus, eRefusingPortal };
+    enum class eSession { eBusWithoutPortal, eNoBus, eRefusingPortal, ePortalWithoutFolders };
     struct tCase {
         std::string name;
         eSession session;
@@ -292,6 +292,14 @@ TEST_F(FileDialogTest, WithoutAPortalZenityIsAsked) {
          folder(),
          {"--directory", title, dir},
          ""},
+        {"folder, the portal too old for folders",
+         eSession::ePortalWithoutFolders,
+         eMode::eFolder,
+         folder(),
+         0,
+         folder(),
+         {"--directory", title, dir},
+         ""},
         {"cancelled", eSession::eBusWithoutPortal, eMode::eOpen, std::nullopt, kZenityCancelled, std::nullopt,
          openArguments, ""},
         {"timed out", eSession::eBusWithoutPortal, eMode::eOpen, std::nullopt, kZenityTimedOut, std::nullopt,
@@ -299,10 +307,13 @@ TEST_F(FileDialogTest, WithoutAPortalZenityIsAsked) {
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
-        PrivatePortal portal(c.session == eSession::eRefusingPortal ? ePortal::eFileChooser : ePortal::eNone);
+        const bool withPortal = c.session == eSession::eRefusingPortal || c.session == eSession::ePortalWithoutFolders;
+        PrivatePortal portal(withPortal ? ePortal::eFileChooser : ePortal::eNone);
         ASSERT_EQ(portal.failure(), "");
         if (c.session == eSession::eRefusingPortal) {
             ASSERT_TRUE(portal.setAnswer(eAnswer::eRefuse));
+        } else if (c.session == eSession::ePortalWithoutFolders) {
+            ASSERT_TRUE(portal.setVersion(Portal::kFirstVersionWithFolders - 1));
         } else if (c.session == eSession::eNoBus) {
             ::setenv("DBUS_SESSION_BUS_ADDRESS", kMissingBus, 1);
         }
@@ -320,6 +331,9 @@ TEST_F(FileDialogTest, WithoutAPortalZenityIsAsked) {
             EXPECT_THAT(added, IsEmpty());
         } else {
             EXPECT_THAT(added, ElementsAre(HasSubstr(c.traced)));
+        }
+        if (c.session == eSession::ePortalWithoutFolders) {
+            EXPECT_THAT(portal.lastRequest(), IsEmpty()) << "an old portal is not asked for a folder";
         }
     }
 }

@@ -12,6 +12,7 @@ using Portal = FileChooserPortal;
 
 constexpr const char* kTemplate = LUMO_FILE_DIALOG_TEST_DIR "/portal_file_chooser.py";
 constexpr std::string_view kMockInterface = "org.freedesktop.DBus.Mock";
+constexpr std::string_view kPropertiesInterface = "org.freedesktop.DBus.Properties";
 
 const char* answerMode(PrivatePortal::eAnswer answer) {
     switch (answer) {
@@ -38,6 +39,17 @@ bool PrivatePortal::setAnswer(eAnswer answer, uint32_t response, const std::vect
     for (const std::string& uri : uris) list.push_back(const_cast<char*>(uri.c_str()));
     list.push_back(nullptr);
     if (sd_bus_message_append_strv(call.get(), list.data()) < 0) return false;
+    return bus.call(call.get(), PrivateBus::kCallTimeout, error) != nullptr;
+}
+
+bool PrivatePortal::setVersion(uint32_t version) {
+    DbusConnection& bus = m_bus.connection();
+    DbusConnection::tError error;
+    DbusMessagePtr call = bus.newMethodCall({Portal::kService, Portal::kPath, kPropertiesInterface, "Set"}, error);
+    const std::string interface(Portal::kInterface), property(Portal::kVersionProperty);
+    if (!call || sd_bus_message_append(call.get(), "ssv", interface.c_str(), property.c_str(), "u", version) < 0) {
+        return false;
+    }
     return bus.call(call.get(), PrivateBus::kCallTimeout, error) != nullptr;
 }
 

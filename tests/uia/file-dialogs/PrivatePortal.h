@@ -23,6 +23,8 @@ public:
     // How the portal's next OpenFile or SaveFile ends: with `response` and `uris`, never, or with
     // an error reply.
     bool setAnswer(eAnswer answer, uint32_t response = 0, const std::vector<std::string>& uris = {});
+    // Makes the portal report an older version of its interface.
+    bool setVersion(uint32_t version);
     // What the last OpenFile or SaveFile asked for, one line per argument and option (see the
     // template), and the requests closed through org.freedesktop.portal.Request.Close.
     std::vector<std::string> lastRequest();
