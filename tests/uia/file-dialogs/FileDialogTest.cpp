@@ -242,6 +242,19 @@ TEST_F(FileDialogTest, APortalThatNeverAnswersIsClosedAfterTheBoundAndReportsNot
     EXPECT_THAT(portal.closedRequests(), ElementsAre(StartsWith(std::string(Portal::kRequestPathPrefix))));
 }
 
+TEST_F(FileDialogTest, OnlyThePortalCanAnswerItsRequest) {
+    PrivatePortal portal(ePortal::eFileChooser);
+    ASSERT_EQ(portal.failure(), "");
+    ASSERT_TRUE(portal.setAnswer(eAnswer::eNever));
+    std::vector<std::string> chosen;
+    auto dialog = FileDialog::show(request(eMode::eOpen), [&](const std::string& path) { chosen.push_back(path); });
+    runUntil([&] { return !portal.lastRequest().empty(); });
+    ASSERT_TRUE(portal.forgeResponse(Portal::kResponseSuccess, {"file:///tmp/forged.bin"}));
+    ASSERT_TRUE(portal.answerLastRequest(Portal::kResponseSuccess, {"file:///tmp/chosen.bin"}));
+    runUntil([&] { return dialog->hasEnded(); });
+    EXPECT_THAT(chosen, ElementsAre("/tmp/chosen.bin"));
+}
+
 TEST_F(FileDialogTest, DestroyingAnOpenDialogClosesThePortalsRequest) {
     PrivatePortal portal(ePortal::eFileChooser);
     ASSERT_EQ(portal.failure(), "");

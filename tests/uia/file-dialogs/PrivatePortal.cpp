@@ -23,6 +23,14 @@ const char* answerMode(PrivatePortal::eAnswer answer) {
     return "";
 }
 
+// A NULL-terminated list of the strings, for sd-bus.
+std::vector<char*> stringList(const std::vector<std::string>& strings) {
+    std::vector<char*> list;
+    for (const std::string& text : strings) list.push_back(const_cast<char*>(text.c_str()));
+    list.push_back(nullptr);
+    return list;
+}
+
 }  // namespace
 
 PrivatePortal::PrivatePortal(ePortal portal) {
@@ -35,11 +43,53 @@ bool PrivatePortal::setAnswer(eAnswer answer, uint32_t response, const std::vect
     DbusConnection::tError error;
     DbusMessagePtr call = bus.newMethodCall({Portal::kService, Portal::kPath, kMockInterface, "SetAnswer"}, error);
     if (!call || sd_bus_message_append(call.get(), "su", answerMode(answer), response) < 0) return false;
-    std::vector<char*> list;
-    for (const std::string& uri : uris) list.push_back(const_cast<char*>(uri.c_str()));
-    list.push_back(nullptr);
-    if (sd_bus_message_append_strv(call.get(), list.data()) < 0) return false;
+    if (sd_bus_message_append_strv(call.get(), stringList(uris).data()) < 0) return false;
     return bus.call(call.get(), PrivateBus::kCallTimeout, error) != nullptr;
+}
+
+bool PrivatePortal::answerLastRequest(uint32_t response, const std::vector<std::string>& uris) {
+    DbusConnection& bus = m_bus.connection();
+    DbusConnection::tError error;
+    DbusMessagePtr call =
+        bus.newMethodCall({Portal::kService, Portal::kPath, kMockInterface, "AnswerLastRequest"}, error);
+    if (!call || sd_bus_message_append(call.get(), "u", response) < 0 ||
+        sd_bus_message_append_strv(call.get(), stringList(uris).data()) < 0) {
+        return false;
+    }
+    return bus.call(call.get(), PrivateBus::kCallTimeout, error) != nullptr;
+}
+
+bool PrivatePortal::forgeResponse(uint32_t response, const std::vector<std::string>& uris) {
+    const std::string path = lastRequestPath();
+    const std::string interface(Portal::kRequestInterface), member(Portal::kResponse);
+    sd_bus* bus = m_bus.connection().handle();
+    sd_bus_message* raw = nullptr;
+    if (path.empty() || sd_bus_message_new_signal(bus, &raw, path.c_str(), interface.c_str(), member.c_str()) < 0) {
+        return false;
+    }
+    DbusMessagePtr signal(raw);
+    int r = sd_bus_message_append(signal.get(), "u", response);
+    if (r >= 0) r = sd_bus_message_open_container(signal.get(), 'a', "{sv}");
+    if (r >= 0) r = sd_bus_message_open_container(signal.get(), 'e', "sv");
+    if (r >= 0) r = sd_bus_message_append(signal.get(), "s", "uris");
+    if (r >= 0) r = sd_bus_message_open_container(signal.get(), 'v', "as");
+    if (r >= 0) r = sd_bus_message_append_strv(signal.get(), stringList(uris).data());
+    if (r >= 0) r = sd_bus_message_close_container(signal.get());
+    if (r >= 0) r = sd_bus_message_close_container(signal.get());
+    if (r >= 0) r = sd_bus_message_close_container(signal.get());
+    if (r >= 0) r = sd_bus_send(bus, signal.get(), nullptr);
+    return r >= 0 && sd_bus_flush(bus) >= 0;
+}
+
+std::string PrivatePortal::lastRequestPath() {
+    DbusConnection& bus = m_bus.connection();
+    DbusConnection::tError error;
+    DbusMessagePtr call =
+        bus.newMethodCall({Portal::kService, Portal::kPath, kMockInterface, "LastRequestPath"}, error);
+    DbusMessagePtr reply = call ? bus.call(call.get(), PrivateBus::kCallTimeout, error) : nullptr;
+    const char* path = nullptr;
+    if (!reply || sd_bus_message_read(reply.get(), "s", &path) <= 0) return {};
+    return path;
 }
 
 bool PrivatePortal::setVersion(uint32_t version) {

@@ -23,6 +23,11 @@ public:
     // How the portal's next OpenFile or SaveFile ends: with `response` and `uris`, never, or with
     // an error reply.
     bool setAnswer(eAnswer answer, uint32_t response = 0, const std::vector<std::string>& uris = {});
+    // Answers the last request, left open by eNever, now.
+    bool answerLastRequest(uint32_t response, const std::vector<std::string>& uris);
+    // Sends a Response signal to the last request's path from the test's own connection, as a
+    // program that is not the portal could.
+    bool forgeResponse(uint32_t response, const std::vector<std::string>& uris);
     // Makes the portal report an older version of its interface.
     bool setVersion(uint32_t version);
     // What the last OpenFile or SaveFile asked for, one line per argument and option (see the
@@ -32,6 +37,7 @@ public:
 
 private:
     std::vector<std::string> askMock(std::string_view member);
+    std::string lastRequestPath();
 
     PrivateBus m_bus{DbusConnection::eBus::eSession};
 };

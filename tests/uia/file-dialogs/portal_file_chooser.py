@@ -4,6 +4,7 @@ OpenFile and SaveFile record what they were asked (LastRequest) and then do what
 SetAnswer: answer at once with a response code and URIs, never answer, or refuse the call. The
 answer is sent before the call's reply, as a portal may do, so a caller that subscribes to the
 Response signal only after calling misses it. Close on a request is recorded (ClosedRequests).
+AnswerLastRequest answers a request left open by "never" later.
 '''
 
 import dbus
@@ -27,6 +28,7 @@ def load(mock, parameters):
     mock.response = dbus.UInt32(0)
     mock.uris = []
     mock.last_request = []
+    mock.last_request_path = ''
     mock.closed_requests = []
 
 
@@ -56,14 +58,19 @@ def choose(self, method, parent_window, title, options, sender):
     if self.answer_mode == 'refuse':
         raise dbus.exceptions.DBusException('The file chooser is switched off', name='org.freedesktop.DBus.Error.AccessDenied')
     path = REQUEST_PREFIX + sender[1:].replace('.', '_') + '/' + str(options['handle_token'])
+    self.last_request_path = path
     if path not in objects:
         self.AddObject(path, REQUEST_IFACE, {}, [
             ('Close', '', '', 'objects["%s"].closed_requests.append(self.path)' % MAIN_OBJ),
         ])
     if self.answer_mode == 'answer':
-        results = dbus.Dictionary({'uris': dbus.Array(self.uris, signature='s')}, signature='sv')
-        objects[path].EmitSignal(REQUEST_IFACE, 'Response', 'ua{sv}', [self.response, results])
+        respond(path, self.response, self.uris)
     return dbus.ObjectPath(path)
+
+
+def respond(path, response, uris):
+    results = dbus.Dictionary({'uris': dbus.Array(uris, signature='s')}, signature='sv')
+    objects[path].EmitSignal(REQUEST_IFACE, 'Response', 'ua{sv}', [dbus.UInt32(response), results])
 
 
 @dbus.service.method(MAIN_IFACE, in_signature='ssa{sv}', out_signature='o', sender_keyword='sender')
@@ -82,6 +89,16 @@ def SetAnswer(self, mode, response, uris):
     self.answer_mode = str(mode)
     self.response = dbus.UInt32(response)
     self.uris = [str(uri) for uri in uris]
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='uas', out_signature='')
+def AnswerLastRequest(self, response, uris):
+    respond(self.last_request_path, response, [str(uri) for uri in uris])
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='', out_signature='s')
+def LastRequestPath(self):
+    return self.last_request_path
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='', out_signature='as')
