@@ -25,7 +25,7 @@ DbusConnection::tError errorFromCode(int negativeErrno, std::string_view what) {
 DbusConnection::tError takeError(sd_bus_error& busError, int negativeErrno, std::string_view what) {
     DbusConnection::tError error;
     if (sd_bus_error_is_set(&busError)) {
-        error = {busError.name ? busError.name : "", busError.message ? busError.message : ""};
+        error = DbusConnection::tError::from(busError);
     } else {
         error = errorFromCode(negativeErrno, what);
     }
@@ -41,6 +41,10 @@ std::chrono::microseconds monotonicNow() {
 }
 
 }  // namespace
+
+DbusConnection::tError DbusConnection::tError::from(const sd_bus_error& busError) {
+    return {busError.name ? busError.name : "", busError.message ? busError.message : ""};
+}
 
 std::string DbusConnection::tError::text() const { return name.empty() ? message : name + ": " + message; }
 

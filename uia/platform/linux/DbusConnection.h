@@ -35,6 +35,9 @@ public:
         std::string name;
         std::string message;
 
+        // The error an sd-bus call or an error reply carries.
+        static tError from(const sd_bus_error& busError);
+
         bool is(std::string_view errorName) const { return name == errorName; }
         // "name: message", or the message alone when there is no name.
         std::string text() const;
