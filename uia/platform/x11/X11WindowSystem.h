@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace Orv::UIA::DETAIL {
 
@@ -60,6 +61,10 @@ private:
     X11WindowSystem();
     void route(XEvent& event);
     void routeRawMotion(XEvent& event);
+    // Events of the root window and of RandR: the screens or the resources may have changed.
+    void noteRootEvent(XEvent& event);
+    // The work area the window manager announces for the current desktop, if it does.
+    std::optional<GP::Rect> announcedWorkArea();
 
     X11Connection m_connection;
     X11KeyTranslator m_keyTranslator;
@@ -67,6 +72,9 @@ private:
     bool m_sharedMemoryEnabled = true;
     std::map<::Window, WindowImplBaseX11*> m_windows;
     WindowImplBaseX11* m_rawMotionTarget = nullptr;
+    // Set by root events, acted on once the events read so far are handled.
+    bool m_screensMayHaveChanged = false;
+    bool m_resourcesChanged = false;
 };
 
 }  // namespace Orv::UIA::DETAIL

@@ -1,0 +1,313 @@
+// The screens and the DPI as an X session changes them under a running program: monitors that
+// RandR adds and removes, the work area a window manager publishes, and Xft.dpi rewritten in the
+// root window's resources. Another client of the server makes each change, as xrandr, the window
+// manager or xrdb would.
+// GoogleTest comes before Xlib, which defines macros such as None.
+#include <gtest/gtest.h>
+
+#include "../window-shared/EventRecorder.h"
+#include "../window-x11/X11Driver.h"
+
+#include "resources/ProgramResources.h"
+#include "uia/app/AppModule.h"
+#include "uia/platform/x11/X11WindowSystem.h"
+#include "uia/window/WindowImpl.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace Orv::UIA::Testing {
+namespace {
+
+class TestModule : public AppModule {
+public:
+    TestModule() : AppModule(programResources()) {}
+    bool init() override { return attachApplication(std::make_unique<RecordingApplication>()); }
+    void exit(bool) override { releaseApplication(); }
+};
+
+// Another client of the same server, the one that changes the session. Whatever it changed is put
+// back when it goes, since the server outlives the test.
+class SessionChanger {
+public:
+    static constexpr const char* kMonitorName = "LUMO-TEST-MONITOR";
+    static constexpr int kRefreshHz = 60;
+    static constexpr int kPixelsPerMillimetre = 4;
+
+    SessionChanger() : m_display(XOpenDisplay(nullptr)) {
+        if (m_display == nullptr) return;
+        m_root = DefaultRootWindow(m_display);
+        m_savedResources = readResources();
+    }
+    ~SessionChanger() {
+        if (m_display == nullptr) return;
+        restoreOutputMode();
+        removeMonitor();
+        XDeleteProperty(m_display, m_root, atom("_NET_WORKAREA"));
+        XDeleteProperty(m_display, m_root, atom("_NET_CURRENT_DESKTOP"));
+        if (m_savedResources) {
+            setResources(*m_savedResources);
+        } else {
+            XDeleteProperty(m_display, m_root, XA_RESOURCE_MANAGER);
+        }
+        XCloseDisplay(m_display);
+    }
+    SessionChanger(const SessionChanger&) = delete;
+    SessionChanger& operator=(const SessionChanger&) = delete;
+
+    bool isOpen() const { return m_display != nullptr; }
+
+    // xrandr --output OUTPUT --mode WxH on the server's first output, with a mode made for it.
+    void setOutputMode(GP::Size size) {
+        XRRScreenResources* resources = XRRGetScreenResources(m_display, m_root);
+        ASSERT_TRUE(resources != nullptr && resources->ncrtc > 0 && resources->noutput > 0);
+        m_crtc = resources->crtcs[0];
+        m_output = resources->outputs[0];
+        XRRCrtcInfo* crtc = XRRGetCrtcInfo(m_display, resources, m_crtc);
+        ASSERT_NE(crtc, nullptr);
+        if (m_originalMode == 0) m_originalMode = crtc->mode;
+        XRRFreeCrtcInfo(crtc);
+        std::string name = "lumo-test-" + std::to_string(size.width) + "x" + std::to_string(size.height);
+        XRRModeInfo mode{};
+        mode.width = static_cast<unsigned>(size.width);
+        mode.height = static_cast<unsigned>(size.height);
+        mode.hTotal = mode.width;
+        mode.vTotal = mode.height;
+        mode.dotClock = static_cast<unsigned long>(kRefreshHz) * mode.hTotal * mode.vTotal;
+        mode.name = name.data();
+        mode.nameLength = static_cast<unsigned>(name.size());
+        RRMode made = XRRCreateMode(m_display, m_root, &mode);
+        m_madeModes.push_back(made);
+        XRRAddOutputMode(m_display, m_output, made);
+        XRRSetCrtcConfig(m_display, resources, m_crtc, CurrentTime, 0, 0, made, RR_Rotate_0, &m_output, 1);
+        XRRFreeScreenResources(resources);
+        XSync(m_display, False);
+    }
+    void restoreOutputMode() {
+        if (m_originalMode == 0) return;
+        XRRScreenResources* resources = XRRGetScreenResources(m_display, m_root);
+        XRRSetCrtcConfig(m_display, resources, m_crtc, CurrentTime, 0, 0, m_originalMode, RR_Rotate_0, &m_output, 1);
+        XRRFreeScreenResources(resources);
+        for (RRMode made : m_madeModes) {
+            XRRDeleteOutputMode(m_display, m_output, made);
+            XRRDestroyMode(m_display, made);
+        }
+        m_madeModes.clear();
+        m_originalMode = 0;
+        XSync(m_display, False);
+    }
+    // xrandr --setmonitor NAME geometry none. The server lists it at once but tells nobody: clients
+    // see it from the next change they hear of.
+    void addMonitor(const GP::Rect& rect) {
+        XRRMonitorInfo* monitor = XRRAllocateMonitor(m_display, 0);
+        monitor->name = atom(kMonitorName);
+        monitor->x = rect.left;
+        monitor->y = rect.top;
+        monitor->width = rect.width();
+        monitor->height = rect.height();
+        monitor->mwidth = rect.width() / kPixelsPerMillimetre;
+        monitor->mheight = rect.height() / kPixelsPerMillimetre;
+        XRRSetMonitor(m_display, m_root, monitor);
+        XRRFreeMonitors(monitor);
+        XSync(m_display, False);
+        m_monitorAdded = true;
+    }
+    void removeMonitor() {
+        if (!std::exchange(m_monitorAdded, false)) return;
+        XRRDeleteMonitor(m_display, m_root, atom(kMonitorName));
+        XSync(m_display, False);
+    }
+    // As a window manager announces it: one rectangle per desktop, and the desktop shown.
+    void publishWorkAreas(const std::vector<long>& areas, long currentDesktop) {
+        XChangeProperty(m_display, m_root, atom("_NET_WORKAREA"), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(areas.data()), static_cast<int>(areas.size()));
+        XChangeProperty(m_display, m_root, atom("_NET_CURRENT_DESKTOP"), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&currentDesktop), 1);
+        XSync(m_display, False);
+    }
+    // As xrdb does: the whole resource text replaced.
+    void setResources(const std::string& text) {
+        XChangeProperty(m_display, m_root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+        XSync(m_display, False);
+    }
+
+private:
+    Atom atom(const char* name) { return XInternAtom(m_display, name, False); }
+    std::optional<std::string> readResources() {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        std::optional<std::string> text;
+        if (XGetWindowProperty(m_display, m_root, XA_RESOURCE_MANAGER, 0, 1 << 20, False, XA_STRING, &type, &format,
+                               &count, &remaining, &data) == Success &&
+            data != nullptr && type == XA_STRING) {
+            text.emplace(reinterpret_cast<const char*>(data), count);
+        }
+        if (data != nullptr) XFree(data);
+        return text;
+    }
+
+    Display* m_display;
+    ::Window m_root = 0;
+    bool m_monitorAdded = false;
+    RRCrtc m_crtc = 0;
+    RROutput m_output = 0;
+    RRMode m_originalMode = 0;
+    std::vector<RRMode> m_madeModes;
+    std::optional<std::string> m_savedResources;
+};
+
+class ScreensX11Test : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* name = std::getenv("DISPLAY");
+        if (name == nullptr || *name == '\0' || !WindowSystem::start(eWindowSystemKind::eX11)) {
+            GTEST_SKIP() << "no X server";
+        }
+        started = true;
+        system = DETAIL::X11WindowSystem::current();
+        ASSERT_TRUE(module.init());
+        ASSERT_TRUE(changer.isOpen());
+    }
+    void TearDown() override {
+        windows.clear();
+        module.exit(true);
+        if (started) WindowSystem::stop();
+    }
+
+    RecordingApplication& application() { return *static_cast<RecordingApplication*>(currentApplication()); }
+    long displaysChangedCount() {
+        return std::count(application().events.begin(), application().events.end(), "DisplaysChanged");
+    }
+    // The other client's change has reached the server; the program handles what it sent.
+    void settle() {
+        XSync(system->display(), False);
+        settleX11();
+    }
+
+    RecordingWindow& openWindow(GP::Size logicalClient, bool dpiAware) {
+        WindowCreationParams params;
+        params.flags = WindowCreationParams::eSizeGiven | WindowCreationParams::eSizeIsClientSize;
+        params.rect = GP::Rect::fromSize(0, 0, logicalClient.width, logicalClient.height);
+        params.dpiAware = dpiAware;
+        params.highResolutionRendering = true;
+        windows.push_back(std::make_unique<RecordingWindow>());
+        EXPECT_TRUE(windows.back()->create(params));
+        windows.back()->show();
+        settle();
+        return *windows.back();
+    }
+
+    bool started = false;
+    DETAIL::X11WindowSystem* system = nullptr;
+    TestModule module;
+    SessionChanger changer;
+    std::vector<std::unique_ptr<RecordingWindow>> windows;
+};
+
+TEST_F(ScreensX11Test, AMonitorChangingItsModeRebuildsTheListWithOneDisplaysChangedEachTime) {
+    const std::vector<ScreenInfo> before = system->screens().screens();
+    ASSERT_EQ(before.size(), 1u) << "Xvfb has one output";
+
+    changer.setOutputMode({1024, 768});
+    settle();
+    const GP::Rect smaller{0, 0, 1024, 768};
+    EXPECT_EQ(system->screens().screens(), (std::vector<ScreenInfo>{{smaller, smaller, before[0].flags}}));
+    EXPECT_EQ(system->screens().virtualDesktop(), smaller);
+    EXPECT_EQ(displaysChangedCount(), 1) << "RandR sends several events for one change";
+
+    changer.restoreOutputMode();
+    settle();
+    EXPECT_EQ(system->screens().screens(), before);
+    EXPECT_EQ(displaysChangedCount(), 2);
+
+    // Nothing changed: nothing to tell.
+    settle();
+    EXPECT_EQ(displaysChangedCount(), 2);
+}
+
+TEST_F(ScreensX11Test, TheWorkAreaOfTheCurrentDesktopIsClippedToEachMonitor) {
+    const GP::Rect primary = system->screens().screens().front().monitor;
+    const GP::Rect second = GP::Rect::fromSize(primary.right, 0, 800, 600);
+    changer.addMonitor(second);
+
+    // Desktop 1 has a 30-pixel panel at the top across both monitors, desktop 0 has none.
+    const long width = second.right - primary.left;
+    changer.publishWorkAreas({0, 0, width, primary.height(), 0, 30, width, primary.height() - 30}, 1);
+    settle();
+    std::vector<ScreenInfo> screens = system->screens().screens();
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(screens[0].workArea, (GP::Rect{primary.left, 30, primary.right, primary.bottom}));
+    EXPECT_EQ(screens[1].workArea, (GP::Rect{second.left, 30, second.right, second.bottom}));
+    EXPECT_EQ(displaysChangedCount(), 1) << "two properties, one change";
+
+    // A current desktop the list does not reach takes the first; a list too short for any
+    // desktop leaves the monitors whole.
+    changer.publishWorkAreas({0, 0, width, primary.height() - 40, 0, 30, width, primary.height() - 30}, 7);
+    settle();
+    EXPECT_EQ(system->screens().screens()[0].workArea, (GP::Rect{primary.left, 0, primary.right, primary.bottom - 40}));
+    changer.publishWorkAreas({0, 30}, 0);
+    settle();
+    EXPECT_EQ(system->screens().screens()[0].workArea, primary);
+    EXPECT_EQ(system->screens().screens()[1].workArea, second);
+    EXPECT_EQ(displaysChangedCount(), 3);
+}
+
+TEST_F(ScreensX11Test, XftDpiInTheResourcesRescalesDpiAwareWindows) {
+    changer.setResources("Xft.dpi:\t96\n");
+    settle();
+    RecordingWindow& aware = openWindow({100, 50}, true);
+    RecordingWindow& unaware = openWindow({100, 50}, false);
+    auto pixels = [](RecordingWindow& window) {
+        return window.impl()->size(DETAIL::WindowImpl::eClient | DETAIL::WindowImpl::ePixels);
+    };
+
+    struct tCase {
+        const char* resources;
+        int32_t dpi;
+        std::vector<std::string> events;  // of the DPI-aware window
+        GP::Size pixels;
+    };
+    const tCase cases[] = {
+        {"Xft.dpi:\t192\n", 192, {"ScaleChanged 2"}, {200, 100}},
+        {"Xcursor.size: 24\nXft.dpi: 144.0\nXft.hinting: 1\n", 144, {"ScaleChanged 2"}, {150, 75}},
+        // Values that are not plain numbers in range change nothing.
+        {"Xft.dpi: abc\n", 144, {}, {150, 75}},
+        {"Xft.dpi: 120x\n", 144, {}, {150, 75}},
+        {"Xft.dpi: 1e2\n", 144, {}, {150, 75}},
+        {"Xft.dpi: -96\n", 144, {}, {150, 75}},
+        {"Xft.dpi: 5000\n", 144, {}, {150, 75}},
+        {"Xft.dpi: nan\n", 144, {}, {150, 75}},
+        {"Xft.dpi:\n", 144, {}, {150, 75}},
+        // The same DPI written again is no change.
+        {"Xft.dpi: 144\n", 144, {}, {150, 75}},
+        // Resources without Xft.dpi: the session no longer says, which is 96.
+        {"Xft.antialias: 1\n", 96, {"ScaleChanged 1"}, {100, 50}},
+        {"*dpi: 120\n", 120, {"ScaleChanged 2"}, {125, 63}},
+    };
+    for (const tCase& change : cases) {
+        SCOPED_TRACE(change.resources);
+        aware.events.clear();
+        unaware.events.clear();
+        changer.setResources(change.resources);
+        settle();
+        EXPECT_EQ(system->dpi(), change.dpi);
+        EXPECT_EQ(aware.eventsNamed("ScaleChanged"), change.events);
+        EXPECT_EQ(pixels(aware), change.pixels);
+        if (!change.events.empty()) {
+            EXPECT_EQ(aware.impl()->size(DETAIL::WindowImpl::eClient), (GP::Size{100, 50})) << "the logical size stays";
+            EXPECT_FALSE(aware.eventsNamed("Paint").empty()) << "repainted at the new size";
+        }
+        EXPECT_TRUE(unaware.eventsNamed("ScaleChanged").empty());
+        EXPECT_EQ(pixels(unaware), (GP::Size{100, 50}));
+    }
+}
+
+}  // namespace
+}  // namespace Orv::UIA::Testing
