@@ -452,6 +452,10 @@ void WindowImplCommon::handleResized(GP::Size clientPixels, int32_t state) {
     });
 }
 
+void WindowImplCommon::handleRaisedToTop() {
+    if (m_nativeAlive) dispatch([this] { sendEvent(eRaisedToTop, nullptr, false); });
+}
+
 void WindowImplCommon::handleDpiChanged(int32_t previousDpi) {
     if (!m_nativeAlive || !m_dpiAware || previousDpi <= 0) return;
     const float previousScale = static_cast<float>(previousDpi) * (1.0f / 96.0f);

@@ -131,6 +131,7 @@ void X11Connection::internAtoms() {
                            "_NET_FRAME_EXTENTS",
                            "_NET_WORKAREA",
                            "_NET_CURRENT_DESKTOP",
+                           "_NET_CLIENT_LIST_STACKING",
                            "_NET_ACTIVE_WINDOW",
                            "_MOTIF_WM_HINTS",
                            "UTF8_STRING"};

@@ -34,6 +34,7 @@ public:
         Atom netFrameExtents;
         Atom netWorkarea;
         Atom netCurrentDesktop;
+        Atom netClientListStacking;
         Atom netActiveWindow;
         Atom motifWmHints;
         Atom utf8String;

@@ -8,6 +8,8 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace Orv::UIA::DETAIL {
@@ -23,9 +25,11 @@ std::unique_ptr<X11WindowSystem> X11WindowSystem::connect() {
 }
 
 bool X11WindowSystem::open() {
-    // The root window's properties carry the work area and the resources (with Xft.dpi); RandR
-    // tells when monitors come, go or change.
-    XSelectInput(display(), m_connection.root(), PropertyChangeMask);
+    // The root window's properties carry the work area, the resources (with Xft.dpi) and the
+    // window manager's stacking order; its children's restacks show the order without a window
+    // manager. RandR tells when monitors come, go or change.
+    XSelectInput(display(), m_connection.root(), PropertyChangeMask | SubstructureNotifyMask);
+    m_stacking = stackingOrder();
     if (m_connection.randrEventBase() >= 0) XRRSelectInput(display(), m_connection.root(), RRScreenChangeNotifyMask);
     m_cursors = X11Cursors::load(display(), m_connection.root());
     CursorTable::install(m_cursors);
@@ -160,6 +164,7 @@ void X11WindowSystem::processEvents() {
         int32_t previousDpi = m_connection.dpi();
         if (m_connection.refreshDpi()) dpiChanged(previousDpi);
     }
+    if (std::exchange(m_stackingMayHaveChanged, false)) noticeRestacking();
     paintInvalidWindows();
     XFlush(x);
 }
@@ -175,7 +180,59 @@ void X11WindowSystem::noteRootEvent(XEvent& event) {
         Atom property = event.xproperty.atom;
         if (property == atoms.netWorkarea || property == atoms.netCurrentDesktop) m_screensMayHaveChanged = true;
         if (property == XA_RESOURCE_MANAGER) m_resourcesChanged = true;
+        if (property == atoms.netClientListStacking) m_stackingMayHaveChanged = true;
+    } else if (event.type == ConfigureNotify || event.type == CirculateNotify || event.type == MapNotify ||
+               event.type == UnmapNotify || event.type == DestroyNotify) {
+        // A window manager announces its order when it changes; its frames' moves tell nothing more.
+        if (!m_windowManagerStacks) m_stackingMayHaveChanged = true;
     }
+}
+
+std::vector<::Window> X11WindowSystem::stackingOrder() {
+    // A window manager lists the windows it manages, bottom first; they sit in frames of its own.
+    constexpr long kMostClients = 4096;
+    std::vector<long> managed = m_connection.readLongs(m_connection.root(), m_connection.atoms().netClientListStacking,
+                                                       XA_WINDOW, kMostClients);
+    m_windowManagerStacks = !managed.empty();
+    if (m_windowManagerStacks) return {managed.begin(), managed.end()};
+    // Without one, the root window's children are the windows, bottom first. Menus and tooltips
+    // (override-redirect) and hidden windows are not what a user sees as stacked windows. A
+    // child may go while it is asked about: the errors that brings are caught.
+    std::vector<::Window> order;
+    m_connection.withoutErrors([&] {
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display(), m_connection.root(), &root, &parent, &children, &count)) return;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display(), children[i], &attributes) && attributes.map_state == IsViewable &&
+                !attributes.override_redirect) {
+                order.push_back(children[i]);
+            }
+        }
+        if (children != nullptr) XFree(children);
+    });
+    return order;
+}
+
+// A window that has just appeared on top, or came there because those above it went, was not
+// raised: only one that passed windows still there was.
+void X11WindowSystem::noticeRestacking() {
+    std::vector<::Window> previous = std::exchange(m_stacking, stackingOrder());
+    if (m_stacking.empty()) return;
+    ::Window top = m_stacking.back();
+    auto wasAt = std::find(previous.begin(), previous.end(), top);
+    if (wasAt == previous.end()) return;
+    bool passedOthers = std::any_of(std::next(wasAt), previous.end(), [&](::Window other) {
+        return std::find(m_stacking.begin(), m_stacking.end(), other) != m_stacking.end();
+    });
+    auto found = m_windows.find(top);
+    if (!passedOthers || found == m_windows.end()) return;
+    WindowImplBaseX11* window = found->second;
+    window->beginDispatch();
+    window->handleRaisedToTop();
+    window->endDispatch();
 }
 
 void X11WindowSystem::routeRawMotion(XEvent& event) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Orv::UIA::DETAIL {
 
@@ -65,6 +66,11 @@ private:
     void noteRootEvent(XEvent& event);
     // The work area the window manager announces for the current desktop, if it does.
     std::optional<GP::Rect> announcedWorkArea();
+    // The screen's windows from the bottom up, as far as the user sees them stacked; notes whether
+    // a window manager keeps that order.
+    std::vector<::Window> stackingOrder();
+    // Tells a window of ours that a restack put it above the others that were above it.
+    void noticeRestacking();
 
     X11Connection m_connection;
     X11KeyTranslator m_keyTranslator;
@@ -75,6 +81,9 @@ private:
     // Set by root events, acted on once the events read so far are handled.
     bool m_screensMayHaveChanged = false;
     bool m_resourcesChanged = false;
+    bool m_stackingMayHaveChanged = false;
+    std::vector<::Window> m_stacking;
+    bool m_windowManagerStacks = false;
 };
 
 }  // namespace Orv::UIA::DETAIL

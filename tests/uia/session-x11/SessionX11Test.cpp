@@ -1,7 +1,7 @@
-// The screens and the DPI as an X session changes them under a running program: monitors that
-// RandR adds and removes, the work area a window manager publishes, and Xft.dpi rewritten in the
-// root window's resources. Another client of the server makes each change, as xrandr, the window
-// manager or xrdb would.
+// The session as it changes under a running program: monitors that RandR changes, the work area a
+// window manager publishes, Xft.dpi rewritten in the root window's resources, and windows raised
+// over each other. Another client of the server makes each change, as xrandr, the window manager,
+// xrdb or another program would.
 // GoogleTest comes before Xlib, which defines macros such as None.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace Orv::UIA::Testing {
 namespace {
@@ -45,10 +46,12 @@ public:
     }
     ~SessionChanger() {
         if (m_display == nullptr) return;
+        destroyWindow();
         restoreOutputMode();
         removeMonitor();
         XDeleteProperty(m_display, m_root, atom("_NET_WORKAREA"));
         XDeleteProperty(m_display, m_root, atom("_NET_CURRENT_DESKTOP"));
+        XDeleteProperty(m_display, m_root, atom("_NET_CLIENT_LIST_STACKING"));
         if (m_savedResources) {
             setResources(*m_savedResources);
         } else {
@@ -129,6 +132,24 @@ public:
                         reinterpret_cast<const unsigned char*>(&currentDesktop), 1);
         XSync(m_display, False);
     }
+    // As a window manager announces its stacking order, bottom first.
+    void publishStacking(const std::vector<::Window>& windows) {
+        std::vector<long> ids(windows.begin(), windows.end());
+        XChangeProperty(m_display, m_root, atom("_NET_CLIENT_LIST_STACKING"), XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(ids.data()), static_cast<int>(ids.size()));
+        XSync(m_display, False);
+    }
+    // Another program's window, shown over everything.
+    void showWindow() {
+        m_window = XCreateSimpleWindow(m_display, m_root, 0, 0, 50, 50, 0, 0, 0);
+        XMapRaised(m_display, m_window);
+        XSync(m_display, False);
+    }
+    void destroyWindow() {
+        if (m_window == 0) return;
+        XDestroyWindow(m_display, std::exchange(m_window, 0));
+        XSync(m_display, False);
+    }
     // As xrdb does: the whole resource text replaced.
     void setResources(const std::string& text) {
         XChangeProperty(m_display, m_root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
@@ -156,6 +177,7 @@ private:
     Display* m_display;
     ::Window m_root = 0;
     bool m_monitorAdded = false;
+    ::Window m_window = 0;
     RRCrtc m_crtc = 0;
     RROutput m_output = 0;
     RRMode m_originalMode = 0;
@@ -163,7 +185,7 @@ private:
     std::optional<std::string> m_savedResources;
 };
 
-class ScreensX11Test : public testing::Test {
+class SessionX11Test : public testing::Test {
 protected:
     void SetUp() override {
         const char* name = std::getenv("DISPLAY");
@@ -191,7 +213,7 @@ protected:
         settleX11();
     }
 
-    RecordingWindow& openWindow(GP::Size logicalClient, bool dpiAware) {
+    RecordingWindow& openWindow(GP::Size logicalClient, bool dpiAware = false) {
         WindowCreationParams params;
         params.flags = WindowCreationParams::eSizeGiven | WindowCreationParams::eSizeIsClientSize;
         params.rect = GP::Rect::fromSize(0, 0, logicalClient.width, logicalClient.height);
@@ -211,7 +233,7 @@ protected:
     std::vector<std::unique_ptr<RecordingWindow>> windows;
 };
 
-TEST_F(ScreensX11Test, AMonitorChangingItsModeRebuildsTheListWithOneDisplaysChangedEachTime) {
+TEST_F(SessionX11Test, AMonitorChangingItsModeRebuildsTheListWithOneDisplaysChangedEachTime) {
     const std::vector<ScreenInfo> before = system->screens().screens();
     ASSERT_EQ(before.size(), 1u) << "Xvfb has one output";
 
@@ -232,7 +254,7 @@ TEST_F(ScreensX11Test, AMonitorChangingItsModeRebuildsTheListWithOneDisplaysChan
     EXPECT_EQ(displaysChangedCount(), 2);
 }
 
-TEST_F(ScreensX11Test, TheWorkAreaOfTheCurrentDesktopIsClippedToEachMonitor) {
+TEST_F(SessionX11Test, TheWorkAreaOfTheCurrentDesktopIsClippedToEachMonitor) {
     const GP::Rect primary = system->screens().screens().front().monitor;
     const GP::Rect second = GP::Rect::fromSize(primary.right, 0, 800, 600);
     changer.addMonitor(second);
@@ -259,7 +281,7 @@ TEST_F(ScreensX11Test, TheWorkAreaOfTheCurrentDesktopIsClippedToEachMonitor) {
     EXPECT_EQ(displaysChangedCount(), 3);
 }
 
-TEST_F(ScreensX11Test, XftDpiInTheResourcesRescalesDpiAwareWindows) {
+TEST_F(SessionX11Test, XftDpiInTheResourcesRescalesDpiAwareWindows) {
     changer.setResources("Xft.dpi:\t96\n");
     settle();
     RecordingWindow& aware = openWindow({100, 50}, true);
@@ -307,6 +329,57 @@ TEST_F(ScreensX11Test, XftDpiInTheResourcesRescalesDpiAwareWindows) {
         EXPECT_TRUE(unaware.eventsNamed("ScaleChanged").empty());
         EXPECT_EQ(pixels(unaware), (GP::Size{100, 50}));
     }
+}
+
+TEST_F(SessionX11Test, AWindowRaisedAboveOthersHearsRaisedToTopOnce) {
+    RecordingWindow& first = openWindow({120, 80});
+    RecordingWindow& second = openWindow({120, 80});
+    EXPECT_TRUE(first.eventsNamed("RaisedToTop").empty()) << "appearing on top is not being raised";
+    EXPECT_TRUE(second.eventsNamed("RaisedToTop").empty());
+    auto raisedCounts = [&] {
+        return std::pair{first.eventsNamed("RaisedToTop").size(), second.eventsNamed("RaisedToTop").size()};
+    };
+
+    first.impl()->raise();
+    settle();
+    EXPECT_EQ(raisedCounts(), std::pair(size_t{1}, size_t{0}));
+    first.impl()->raise();
+    settle();
+    EXPECT_EQ(raisedCounts(), std::pair(size_t{1}, size_t{0})) << "already on top";
+    second.impl()->raise();
+    settle();
+    EXPECT_EQ(raisedCounts(), std::pair(size_t{1}, size_t{1}));
+
+    // Another program's window comes over ours and goes: ours is on top again without being raised.
+    changer.showWindow();
+    settle();
+    changer.destroyWindow();
+    settle();
+    EXPECT_EQ(raisedCounts(), std::pair(size_t{1}, size_t{1}));
+}
+
+TEST_F(SessionX11Test, UnderAWindowManagerItsStackingListSaysWhichWindowWasRaised) {
+    RecordingWindow& first = openWindow({120, 80});
+    RecordingWindow& second = openWindow({120, 80});
+    const ::Window firstId = first.nativeHandle(), secondId = second.nativeHandle();
+    constexpr ::Window kOtherProgram = 0x7FFF01;
+    changer.publishStacking({firstId, secondId});
+    settle();
+
+    changer.publishStacking({secondId, firstId});
+    settle();
+    EXPECT_EQ(first.eventsNamed("RaisedToTop").size(), 1u);
+    // The window manager's order alone counts: restacks it does not list tell nothing.
+    second.impl()->raise();
+    settle();
+    EXPECT_TRUE(second.eventsNamed("RaisedToTop").empty());
+    // A window that is not ours on top, then gone: the one below it was not raised.
+    changer.publishStacking({secondId, firstId, kOtherProgram});
+    settle();
+    changer.publishStacking({secondId, firstId});
+    settle();
+    EXPECT_EQ(first.eventsNamed("RaisedToTop").size(), 1u);
+    EXPECT_TRUE(second.eventsNamed("RaisedToTop").empty());
 }
 
 }  // namespace
