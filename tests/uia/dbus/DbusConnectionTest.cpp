@@ -1,3 +1,5 @@
+#include "LoopDeadline.h"
+
 #include "gp/common/UniqueFd.h"
 #include "tests/uia/private-logind/PrivateLogind.h"
 #include "uia/app/MessageLoop.h"
@@ -21,20 +23,7 @@ using Self = SleepInhibitorLogind;
 
 constexpr std::string_view kPrepareForSleep = "PrepareForSleep";
 
-// Ends a loop that would otherwise wait for ever when what it waits for never comes.
-class Deadline : public ILoopSource {
-public:
-    explicit Deadline(GP::Clock::Duration after) : m_at(GP::Clock::now() + after) {}
-    std::optional<GP::Clock::TimePoint> nextDeadline() const override {
-        return m_passed ? std::nullopt : std::optional(m_at);
-    }
-    void dispatch(bool, GP::Clock::TimePoint) override { m_passed = true; }
-    bool passed() const { return m_passed; }
-
-private:
-    GP::Clock::TimePoint m_at;
-    bool m_passed = false;
-};
+using Testing::LoopDeadline;
 
 TEST(DbusConnection, ASignalReachesItsHandlerThroughTheMessageLoop) {
     PrivateLogind logind(PrivateLogind::eLogind::eAllowingLidSwitch);
@@ -54,7 +43,7 @@ TEST(DbusConnection, ASignalReachesItsHandlerThroughTheMessageLoop) {
 
     MessageLoop loop;
     connection->serveFrom(loop);
-    Deadline deadline(PrivateLogind::kStartBound);
+    LoopDeadline deadline(PrivateLogind::kStartBound);
     loop.addSource(&deadline);
     ASSERT_TRUE(logind.emitManagerSignal(std::string(kPrepareForSleep), true));
     ASSERT_TRUE(logind.emitManagerSignal(std::string(kPrepareForSleep), false));
@@ -64,7 +53,7 @@ TEST(DbusConnection, ASignalReachesItsHandlerThroughTheMessageLoop) {
     // Once the connection stops being served, the loop no longer waits on it.
     connection->stopServing();
     ASSERT_TRUE(logind.emitManagerSignal(std::string(kPrepareForSleep), true));
-    Deadline shortly(100ms);
+    LoopDeadline shortly(100ms);
     loop.addSource(&shortly);
     while (!shortly.passed()) loop.runOnePass();
     EXPECT_EQ(received.size(), 2u);

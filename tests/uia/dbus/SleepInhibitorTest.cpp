@@ -1,4 +1,5 @@
-#include "gp/common/Trace.h"
+#include "TraceCapture.h"
+
 #include "tests/uia/private-logind/PrivateLogind.h"
 #include "uia/platform/linux/SleepInhibitorLogind.h"
 #include "uia/power/SleepInhibitor.h"
@@ -23,31 +24,8 @@ const SleepInhibitor::tReason kReason{"Lumo Updater", "Updating the Arden Q32 fi
 
 bool noLocks(const std::vector<tInhibitor>& locks) { return locks.empty(); }
 
-// Collects the trace lines written while it lives.
-class TraceCapture {
-public:
-    TraceCapture() {
-        EXPECT_EQ(::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK), 0);
-        GP::Trace::setOutput(m_pipe[1]);
-    }
-    ~TraceCapture() {
-        GP::Trace::setOutput(-1);
-        ::close(m_pipe[0]);
-        ::close(m_pipe[1]);
-    }
-    std::string text() {
-        char buffer[4096];
-        ssize_t got = 0;
-        while ((got = ::read(m_pipe[0], buffer, sizeof buffer)) > 0) m_text.append(buffer, static_cast<size_t>(got));
-        return m_text;
-    }
-
-private:
-    int m_pipe[2] = {-1, -1};
-    std::string m_text;
-};
-
-size_t lineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+using Testing::lineCount;
+using Testing::TraceCapture;
 
 TEST(SleepInhibitor, HoldsLogindsLockWhileItLivesAndReleasesItWhenItGoes) {
     struct Case {
