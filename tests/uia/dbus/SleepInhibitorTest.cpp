@@ -1,4 +1,5 @@
 #include "TraceCapture.h"
+#include "WithoutLogind.h"
 
 #include "tests/uia/private-logind/PrivateLogind.h"
 #include "uia/platform/linux/SleepInhibitorLogind.h"
@@ -18,8 +19,6 @@ using eLogind = PrivateLogind::eLogind;
 using tInhibitor = PrivateLogind::tInhibitor;
 using Self = SleepInhibitorLogind;
 
-constexpr const char* kSystemBusVariable = "DBUS_SYSTEM_BUS_ADDRESS";
-constexpr const char* kMissingBus = "unix:path=/nonexistent/lumo-test-system-bus";
 const SleepInhibitor::tReason kReason{"Lumo Updater", "Updating the Arden Q32 firmware"};
 
 bool noLocks(const std::vector<tInhibitor>& locks) { return locks.empty(); }
@@ -66,22 +65,18 @@ TEST(SleepInhibitor, HoldsLogindsLockWhileItLivesAndReleasesItWhenItGoes) {
 TEST(SleepInhibitor, WithoutABusOrLogindTheCallerGoesOnAndTheTraceSaysWhy) {
     struct Case {
         const char* name;
-        bool privateBus;  // else the address names a socket that does not exist
+        Testing::eWithoutLogind how;
         const char* cause;
     };
     const Case cases[] = {
-        {"no system bus", false, "the system bus cannot be reached"},
-        {"a bus without logind", true, "org.freedesktop.DBus.Error.ServiceUnknown"},
+        {"no system bus", Testing::eWithoutLogind::eNoSystemBus, "the system bus cannot be reached"},
+        {"a bus without logind", Testing::eWithoutLogind::eBusWithoutLogind,
+         "org.freedesktop.DBus.Error.ServiceUnknown"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::optional<PrivateLogind> bus;
-        if (!c.privateBus) {
-            ::setenv(kSystemBusVariable, kMissingBus, 1);
-        } else {
-            bus.emplace(eLogind::eNone);
-            ASSERT_EQ(bus->failure(), "");
-        }
+        Testing::systemWithoutLogind(c.how, bus);
         TraceCapture trace;
         EXPECT_EQ(SleepInhibitor::acquire(kReason), nullptr);
         std::string lines = trace.text();

@@ -1,5 +1,6 @@
 #include "LoopDeadline.h"
 #include "TraceCapture.h"
+#include "WithoutLogind.h"
 
 #include "tests/uia/private-logind/PrivateLogind.h"
 #include "uia/app/Application.h"
@@ -24,8 +25,6 @@ using Testing::LoopDeadline;
 using Testing::TraceCapture;
 
 const std::string kPrepareForSleep(SystemSleepWatchLogind::kPrepareForSleep);
-constexpr const char* kSystemBusVariable = "DBUS_SYSTEM_BUS_ADDRESS";
-constexpr const char* kMissingBus = "unix:path=/nonexistent/lumo-test-system-bus";
 constexpr const char* kWithoutHooks = "the program is not told when the machine sleeps";
 
 class SleepRecordingApplication : public Application {
@@ -80,22 +79,17 @@ TEST(SystemSleepWatch, LogindsPrepareForSleepCallsSuspendThenResumeOnceEachSleep
 TEST(SystemSleepWatch, WithoutABusOrLogindTheApplicationStartsWithoutHooksAndTheTraceSaysWhy) {
     struct tCase {
         const char* name;
-        bool privateBus;  // else the address names a socket that does not exist
+        Testing::eWithoutLogind how;
         const char* cause;
     };
     const tCase cases[] = {
-        {"no system bus", false, "the system bus cannot be reached"},
-        {"a bus without logind", true, "logind is not on the system bus"},
+        {"no system bus", Testing::eWithoutLogind::eNoSystemBus, "the system bus cannot be reached"},
+        {"a bus without logind", Testing::eWithoutLogind::eBusWithoutLogind, "logind is not on the system bus"},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::optional<PrivateLogind> bus;
-        if (!c.privateBus) {
-            ::setenv(kSystemBusVariable, kMissingBus, 1);
-        } else {
-            bus.emplace(PrivateLogind::eLogind::eNone);
-            ASSERT_EQ(bus->failure(), "");
-        }
+        Testing::systemWithoutLogind(c.how, bus);
         TraceCapture trace;
         SleepRecordingApplication application;
         EXPECT_TRUE(application.start());

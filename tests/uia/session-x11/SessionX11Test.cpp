@@ -6,10 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "../window-shared/EventRecorder.h"
+#include "../window-x11/X11ApplicationTest.h"
 #include "../window-x11/X11Driver.h"
 
-#include "resources/ProgramResources.h"
-#include "uia/app/AppModule.h"
 #include "uia/platform/x11/X11WindowSystem.h"
 #include "uia/window/WindowImpl.h"
 
@@ -23,13 +22,6 @@
 
 namespace Orv::UIA::Testing {
 namespace {
-
-class TestModule : public AppModule {
-public:
-    TestModule() : AppModule(programResources()) {}
-    bool init() override { return attachApplication(std::make_unique<RecordingApplication>()); }
-    void exit(bool) override { releaseApplication(); }
-};
 
 // Another client of the same server, the one that changes the session. Whatever it changed is put
 // back when it goes, since the server outlives the test.
@@ -185,22 +177,17 @@ private:
     std::optional<std::string> m_savedResources;
 };
 
-class SessionX11Test : public testing::Test {
+class SessionX11Test : public X11ApplicationTest {
 protected:
     void SetUp() override {
-        const char* name = std::getenv("DISPLAY");
-        if (name == nullptr || *name == '\0' || !WindowSystem::start(eWindowSystemKind::eX11)) {
-            GTEST_SKIP() << "no X server";
+        X11ApplicationTest::SetUp();
+        if (!IsSkipped()) {
+            ASSERT_TRUE(changer.isOpen());
         }
-        started = true;
-        system = DETAIL::X11WindowSystem::current();
-        ASSERT_TRUE(module.init());
-        ASSERT_TRUE(changer.isOpen());
     }
     void TearDown() override {
         windows.clear();
-        module.exit(true);
-        if (started) WindowSystem::stop();
+        X11ApplicationTest::TearDown();
     }
 
     RecordingApplication& application() { return *static_cast<RecordingApplication*>(currentApplication()); }
@@ -226,9 +213,6 @@ protected:
         return *windows.back();
     }
 
-    bool started = false;
-    DETAIL::X11WindowSystem* system = nullptr;
-    TestModule module;
     SessionChanger changer;
     std::vector<std::unique_ptr<RecordingWindow>> windows;
 };
