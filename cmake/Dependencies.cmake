@@ -8,7 +8,7 @@ find_package(Freetype REQUIRED)
 find_package(PNG REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(JPEG REQUIRED)
-find_package(X11 REQUIRED COMPONENTS Xext Xi Xcursor Xtst)
+find_package(X11 REQUIRED COMPONENTS Xext Xi Xcursor Xtst Xrandr)
 
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 pkg_check_modules(AGG REQUIRED IMPORTED_TARGET libagg)

@@ -4,6 +4,7 @@
 #include "uia/app/IMainWindow.h"
 #include "uia/app/InternalWindow.h"
 #include "uia/app/MessageLoop.h"
+#include "uia/power/SystemSleepWatch.h"
 
 namespace Orv::UIA {
 
@@ -54,10 +55,14 @@ int Application::run() {
     return 0;
 }
 
-bool Application::start() { return true; }
+// The screen list is the window system's, built when it starts. Without a way to hear of sleep
+// the application runs on without the hooks.
+bool Application::start() {
+    m_sleepWatch = SystemSleepWatch::start({[this] { onSystemSuspend(); }, [this] { onSystemResume(); }});
+    return true;
+}
 
-// The base application holds nothing that needs an orderly end; subclasses release theirs.
-void Application::shutdown() {}
+void Application::shutdown() { m_sleepWatch.reset(); }
 
 // The flag is set at once, so the loop ends after the current pass whatever the QueryQuit
 // handlers answer; the quit command posted to the main window still runs first and closes it.

@@ -11,6 +11,7 @@ namespace Orv::UIA {
 
 class IMainWindow;
 class InternalWindow;
+class SystemSleepWatch;
 
 // The program's one application object: the message loop, the quit sequence, the timers and the
 // ways of running code later on the UI thread. Created and used on the UI thread; only
@@ -29,6 +30,10 @@ public:
     bool handleEvent(uint32_t type, void* data, void* context) override;
     virtual bool deliverEvent(uint32_t type, void* data, void* context);
     virtual std::string hostName() const { return "Standalone"; }
+    // Called on the UI thread when the system announces that the machine is going to sleep, and
+    // when it has woken from that sleep; once each per sleep. The base does nothing.
+    virtual void onSystemSuspend() {}
+    virtual void onSystemResume() {}
 
     // IApplication
     void setModule(AppModule* module) override { m_module = module; }
@@ -64,6 +69,8 @@ private:
     bool m_quit = false;
     EventTimerManager m_timerManager;
     std::unique_ptr<InternalWindow> m_internalWindow;
+    // Feeds onSystemSuspend and onSystemResume from start() to shutdown().
+    std::unique_ptr<SystemSleepWatch> m_sleepWatch;
 };
 
 }  // namespace Orv::UIA

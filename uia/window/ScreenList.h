@@ -33,6 +33,8 @@ public:
     GP::Point keepOnScreen(GP::Point position, int32_t width) const;
     static GP::Point keepOnScreen(GP::Point position, int32_t width, std::span<const ScreenInfo> screens);
 
+    friend bool operator==(const ScreenList&, const ScreenList&) = default;
+
 private:
     std::vector<ScreenInfo> m_screens;
     GP::Rect m_virtualDesktop;

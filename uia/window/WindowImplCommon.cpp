@@ -452,6 +452,30 @@ void WindowImplCommon::handleResized(GP::Size clientPixels, int32_t state) {
     });
 }
 
+void WindowImplCommon::handleRaisedToTop() {
+    if (m_nativeAlive) dispatch([this] { sendEvent(eRaisedToTop, nullptr, false); });
+}
+
+void WindowImplCommon::handleDpiChanged(int32_t previousDpi) {
+    if (!m_nativeAlive || !m_dpiAware || previousDpi <= 0) return;
+    const float previousScale = static_cast<float>(previousDpi) * (1.0f / 96.0f);
+    auto rescaled = [&](int32_t pixels) {
+        return std::max(toPixels(static_cast<int32_t>(std::lround(static_cast<float>(pixels) / previousScale))), 1);
+    };
+    GP::Size client = nativeClientSize();
+    GP::Size pixels{rescaled(client.width), rescaled(client.height)};
+    m_plan.clientSize = pixels;
+    // Limits given in logical units come out at other pixel sizes now.
+    askSizeLimits(m_plan);
+    nativeUpdateSizeLimits(m_plan);
+    nativeMoveResize(std::nullopt, pixels);
+    dispatch([this] {
+        tScaleChangedEventData scale{renderScale()};
+        sendEvent(eScaleChanged, &scale, false);
+        invalidate();
+    });
+}
+
 // ---- pointer ----------------------------------------------------------------------------------
 
 MouseEventData WindowImplCommon::mouseData(const tPointerInput& input, bool withWarp) const {

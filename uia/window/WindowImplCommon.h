@@ -108,6 +108,12 @@ public:
     void handleCloseRequest();
     void handleExposed(const GP::Rect& clientPixels);
     void handleResized(GP::Size clientPixels, int32_t state);
+    // The window was restacked above every other window of the screen.
+    void handleRaisedToTop();
+    // The session's DPI changed from `previousDpi`: a DPI-aware window keeps its logical client
+    // size (so its pixel size follows the new scale), hears eScaleChanged with its new render
+    // scale and is repainted whole. The scales of a window that is not DPI aware stay 1.
+    void handleDpiChanged(int32_t previousDpi);
 
     // ---- WindowImpl --------------------------------------------------------------------------
     bool updateLayered(const Picture& picture) override;

@@ -1,6 +1,9 @@
 #include "uia/window/WindowSystem.h"
 
 #include "gp/common/MessageBox.h"
+#include "uia/app/AppModule.h"
+#include "uia/app/Application.h"
+#include "uia/app/EventCodes.h"
 #include "uia/app/MessageLoop.h"
 #include "uia/window/MessageBoxWindow.h"
 #include "uia/window/WindowBase.h"
@@ -55,6 +58,14 @@ eWindowSystemKind WindowSystem::kindFromArguments(std::span<const std::string> a
 
 void WindowSystem::rebuildScreens() { m_screens = ScreenList(queryScreens()); }
 
+bool WindowSystem::refreshScreens() {
+    ScreenList screens(queryScreens());
+    if (screens == m_screens) return false;
+    m_screens = std::move(screens);
+    if (Application* application = currentApplication()) application->sendEvent(eDisplaysChanged, nullptr, nullptr);
+    return true;
+}
+
 DETAIL::WindowImplCommon* WindowSystem::createWindow(WindowBase& owner, eWindowRole role,
                                                      const WindowCreationParams& params) {
     std::unique_ptr<DETAIL::WindowImplCommon> made = makeImpl(owner, role);
@@ -86,15 +97,25 @@ bool WindowSystem::hasInvalidWindows() const {
                        [](const DETAIL::WindowImplCommon* window) { return window->needsPaint(); });
 }
 
-void WindowSystem::paintInvalidWindows() {
-    // Painting may destroy windows or make new ones, so the walk goes over a copy and skips those
-    // that have gone meanwhile.
+// What a window does may destroy windows or make new ones, so the walk goes over a copy and skips
+// those that have gone meanwhile.
+template <class Step>
+void WindowSystem::forEachWindow(Step&& step) {
     std::vector<DETAIL::WindowImplCommon*> windows = m_windows;
     for (DETAIL::WindowImplCommon* window : windows) {
-        if (std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end() && window->needsPaint()) {
-            window->paint();
-        }
+        if (std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end()) step(*window);
     }
+}
+
+void WindowSystem::paintInvalidWindows() {
+    forEachWindow([](DETAIL::WindowImplCommon& window) {
+        if (window.needsPaint()) window.paint();
+    });
+}
+
+void WindowSystem::dpiChanged(int32_t previousDpi) {
+    if (dpi() == previousDpi) return;
+    forEachWindow([previousDpi](DETAIL::WindowImplCommon& window) { window.handleDpiChanged(previousDpi); });
 }
 
 }  // namespace Orv::UIA

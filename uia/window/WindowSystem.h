@@ -55,6 +55,13 @@ public:
     const ScreenList& screens() const { return m_screens; }
     // Asks the system for its displays again.
     void rebuildScreens();
+    // The displays may have changed: asks the system for them again and, when they differ from
+    // the list held, replaces it and tells the application (eDisplaysChanged). Returns whether
+    // they differed.
+    bool refreshScreens();
+    // The DPI went from `previousDpi` to dpi(): each window follows it (keeping its logical size
+    // and hearing eScaleChanged when it is DPI aware).
+    void dpiChanged(int32_t previousDpi);
 
     // Makes an implementation for `owner`, links the two and creates the native window. Returns
     // the implementation, which the window system owns until its native window is gone and no
@@ -84,6 +91,8 @@ protected:
 private:
     // Defined by the platform: the window system of a kind, or null when it cannot run.
     static std::unique_ptr<WindowSystem> make(eWindowSystemKind kind);
+    template <class Step>
+    void forEachWindow(Step&& step);
 
     ScreenList m_screens;
     std::thread::id m_uiThread = std::this_thread::get_id();

@@ -1,4 +1,6 @@
-#include "gp/common/Trace.h"
+#include "TraceCapture.h"
+#include "WithoutLogind.h"
+
 #include "tests/uia/private-logind/PrivateLogind.h"
 #include "uia/platform/linux/SleepInhibitorLogind.h"
 #include "uia/power/SleepInhibitor.h"
@@ -17,37 +19,12 @@ using eLogind = PrivateLogind::eLogind;
 using tInhibitor = PrivateLogind::tInhibitor;
 using Self = SleepInhibitorLogind;
 
-constexpr const char* kSystemBusVariable = "DBUS_SYSTEM_BUS_ADDRESS";
-constexpr const char* kMissingBus = "unix:path=/nonexistent/lumo-test-system-bus";
 const SleepInhibitor::tReason kReason{"Lumo Updater", "Updating the Arden Q32 firmware"};
 
 bool noLocks(const std::vector<tInhibitor>& locks) { return locks.empty(); }
 
-// Collects the trace lines written while it lives.
-class TraceCapture {
-public:
-    TraceCapture() {
-        EXPECT_EQ(::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK), 0);
-        GP::Trace::setOutput(m_pipe[1]);
-    }
-    ~TraceCapture() {
-        GP::Trace::setOutput(-1);
-        ::close(m_pipe[0]);
-        ::close(m_pipe[1]);
-    }
-    std::string text() {
-        char buffer[4096];
-        ssize_t got = 0;
-        while ((got = ::read(m_pipe[0], buffer, sizeof buffer)) > 0) m_text.append(buffer, static_cast<size_t>(got));
-        return m_text;
-    }
-
-private:
-    int m_pipe[2] = {-1, -1};
-    std::string m_text;
-};
-
-size_t lineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+using Testing::lineCount;
+using Testing::TraceCapture;
 
 TEST(SleepInhibitor, HoldsLogindsLockWhileItLivesAndReleasesItWhenItGoes) {
     struct Case {
@@ -88,22 +65,18 @@ TEST(SleepInhibitor, HoldsLogindsLockWhileItLivesAndReleasesItWhenItGoes) {
 TEST(SleepInhibitor, WithoutABusOrLogindTheCallerGoesOnAndTheTraceSaysWhy) {
     struct Case {
         const char* name;
-        bool privateBus;  // else the address names a socket that does not exist
+        Testing::eWithoutLogind how;
         const char* cause;
     };
     const Case cases[] = {
-        {"no system bus", false, "the system bus cannot be reached"},
-        {"a bus without logind", true, "org.freedesktop.DBus.Error.ServiceUnknown"},
+        {"no system bus", Testing::eWithoutLogind::eNoSystemBus, "the system bus cannot be reached"},
+        {"a bus without logind", Testing::eWithoutLogind::eBusWithoutLogind,
+         "org.freedesktop.DBus.Error.ServiceUnknown"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::optional<PrivateLogind> bus;
-        if (!c.privateBus) {
-            ::setenv(kSystemBusVariable, kMissingBus, 1);
-        } else {
-            bus.emplace(eLogind::eNone);
-            ASSERT_EQ(bus->failure(), "");
-        }
+        Testing::systemWithoutLogind(c.how, bus);
         TraceCapture trace;
         EXPECT_EQ(SleepInhibitor::acquire(kReason), nullptr);
         std::string lines = trace.text();

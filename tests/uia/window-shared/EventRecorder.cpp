@@ -67,6 +67,10 @@ std::string describeEvent(uint32_t type, const void* data) {
     case eQueryQuit: return "QueryQuit";
     case eAppActivated: return "AppActivated";
     case eAppDeactivated: return "AppDeactivated";
+    case eDisplaysChanged: return "DisplaysChanged";
+    case eRaisedToTop: return "RaisedToTop";
+    case eScaleChanged:
+        return fmt::format("ScaleChanged {}", static_cast<const tScaleChangedEventData*>(data)->renderScale);
     default: return fmt::format("Event {}", type);
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../window-shared/EventRecorder.h"
+#include "X11ApplicationTest.h"
 #include "X11Driver.h"
 
 #include "gp/storage/FileStorage.h"
@@ -29,28 +30,11 @@
 namespace Orv::UIA::Testing {
 namespace {
 
-class TestModule : public AppModule {
-public:
-    TestModule() : AppModule(programResources()) {}
-    bool init() override { return attachApplication(std::make_unique<RecordingApplication>()); }
-    void exit(bool) override { releaseApplication(); }
-};
-
-class X11WindowTest : public testing::Test {
+class X11WindowTest : public X11ApplicationTest {
 protected:
-    void SetUp() override {
-        const char* name = std::getenv("DISPLAY");
-        if (name == nullptr || *name == '\0' || !WindowSystem::start(eWindowSystemKind::eX11)) {
-            GTEST_SKIP() << "no X server";
-        }
-        started = true;
-        system = DETAIL::X11WindowSystem::current();
-        ASSERT_TRUE(module.init());
-    }
     void TearDown() override {
         window.reset();
-        module.exit(true);
-        if (started) WindowSystem::stop();
+        X11ApplicationTest::TearDown();
     }
 
     // Shows a window and waits until the server has it on the screen.
@@ -78,9 +62,6 @@ protected:
         return params;
     }
 
-    bool started = false;
-    DETAIL::X11WindowSystem* system = nullptr;
-    TestModule module;
     std::unique_ptr<RecordingWindow> window;
 };
 

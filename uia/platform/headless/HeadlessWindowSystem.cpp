@@ -4,15 +4,22 @@
 #include "uia/input/CursorTable.h"
 #include "uia/platform/headless/HeadlessWindowImpl.h"
 
+#include <utility>
+
 namespace Orv::UIA::DETAIL {
 
 HeadlessWindowSystem* HeadlessWindowSystem::current() {
     return dynamic_cast<HeadlessWindowSystem*>(WindowSystem::current());
 }
 
+void HeadlessWindowSystem::setDpi(int32_t dpi) {
+    int32_t previous = std::exchange(m_dpi, dpi);
+    dpiChanged(previous);
+}
+
 void HeadlessWindowSystem::setScreens(std::vector<ScreenInfo> screens) {
     m_displays = std::move(screens);
-    rebuildScreens();
+    refreshScreens();
 }
 
 bool HeadlessWindowSystem::open() {

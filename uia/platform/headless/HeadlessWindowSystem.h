@@ -18,8 +18,10 @@ public:
 
     eWindowSystemKind kind() const override { return eWindowSystemKind::eHeadless; }
     int32_t dpi() const override { return m_dpi; }
-    void setDpi(int32_t dpi) { m_dpi = dpi; }
-    // The displays that windows are kept on; rebuilds the screen list.
+    // As when the session's DPI changes: open windows follow it.
+    void setDpi(int32_t dpi);
+    // The displays that windows are kept on; the screen list follows, as when the displays of a
+    // session change.
     void setScreens(std::vector<ScreenInfo> screens);
 
     // Event time in milliseconds: every injected event moves it on by one, and callers move it on

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gp/common/UniqueFd.h"
+#include "uia/platform/linux/LogindManager.h"
 #include "uia/power/SleepInhibitor.h"
 
 #include <chrono>
@@ -15,15 +16,15 @@ class DbusConnection;
 // lives. logind drops the inhibitor when the last copy of that descriptor closes.
 class SleepInhibitorLogind final : public SleepInhibitor {
 public:
-    static constexpr std::string_view kService = "org.freedesktop.login1";
-    static constexpr std::string_view kPath = "/org/freedesktop/login1";
-    static constexpr std::string_view kManager = "org.freedesktop.login1.Manager";
+    static constexpr std::string_view kService = LogindManager::kService;
+    static constexpr std::string_view kPath = LogindManager::kPath;
+    static constexpr std::string_view kManager = LogindManager::kInterface;
     static constexpr std::string_view kInhibit = "Inhibit";
     // The lid switch ignores the sleep lock by default: without its own lock a closed lid suspends.
     static constexpr std::string_view kWhatWithLidSwitch = "sleep:shutdown:handle-lid-switch";
     static constexpr std::string_view kWhatWithoutLidSwitch = "sleep:shutdown";
     static constexpr std::string_view kModeBlock = "block";
-    static constexpr std::string_view kTraceChannel = "+Power";
+    static constexpr std::string_view kTraceChannel = LogindManager::kTraceChannel;
     // logind's answers when polkit does not let this user block the lid switch.
     static constexpr std::string_view kAccessDenied = "org.freedesktop.DBus.Error.AccessDenied";
     static constexpr std::string_view kInteractiveAuthorizationRequired =

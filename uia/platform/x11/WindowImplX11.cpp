@@ -317,22 +317,14 @@ GP::Rect WindowImplX11::nativeClientRect() const {
 
 GP::Rect WindowImplX11::nativeFrameRect() const {
     GP::Rect client = nativeClientRect();
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    GP::Rect frame = client;
-    if (xWindow() != 0 &&
-        XGetWindowProperty(display(), xWindow(), system().connection().atoms().netFrameExtents, 0, 4, False,
-                           XA_CARDINAL, &type, &format, &count, &remaining, &data) == Success &&
-        data != nullptr && format == 32 && count == 4) {
-        // Left, right, top and bottom, as the window manager drew them.
-        const long* extents = reinterpret_cast<const long*>(data);
-        frame = {client.left - static_cast<int32_t>(extents[0]), client.top - static_cast<int32_t>(extents[2]),
-                 client.right + static_cast<int32_t>(extents[1]), client.bottom + static_cast<int32_t>(extents[3])};
-    }
-    if (data != nullptr) XFree(data);
-    return frame;
+    if (xWindow() == 0) return client;
+    constexpr long kExtents = 4;
+    std::vector<long> extents = system().connection().readLongs(
+        xWindow(), system().connection().atoms().netFrameExtents, XA_CARDINAL, kExtents);
+    if (extents.size() != static_cast<size_t>(kExtents)) return client;
+    // Left, right, top and bottom, as the window manager drew them.
+    return {client.left - static_cast<int32_t>(extents[0]), client.top - static_cast<int32_t>(extents[2]),
+            client.right + static_cast<int32_t>(extents[1]), client.bottom + static_cast<int32_t>(extents[3])};
 }
 
 void WindowImplX11::nativeMoveResize(std::optional<GP::Point> framePosition, std::optional<GP::Size> clientSize) {

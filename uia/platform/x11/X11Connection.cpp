@@ -1,15 +1,22 @@
 #include "uia/platform/x11/X11Connection.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 namespace Orv::UIA::DETAIL {
 
@@ -25,6 +32,42 @@ int countError(Display*, XErrorEvent*) {
     return 0;
 }
 
+// The resources are text any client of the display may write. A session's are a few kilobytes;
+// more than this (in 32-bit units) is not read.
+constexpr long kResourceReadLongs = 64 * 1024;
+// Monitors came with RandR 1.5.
+constexpr int kRandrMonitorsMinor = 5;
+
+// The value of one resource in a resource text, looked up as Xlib does (so "*dpi" or "Xft*dpi"
+// lines count too); nothing when it is not there.
+std::optional<std::string> resourceValue(const std::string& resources, const char* name, const char* className) {
+    if (resources.empty()) return std::nullopt;
+    XrmInitialize();
+    XrmDatabase database = XrmGetStringDatabase(resources.c_str());
+    if (database == nullptr) return std::nullopt;
+    char* type = nullptr;
+    XrmValue value{};
+    std::optional<std::string> found;
+    if (XrmGetResource(database, name, className, &type, &value) && value.addr != nullptr) {
+        found.emplace(value.addr, strnlen(value.addr, value.size));
+    }
+    XrmDestroyDatabase(database);
+    return found;
+}
+
+// A decimal number with nothing else around it than blanks ("96", " 144.0 "); nothing otherwise.
+std::optional<double> plainNumber(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t";
+    size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+    if (!std::isdigit(static_cast<unsigned char>(text.front()))) return std::nullopt;
+    double number = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, std::chars_format::fixed);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(number)) return std::nullopt;
+    return number;
+}
+
 }  // namespace
 
 X11Connection::X11Connection() {
@@ -35,8 +78,9 @@ X11Connection::X11Connection() {
     m_screen = DefaultScreen(m_display);
     m_root = RootWindow(m_display, m_screen);
     internAtoms();
-    readDpi();
+    refreshDpi();
     findNumLockMask();
+    findRandr();
 
     int major = 0, minor = 0;
     Bool pixmaps = False;
@@ -86,6 +130,8 @@ void X11Connection::internAtoms() {
                            "_NET_WM_WINDOW_TYPE_NORMAL",
                            "_NET_FRAME_EXTENTS",
                            "_NET_WORKAREA",
+                           "_NET_CURRENT_DESKTOP",
+                           "_NET_CLIENT_LIST_STACKING",
                            "_NET_ACTIVE_WINDOW",
                            "_MOTIF_WM_HINTS",
                            "UTF8_STRING"};
@@ -96,18 +142,52 @@ void X11Connection::internAtoms() {
     std::memcpy(&m_atoms, atoms, sizeof atoms);
 }
 
-void X11Connection::readDpi() {
-    const char* resources = XResourceManagerString(m_display);
-    if (resources == nullptr) return;
-    XrmInitialize();
-    XrmDatabase database = XrmGetStringDatabase(resources);
-    char* type = nullptr;
-    XrmValue value{};
-    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) {
-        double dpi = std::atof(value.addr);
-        if (dpi >= 48 && dpi <= 960) m_dpi = static_cast<int32_t>(std::lround(dpi));
+bool X11Connection::refreshDpi() {
+    // The property itself, not Xlib's copy of it taken when the display was opened.
+    std::string resources;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_display, m_root, XA_RESOURCE_MANAGER, 0, kResourceReadLongs, False, XA_STRING, &type,
+                           &format, &count, &remaining, &data) == Success &&
+        data != nullptr && type == XA_STRING && format == 8) {
+        resources.assign(reinterpret_cast<const char*>(data), count);
     }
-    XrmDestroyDatabase(database);
+    if (data != nullptr) XFree(data);
+
+    int32_t dpi = kDefaultDpi;
+    if (std::optional<std::string> value = resourceValue(resources, "Xft.dpi", "Xft.Dpi")) {
+        std::optional<double> parsed = plainNumber(*value);
+        if (!parsed || *parsed < kMinimumDpi || *parsed > kMaximumDpi) return false;
+        dpi = static_cast<int32_t>(std::lround(*parsed));
+    }
+    return std::exchange(m_dpi, dpi) != dpi;
+}
+
+std::vector<long> X11Connection::readLongs(::Window window, Atom property, Atom type, long most) const {
+    std::vector<long> values;
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_display, window, property, 0, most, False, type, &actualType, &format, &count, &remaining,
+                           &data) == Success &&
+        data != nullptr && actualType == type && format == 32) {
+        // Xlib hands 32-bit values over as longs.
+        const long* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + count);
+    }
+    if (data != nullptr) XFree(data);
+    return values;
+}
+
+void X11Connection::findRandr() {
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (XRRQueryExtension(m_display, &eventBase, &errorBase) && XRRQueryVersion(m_display, &major, &minor) &&
+        (major > 1 || (major == 1 && minor >= kRandrMonitorsMinor))) {
+        m_randrEventBase = eventBase;
+    }
 }
 
 void X11Connection::findNumLockMask() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Orv::UIA::DETAIL {
 
@@ -32,6 +33,8 @@ public:
         Atom netWmWindowTypeNormal;
         Atom netFrameExtents;
         Atom netWorkarea;
+        Atom netCurrentDesktop;
+        Atom netClientListStacking;
         Atom netActiveWindow;
         Atom motifWmHints;
         Atom utf8String;
@@ -56,8 +59,21 @@ public:
     XIM inputMethod() const { return m_inputMethod; }
     // The modifier mask of Num Lock (usually Mod2Mask).
     unsigned numLockMask() const { return m_numLockMask; }
+    // The first event code of RandR, or -1 without RandR 1.5 (which lists monitors).
+    int randrEventBase() const { return m_randrEventBase; }
     // The DPI from the Xft.dpi resource, 96 when the session does not set it.
     int32_t dpi() const { return m_dpi; }
+    // Reads Xft.dpi again from the root window's resources (RESOURCE_MANAGER); a value that is
+    // not a plain number within kMinimumDpi..kMaximumDpi is ignored. True when the DPI changed.
+    bool refreshDpi();
+
+    static constexpr int32_t kDefaultDpi = 96;
+    static constexpr double kMinimumDpi = 48;
+    static constexpr double kMaximumDpi = 960;
+
+    // The values of a 32-bit property of `window` of the given type, at most `most` of them; none
+    // when the window lacks it or it has another type or format.
+    std::vector<long> readLongs(::Window window, Atom property, Atom type, long most) const;
 
     // Runs `call` with X errors caught; true when the server reported none.
     template <class Call>
@@ -65,7 +81,7 @@ public:
 
 private:
     void internAtoms();
-    void readDpi();
+    void findRandr();
     void findNumLockMask();
     void beginErrorTrap();
     bool endErrorTrap();
@@ -76,9 +92,10 @@ private:
     tAtoms m_atoms{};
     bool m_hasSharedMemory = false;
     int m_xinputOpcode = -1;
+    int m_randrEventBase = -1;
     XIM m_inputMethod = nullptr;
     unsigned m_numLockMask = Mod2Mask;
-    int32_t m_dpi = 96;
+    int32_t m_dpi = kDefaultDpi;
 };
 
 template <class Call>

@@ -6,6 +6,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XInput2.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace Orv::UIA::DETAIL {
 
@@ -20,6 +25,12 @@ std::unique_ptr<X11WindowSystem> X11WindowSystem::connect() {
 }
 
 bool X11WindowSystem::open() {
+    // The root window's properties carry the work area, the resources (with Xft.dpi) and the
+    // window manager's stacking order; its children's restacks show the order without a window
+    // manager. RandR tells when monitors come, go or change.
+    XSelectInput(display(), m_connection.root(), PropertyChangeMask | SubstructureNotifyMask);
+    m_stacking = stackingOrder();
+    if (m_connection.randrEventBase() >= 0) XRRSelectInput(display(), m_connection.root(), RRScreenChangeNotifyMask);
     m_cursors = X11Cursors::load(display(), m_connection.root());
     CursorTable::install(m_cursors);
     MessageLoop::current().addSource(this);
@@ -42,26 +53,51 @@ std::unique_ptr<WindowImplCommon> X11WindowSystem::makeImpl(WindowBase& owner, e
     return nullptr;
 }
 
-// One screen: the root window, with the work area the window manager announces (all of it
-// without a window manager).
+// The monitors RandR lists, each with the part of the window manager's work area that lies on it
+// (all of it without a window manager). Without RandR monitors, the root window is the one screen.
 std::vector<ScreenInfo> X11WindowSystem::queryScreens() {
     Display* x = display();
-    GP::Rect monitor{0, 0, DisplayWidth(x, m_connection.screen()), DisplayHeight(x, m_connection.screen())};
-    GP::Rect workArea = monitor;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(x, m_connection.root(), m_connection.atoms().netWorkarea, 0, 4, False, XA_CARDINAL, &type,
-                           &format, &count, &remaining, &data) == Success &&
-        data != nullptr && format == 32 && count >= 4) {
-        const long* values = reinterpret_cast<const long*>(data);
-        GP::Rect announced = GP::Rect::fromSize(static_cast<int32_t>(values[0]), static_cast<int32_t>(values[1]),
-                                                static_cast<int32_t>(values[2]), static_cast<int32_t>(values[3]));
-        if (!announced.isEmpty()) workArea = announced.intersected(monitor);
+    std::vector<ScreenInfo> screens;
+    if (m_connection.randrEventBase() >= 0) {
+        int count = 0;
+        XRRMonitorInfo* monitors = XRRGetMonitors(x, m_connection.root(), True, &count);
+        for (int i = 0; monitors != nullptr && i < count; ++i) {
+            const XRRMonitorInfo& monitor = monitors[i];
+            GP::Rect rect = GP::Rect::fromSize(monitor.x, monitor.y, monitor.width, monitor.height);
+            if (!rect.isEmpty()) screens.push_back({rect, rect, monitor.primary ? ScreenInfo::ePrimary : 0u});
+        }
+        if (monitors != nullptr) XRRFreeMonitors(monitors);
     }
-    if (data != nullptr) XFree(data);
-    return {{monitor, workArea, ScreenInfo::ePrimary}};
+    if (screens.empty()) {
+        GP::Rect root{0, 0, DisplayWidth(x, m_connection.screen()), DisplayHeight(x, m_connection.screen())};
+        screens.push_back({root, root, ScreenInfo::ePrimary});
+    }
+    if (std::optional<GP::Rect> workArea = announcedWorkArea()) {
+        for (ScreenInfo& screen : screens) {
+            GP::Rect onMonitor = workArea->intersected(screen.monitor);
+            if (!onMonitor.isEmpty()) screen.workArea = onMonitor;
+        }
+    }
+    return screens;
+}
+
+// _NET_WORKAREA holds one rectangle (x, y, width, height) per desktop; _NET_CURRENT_DESKTOP says
+// which one is shown. Both are written by the window manager, so sizes are checked before use.
+std::optional<GP::Rect> X11WindowSystem::announcedWorkArea() {
+    constexpr size_t kValuesPerArea = 4;
+    constexpr long kMostDesktops = 1024;
+    const X11Connection::tAtoms& atoms = m_connection.atoms();
+    std::vector<long> current = m_connection.readLongs(m_connection.root(), atoms.netCurrentDesktop, XA_CARDINAL, 1);
+    size_t desktop = !current.empty() && current[0] >= 0 && current[0] < kMostDesktops ? current[0] : 0;
+    std::vector<long> areas =
+        m_connection.readLongs(m_connection.root(), atoms.netWorkarea, XA_CARDINAL, kValuesPerArea * kMostDesktops);
+    // A desktop the list does not reach takes the first desktop's area.
+    if (areas.size() < (desktop + 1) * kValuesPerArea) desktop = 0;
+    if (areas.size() < (desktop + 1) * kValuesPerArea) return std::nullopt;
+    const long* area = areas.data() + desktop * kValuesPerArea;
+    if (area[2] <= 0 || area[3] <= 0) return std::nullopt;
+    return GP::Rect::fromSize(static_cast<int32_t>(area[0]), static_cast<int32_t>(area[1]),
+                              static_cast<int32_t>(area[2]), static_cast<int32_t>(area[3]));
 }
 
 void X11WindowSystem::registerWindow(::Window id, WindowImplBaseX11* window) { m_windows[id] = window; }
@@ -108,6 +144,10 @@ void X11WindowSystem::processEvents() {
             XRefreshKeyboardMapping(&event.xmapping);
             continue;
         }
+        if (event.xany.window == m_connection.root()) {
+            noteRootEvent(event);
+            continue;
+        }
         auto found = m_windows.find(event.xany.window);
         if (found != m_windows.end()) {
             // The event is one dispatch: a window destroyed by it goes only when it is over.
@@ -117,8 +157,82 @@ void X11WindowSystem::processEvents() {
             window->endDispatch();
         }
     }
+    // A change comes as several events (RandR sends one per output and monitor, xrdb rewrites the
+    // whole property): each is acted on once, after all of them.
+    if (std::exchange(m_screensMayHaveChanged, false)) refreshScreens();
+    if (std::exchange(m_resourcesChanged, false)) {
+        int32_t previousDpi = m_connection.dpi();
+        if (m_connection.refreshDpi()) dpiChanged(previousDpi);
+    }
+    if (std::exchange(m_stackingMayHaveChanged, false)) noticeRestacking();
     paintInvalidWindows();
     XFlush(x);
+}
+
+void X11WindowSystem::noteRootEvent(XEvent& event) {
+    const int randr = m_connection.randrEventBase();
+    if (randr >= 0 && event.type == randr + RRScreenChangeNotify) {
+        // Xlib's idea of the screen size follows the change.
+        XRRUpdateConfiguration(&event);
+        m_screensMayHaveChanged = true;
+    } else if (event.type == PropertyNotify) {
+        const X11Connection::tAtoms& atoms = m_connection.atoms();
+        Atom property = event.xproperty.atom;
+        if (property == atoms.netWorkarea || property == atoms.netCurrentDesktop) m_screensMayHaveChanged = true;
+        if (property == XA_RESOURCE_MANAGER) m_resourcesChanged = true;
+        if (property == atoms.netClientListStacking) m_stackingMayHaveChanged = true;
+    } else if (event.type == ConfigureNotify || event.type == CirculateNotify || event.type == MapNotify ||
+               event.type == UnmapNotify || event.type == DestroyNotify) {
+        // A window manager announces its order when it changes; its frames' moves tell nothing more.
+        if (!m_windowManagerStacks) m_stackingMayHaveChanged = true;
+    }
+}
+
+std::vector<::Window> X11WindowSystem::stackingOrder() {
+    // A window manager lists the windows it manages, bottom first; they sit in frames of its own.
+    constexpr long kMostClients = 4096;
+    std::vector<long> managed = m_connection.readLongs(m_connection.root(), m_connection.atoms().netClientListStacking,
+                                                       XA_WINDOW, kMostClients);
+    m_windowManagerStacks = !managed.empty();
+    if (m_windowManagerStacks) return {managed.begin(), managed.end()};
+    // Without one, the root window's children are the windows, bottom first. Menus and tooltips
+    // (override-redirect) and hidden windows are not what a user sees as stacked windows. A
+    // child may go while it is asked about: the errors that brings are caught.
+    std::vector<::Window> order;
+    m_connection.withoutErrors([&] {
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display(), m_connection.root(), &root, &parent, &children, &count)) return;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display(), children[i], &attributes) && attributes.map_state == IsViewable &&
+                !attributes.override_redirect) {
+                order.push_back(children[i]);
+            }
+        }
+        if (children != nullptr) XFree(children);
+    });
+    return order;
+}
+
+// A window that has just appeared on top, or came there because those above it went, was not
+// raised: only one that passed windows still there was.
+void X11WindowSystem::noticeRestacking() {
+    std::vector<::Window> previous = std::exchange(m_stacking, stackingOrder());
+    if (m_stacking.empty()) return;
+    ::Window top = m_stacking.back();
+    auto wasAt = std::find(previous.begin(), previous.end(), top);
+    if (wasAt == previous.end()) return;
+    bool passedOthers = std::any_of(std::next(wasAt), previous.end(), [&](::Window other) {
+        return std::find(m_stacking.begin(), m_stacking.end(), other) != m_stacking.end();
+    });
+    auto found = m_windows.find(top);
+    if (!passedOthers || found == m_windows.end()) return;
+    WindowImplBaseX11* window = found->second;
+    window->beginDispatch();
+    window->handleRaisedToTop();
+    window->endDispatch();
 }
 
 void X11WindowSystem::routeRawMotion(XEvent& event) {

@@ -10,6 +10,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace Orv::UIA::DETAIL {
 
@@ -60,6 +62,15 @@ private:
     X11WindowSystem();
     void route(XEvent& event);
     void routeRawMotion(XEvent& event);
+    // Events of the root window and of RandR: the screens or the resources may have changed.
+    void noteRootEvent(XEvent& event);
+    // The work area the window manager announces for the current desktop, if it does.
+    std::optional<GP::Rect> announcedWorkArea();
+    // The screen's windows from the bottom up, as far as the user sees them stacked; notes whether
+    // a window manager keeps that order.
+    std::vector<::Window> stackingOrder();
+    // Tells a window of ours that a restack put it above the others that were above it.
+    void noticeRestacking();
 
     X11Connection m_connection;
     X11KeyTranslator m_keyTranslator;
@@ -67,6 +78,12 @@ private:
     bool m_sharedMemoryEnabled = true;
     std::map<::Window, WindowImplBaseX11*> m_windows;
     WindowImplBaseX11* m_rawMotionTarget = nullptr;
+    // Set by root events, acted on once the events read so far are handled.
+    bool m_screensMayHaveChanged = false;
+    bool m_resourcesChanged = false;
+    bool m_stackingMayHaveChanged = false;
+    std::vector<::Window> m_stacking;
+    bool m_windowManagerStacks = false;
 };
 
 }  // namespace Orv::UIA::DETAIL
