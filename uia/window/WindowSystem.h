@@ -11,6 +11,7 @@
 
 namespace Orv::UIA {
 
+class Clipboard;
 class WindowBase;
 struct WindowCreationParams;
 
@@ -55,6 +56,8 @@ public:
     const ScreenList& screens() const { return m_screens; }
     // Asks the system for its displays again.
     void rebuildScreens();
+    // The clipboard this window system shares with other programs.
+    virtual Clipboard& clipboard() = 0;
 
     // Makes an implementation for `owner`, links the two and creates the native window. Returns
     // the implementation, which the window system owns until its native window is gone and no

@@ -23,10 +23,12 @@ bool X11WindowSystem::open() {
     m_cursors = X11Cursors::load(display(), m_connection.root());
     CursorTable::install(m_cursors);
     MessageLoop::current().addSource(this);
+    m_clipboard = std::make_unique<X11Clipboard>(m_connection);
     return true;
 }
 
 void X11WindowSystem::close() {
+    m_clipboard.reset();
     MessageLoop::current().removeSource(this);
     CursorTable::clear();
     X11Cursors::release(display(), m_cursors);
@@ -108,6 +110,7 @@ void X11WindowSystem::processEvents() {
             XRefreshKeyboardMapping(&event.xmapping);
             continue;
         }
+        if (m_clipboard->handleXEvent(event)) continue;
         auto found = m_windows.find(event.xany.window);
         if (found != m_windows.end()) {
             // The event is one dispatch: a window destroyed by it goes only when it is over.
