@@ -34,6 +34,8 @@ constexpr int kExitSuccess = 0;
 constexpr size_t kLargeTextSize = 6 * 1024 * 1024;
 constexpr int kRawRequestRounds = 500;
 constexpr int kRawRequestPollMs = 10;
+// What a read that ends at its time-out may take beyond it.
+constexpr std::chrono::milliseconds kTimeoutSlack{1000};
 
 std::string largeText() {
     const std::string pattern = "Arden Q32 firmware, Grüße, 日本語 ";
@@ -211,16 +213,27 @@ TEST_F(ClipboardX11Test, OwnDataReadBackWithoutTheServer) {
     XSync(m_other, False);
 }
 
-// Each misbehaving owner ends the read empty, within the reader's bounds.
+// Each misbehaving owner ends the read empty. A bad answer is refused as it comes and a dead
+// owner is seen by its window's end, both well before a time-out; only the silent owner takes
+// the answer's time-out.
 TEST_F(ClipboardX11Test, MisbehavingOwnerGivesEmptyText) {
-    for (const char* behaviour : {"wrong-type", "wrong-format", "die-in-incr"}) {
-        SCOPED_TRACE(behaviour);
-        PeerProcess peer({"own-bad", behaviour});
+    struct tOwnerCase {
+        const char* behaviour;
+        std::chrono::milliseconds bound;
+    };
+    const std::vector<tOwnerCase> cases = {
+        {"wrong-type", X11SelectionReader::kAnswerTimeout},
+        {"wrong-format", X11SelectionReader::kAnswerTimeout},
+        {"die-in-incr", X11SelectionReader::kChunkTimeout},
+        {"silent", X11SelectionReader::kAnswerTimeout + kTimeoutSlack},
+    };
+    for (const tOwnerCase& ownerCase : cases) {
+        SCOPED_TRACE(ownerCase.behaviour);
+        PeerProcess peer({"own-bad", ownerCase.behaviour});
         ASSERT_TRUE(peer.waitUntilOwning());
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(m_clipboard->getText(), "");
-        EXPECT_LT(std::chrono::steady_clock::now() - start,
-                  X11SelectionReader::kAnswerTimeout + X11SelectionReader::kChunkTimeout);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, ownerCase.bound);
     }
 }
 

@@ -29,11 +29,19 @@ X11SelectionReader::eResult X11SelectionReader::read(::Window owner, Atom target
                                                      tAnswer& answer) {
     Display* display = m_connection.display();
     // The owner's window tells us when it is destroyed, so that a program that ends in the middle
-    // of an answer ends the read at once instead of at the time-out.
-    if (!m_connection.withoutErrors([&] { XSelectInput(display, owner, StructureNotifyMask); }))
+    // of an answer ends the read at once instead of at the time-out. What we already asked of
+    // that window (it may be one of ours) is kept and given back afterwards.
+    XWindowAttributes attributes{};
+    bool watched = false;
+    if (!m_connection.withoutErrors([&] {
+            watched = XGetWindowAttributes(display, owner, &attributes) != 0;
+            if (watched) XSelectInput(display, owner, attributes.your_event_mask | StructureNotifyMask);
+        }) ||
+        !watched) {
         return eResult::eFailed;
+    }
     const eResult result = readConversion(owner, target, types, answer);
-    m_connection.withoutErrors([&] { XSelectInput(display, owner, NoEventMask); });
+    m_connection.withoutErrors([&] { XSelectInput(display, owner, attributes.your_event_mask); });
     if (result != eResult::eReceived) answer = {};
     return result;
 }

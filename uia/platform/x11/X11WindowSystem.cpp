@@ -110,7 +110,7 @@ void X11WindowSystem::processEvents() {
             XRefreshKeyboardMapping(&event.xmapping);
             continue;
         }
-        if (m_clipboard->handleXEvent(event)) continue;
+        if (m_clipboard && m_clipboard->handleXEvent(event)) continue;
         auto found = m_windows.find(event.xany.window);
         if (found != m_windows.end()) {
             // The event is one dispatch: a window destroyed by it goes only when it is over.

@@ -20,7 +20,7 @@ constexpr size_t kChunkSize = 64 * 1024;
 constexpr long kAnnouncedSize = 8 * 1024 * 1024;
 constexpr int kExitFailure = 1;
 
-enum class eBehaviour { eWrongType, eWrongFormat, eDieInIncr };
+enum class eBehaviour { eWrongType, eWrongFormat, eDieInIncr, eSilent };
 
 void answer(Display* display, const XSelectionRequestEvent& request, eBehaviour behaviour) {
     const std::string bytes = "misbehaving owner";
@@ -33,12 +33,12 @@ void answer(Display* display, const XSelectionRequestEvent& request, eBehaviour 
         XChangeProperty(display, request.requestor, request.property, request.target, kWordItems, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size() / 2));
         break;
-    case eBehaviour::eDieInIncr: {
+    case eBehaviour::eDieInIncr:
         XSelectInput(display, request.requestor, PropertyChangeMask);
         XChangeProperty(display, request.requestor, request.property, XInternAtom(display, "INCR", False), kLongItems,
                         PropModeReplace, reinterpret_cast<const unsigned char*>(&kAnnouncedSize), 1);
         break;
-    }
+    case eBehaviour::eSilent: return;
     }
     XEvent reply{};
     reply.xselection.type = SelectionNotify;
@@ -60,6 +60,8 @@ int runBadSelectionOwner(std::string_view name) {
         behaviour = eBehaviour::eWrongFormat;
     } else if (name == "die-in-incr") {
         behaviour = eBehaviour::eDieInIncr;
+    } else if (name == "silent") {
+        behaviour = eBehaviour::eSilent;
     } else {
         return kExitFailure;
     }
