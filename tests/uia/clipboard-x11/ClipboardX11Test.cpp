@@ -225,6 +225,7 @@ TEST_F(ClipboardX11Test, MisbehavingOwnerGivesEmptyText) {
         {"wrong-type", X11SelectionReader::kAnswerTimeout},
         {"wrong-format", X11SelectionReader::kAnswerTimeout},
         {"die-in-incr", X11SelectionReader::kChunkTimeout},
+        {"incr-wrong-chunk", X11SelectionReader::kChunkTimeout},
         {"silent", X11SelectionReader::kAnswerTimeout + kTimeoutSlack},
     };
     for (const tOwnerCase& ownerCase : cases) {

@@ -1,8 +1,10 @@
 #include "uia/platform/x11/X11SelectionReader.h"
 
+#include "gp/common/Trace.h"
 #include "uia/platform/x11/X11EventWait.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace Orv::UIA::DETAIL {
 
@@ -11,6 +13,14 @@ namespace {
 constexpr int kByteItems = 8;
 constexpr int kLongItems = 32;
 constexpr long kPropertyUnit = 4;
+
+constexpr std::string_view kTraceChannel = "Clipboard";
+
+// A failed read says why on the clipboard's trace channel; the caller sees an empty result.
+X11SelectionReader::eResult failure(std::string_view why) {
+    GP::trace(kTraceChannel, why);
+    return X11SelectionReader::eResult::eFailed;
+}
 
 bool isOneOf(Atom type, std::initializer_list<Atom> types) {
     return std::find(types.begin(), types.end(), type) != types.end();
@@ -38,7 +48,7 @@ X11SelectionReader::eResult X11SelectionReader::read(::Window owner, Atom target
             if (watched) XSelectInput(display, owner, attributes.your_event_mask | StructureNotifyMask);
         }) ||
         !watched) {
-        return eResult::eFailed;
+        return failure("the clipboard's owner went away before it was asked");
     }
     const eResult result = readConversion(owner, target, types, answer);
     m_connection.withoutErrors([&] { XSelectInput(display, owner, attributes.your_event_mask); });
@@ -58,18 +68,25 @@ X11SelectionReader::eResult X11SelectionReader::readConversion(::Window owner, A
                 candidate.xselection.selection == m_atoms.clipboard && candidate.xselection.target == target) ||
                isDestroyed(candidate, owner);
     };
-    if (!waitForX11Event(display, isAnswer, GP::Clock::now() + kAnswerTimeout, event)) return eResult::eFailed;
-    if (event.type == DestroyNotify) return eResult::eFailed;
+    if (!waitForX11Event(display, isAnswer, GP::Clock::now() + kAnswerTimeout, event)) {
+        return failure("the clipboard's owner did not answer in time");
+    }
+    if (event.type == DestroyNotify) return failure("the clipboard's owner went away before it answered");
     if (event.xselection.property == None) return eResult::eRefused;
 
     int format = 0;
-    if (takeProperty(answer.type, format, answer.bytes) != eProperty::eValue) return eResult::eFailed;
+    if (takeProperty(answer.type, format, answer.bytes) != eProperty::eValue) {
+        return failure("the clipboard's owner answered with no value, an unknown item size or too much data");
+    }
     if (answer.type == m_atoms.incr) {
-        if (format != kLongItems) return eResult::eFailed;
+        if (format != kLongItems) return failure("the clipboard's owner announced INCR with a wrong item size");
         answer.bytes.clear();
         return readIncrementally(owner, types, answer);
     }
-    return format == kByteItems && isOneOf(answer.type, types) ? eResult::eReceived : eResult::eFailed;
+    if (format != kByteItems || !isOneOf(answer.type, types)) {
+        return failure("the clipboard's owner answered with a type or item size not asked for");
+    }
+    return eResult::eReceived;
 }
 
 // Deleting the INCR property (takeProperty did) asks for the first chunk; each chunk comes as a
@@ -86,20 +103,24 @@ X11SelectionReader::eResult X11SelectionReader::readIncrementally(::Window owner
     answer.type = None;
     for (;;) {
         XEvent event;
-        if (!waitForX11Event(display, isChunk, GP::Clock::now() + kChunkTimeout, event)) return eResult::eFailed;
-        if (event.type == DestroyNotify) return eResult::eFailed;
+        if (!waitForX11Event(display, isChunk, GP::Clock::now() + kChunkTimeout, event)) {
+            return failure("the clipboard's owner stopped sending INCR chunks");
+        }
+        if (event.type == DestroyNotify) return failure("the clipboard's owner went away during an INCR transfer");
         Atom type = None;
         int format = 0;
         std::string chunk;
         const eProperty taken = takeProperty(type, format, chunk);
         // The change that announced the INCR property itself, or a chunk already taken.
         if (taken == eProperty::eAbsent) continue;
-        if (taken == eProperty::eBad || format != kByteItems || !isOneOf(type, types)) return eResult::eFailed;
-        if (answer.type != None && type != answer.type) return eResult::eFailed;
-        if (chunk.empty()) return answer.type != None ? eResult::eReceived : eResult::eFailed;
+        if (taken == eProperty::eBad || format != kByteItems || !isOneOf(type, types) ||
+            (answer.type != None && type != answer.type)) {
+            return failure("an INCR chunk came with a type or item size not asked for");
+        }
+        if (chunk.empty()) return answer.type != None ? eResult::eReceived : failure("an INCR transfer ended empty");
         if (chunk.size() > kMaxAnswerSize - answer.bytes.size()) {
             XDeleteProperty(display, m_window, m_atoms.transferProperty);
-            return eResult::eFailed;
+            return failure("an INCR transfer went beyond the largest answer taken");
         }
         answer.type = type;
         answer.bytes += chunk;

@@ -20,7 +20,7 @@ constexpr size_t kChunkSize = 64 * 1024;
 constexpr long kAnnouncedSize = 8 * 1024 * 1024;
 constexpr int kExitFailure = 1;
 
-enum class eBehaviour { eWrongType, eWrongFormat, eDieInIncr, eSilent };
+enum class eBehaviour { eWrongType, eWrongFormat, eDieInIncr, eIncrWrongChunk, eSilent };
 
 void answer(Display* display, const XSelectionRequestEvent& request, eBehaviour behaviour) {
     const std::string bytes = "misbehaving owner";
@@ -34,6 +34,7 @@ void answer(Display* display, const XSelectionRequestEvent& request, eBehaviour 
                         reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size() / 2));
         break;
     case eBehaviour::eDieInIncr:
+    case eBehaviour::eIncrWrongChunk:
         XSelectInput(display, request.requestor, PropertyChangeMask);
         XChangeProperty(display, request.requestor, request.property, XInternAtom(display, "INCR", False), kLongItems,
                         PropModeReplace, reinterpret_cast<const unsigned char*>(&kAnnouncedSize), 1);
@@ -60,6 +61,8 @@ int runBadSelectionOwner(std::string_view name) {
         behaviour = eBehaviour::eWrongFormat;
     } else if (name == "die-in-incr") {
         behaviour = eBehaviour::eDieInIncr;
+    } else if (name == "incr-wrong-chunk") {
+        behaviour = eBehaviour::eIncrWrongChunk;
     } else if (name == "silent") {
         behaviour = eBehaviour::eSilent;
     } else {
@@ -88,11 +91,13 @@ int runBadSelectionOwner(std::string_view name) {
             } else if (event.type == PropertyNotify && event.xproperty.atom == incrProperty &&
                        event.xproperty.state == PropertyDelete) {
                 // The first chunk goes out; asked for the second, the owner dies in the middle.
-                if (chunkSent) raise(SIGKILL);
+                if (chunkSent && behaviour == eBehaviour::eDieInIncr) raise(SIGKILL);
                 const std::string chunk(kChunkSize, 'x');
-                XChangeProperty(display, event.xproperty.window, incrProperty,
-                                XInternAtom(display, "UTF8_STRING", False), kByteItems, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(chunk.data()), static_cast<int>(chunk.size()));
+                XChangeProperty(
+                    display, event.xproperty.window, incrProperty,
+                    behaviour == eBehaviour::eIncrWrongChunk ? XA_INTEGER : XInternAtom(display, "UTF8_STRING", False),
+                    kByteItems, PropModeReplace, reinterpret_cast<const unsigned char*>(chunk.data()),
+                    static_cast<int>(chunk.size()));
                 chunkSent = true;
             }
         }
