@@ -29,6 +29,12 @@ std::optional<ClipboardContent> ClipboardContent::withFileList(const std::vector
     return content;
 }
 
+ClipboardContent ClipboardContent::withUriList(std::string_view body) {
+    ClipboardContent content;
+    content.m_fileList.emplace().readUriList(body);
+    return content;
+}
+
 std::string ClipboardContent::utf8Text() const { return m_text ? Utf16Text::toUtf8(m_text->text()) : std::string(); }
 
 std::optional<std::string> ClipboardContent::latin1Text() const {
@@ -47,8 +53,9 @@ std::vector<std::string> ClipboardContent::filePaths() const {
     if (!m_fileList) return paths;
     for (const std::u16string& path : m_fileList->paths()) {
         // Every path was taken whole from UTF-8, so it converts back whole.
-        if (std::optional<std::string> converted = Utf16Text::toUtf8Exactly(path))
+        if (std::optional<std::string> converted = Utf16Text::toUtf8Exactly(path)) {
             paths.push_back(std::move(*converted));
+        }
     }
     return paths;
 }

@@ -20,6 +20,9 @@ public:
     static ClipboardContent withText(std::string_view text);
     // Null when a path cannot travel in a file list (see Clipboard::putFileList).
     static std::optional<ClipboardContent> withFileList(const std::vector<std::string>& paths);
+    // The local files a text/uri-list body from another program names. A body cut short by the
+    // list's bounds gives the whole paths before the cut.
+    static ClipboardContent withUriList(std::string_view body);
 
     bool hasText() const { return m_text.has_value(); }
     bool hasFileList() const { return m_fileList.has_value(); }

@@ -112,15 +112,7 @@ std::vector<std::string> X11Clipboard::getFileList() {
     if (m_reader.read(owner, m_atoms.uriList, {m_atoms.uriList}, answer) != X11SelectionReader::eResult::eReceived) {
         return {};
     }
-    // A list cut short by the parser's bounds keeps the paths before the cut; each of them is whole.
-    FileListClipBoardFormat files;
-    files.readUriList(answer.bytes);
-    std::vector<std::string> paths;
-    for (const std::u16string& path : files.paths()) {
-        if (std::optional<std::string> converted = Utf16Text::toUtf8Exactly(path))
-            paths.push_back(std::move(*converted));
-    }
-    return paths;
+    return ClipboardContent::withUriList(answer.bytes).filePaths();
 }
 
 ::Window X11Clipboard::foreignOwner() {
