@@ -6,6 +6,7 @@
 #include "uia/clipboard/ClipBoardFormatHandle.h"
 #include "uia/clipboard/Clipboard.h"
 #include "uia/clipboard/InternalClipBoardFormat.h"
+#include "uia/platform/x11/X11IncrSender.h"
 #include "uia/platform/x11/X11SelectionReader.h"
 #include "uia/platform/x11/X11WindowSystem.h"
 #include "uia/window/WindowSystem.h"
@@ -90,7 +91,9 @@ protected:
 
     // A second connection, as another program's: it asks our clipboard for a target with raw
     // Xlib while this program's events are handled. The answer's type name, or null when refused.
-    std::optional<std::string> requestTarget(const std::string& target, std::string& bytes) {
+    // A kept requestor window lives on with the connection, taking no more INCR chunks.
+    std::optional<std::string> requestTarget(const std::string& target, std::string& bytes,
+                                             bool keepRequestor = false) {
         if (m_other == nullptr) m_other = XOpenDisplay(nullptr);
         Display* other = m_other;
         const ::Window window = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
@@ -123,7 +126,7 @@ protected:
             typeName = name;
             XFree(name);
         }
-        XDestroyWindow(other, window);
+        if (!keepRequestor) XDestroyWindow(other, window);
         return typeName;
     }
 
@@ -236,6 +239,17 @@ TEST_F(ClipboardX11Test, MisbehavingOwnerGivesEmptyText) {
         EXPECT_EQ(m_clipboard->getText(), "");
         EXPECT_LT(std::chrono::steady_clock::now() - start, ownerCase.bound);
     }
+}
+
+// Every INCR transfer holds a copy of the answer: requestors beyond the limit are refused until
+// the running transfers end.
+TEST_F(ClipboardX11Test, RequestorsBeyondTheTransferLimitAreRefused) {
+    ASSERT_TRUE(m_clipboard->putText(largeText()));
+    std::string bytes;
+    for (size_t transfer = 0; transfer < DETAIL::X11IncrSender::kMaxTransfers; ++transfer) {
+        EXPECT_EQ(requestTarget("UTF8_STRING", bytes, true), "INCR");
+    }
+    EXPECT_EQ(requestTarget("UTF8_STRING", bytes, true), std::nullopt);
 }
 
 struct tTargetCase {

@@ -190,36 +190,32 @@ bool X11Clipboard::convert(::Window requestor, Atom property, Atom target) {
         // process, which mean nothing elsewhere.
         std::vector<uint8_t> block;
         if (!InternalClipBoardFormat().writeBlock(block)) return false;
-        putBytes(requestor, property, m_atoms.privateTarget, std::string(block.begin(), block.end()));
-        return true;
+        return putBytes(requestor, property, m_atoms.privateTarget, std::string(block.begin(), block.end()));
     }
     if (m_content.hasText()) {
         std::optional<std::string> latin1 = m_content.latin1Text();
         if (target == m_atoms.utf8String || (target == m_atoms.text && !latin1)) {
-            putBytes(requestor, property, m_atoms.utf8String, m_content.utf8Text());
-            return true;
+            return putBytes(requestor, property, m_atoms.utf8String, m_content.utf8Text());
         }
         // STRING is Latin-1; a text beyond it is refused rather than mangled.
         if ((target == m_atoms.string || target == m_atoms.text) && latin1) {
-            putBytes(requestor, property, m_atoms.string, std::move(*latin1));
-            return true;
+            return putBytes(requestor, property, m_atoms.string, std::move(*latin1));
         }
     }
     if (target == m_atoms.uriList && m_content.hasFileList()) {
-        putBytes(requestor, property, m_atoms.uriList, m_content.uriList());
-        return true;
+        return putBytes(requestor, property, m_atoms.uriList, m_content.uriList());
     }
     // MULTIPLE and every target we do not hold are refused.
     return false;
 }
 
-void X11Clipboard::putBytes(::Window requestor, Atom property, Atom type, std::string bytes) {
+bool X11Clipboard::putBytes(::Window requestor, Atom property, Atom type, std::string bytes) {
     if (bytes.size() > m_sender.chunkSize()) {
-        m_sender.start(requestor, property, type, std::make_shared<const std::string>(std::move(bytes)));
-        return;
+        return m_sender.start(requestor, property, type, std::make_shared<const std::string>(std::move(bytes)));
     }
     XChangeProperty(m_connection.display(), requestor, property, type, kByteItems, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    return true;
 }
 
 }  // namespace Orv::UIA::DETAIL

@@ -41,8 +41,9 @@ private:
     void answer(const XSelectionRequestEvent& request);
     // Puts the selection as `target` into the requestor's property; false to refuse.
     bool convert(::Window requestor, Atom property, Atom target);
-    // Sets the property at once, or starts an INCR transfer when the bytes are too many for one request.
-    void putBytes(::Window requestor, Atom property, Atom type, std::string bytes);
+    // Sets the property at once, or starts an INCR transfer when the bytes are too many for one
+    // request; false when no transfer could start.
+    bool putBytes(::Window requestor, Atom property, Atom type, std::string bytes);
     // The owner of the selection; None when there is none or it is our own window.
     ::Window foreignOwner();
 

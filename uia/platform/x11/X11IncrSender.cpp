@@ -35,7 +35,8 @@ X11IncrSender::~X11IncrSender() {
     while (!m_transfers.empty()) finish(m_transfers.begin());
 }
 
-void X11IncrSender::start(::Window requestor, Atom property, Atom type, std::shared_ptr<const std::string> bytes) {
+bool X11IncrSender::start(::Window requestor, Atom property, Atom type, std::shared_ptr<const std::string> bytes) {
+    if (m_transfers.size() >= kMaxTransfers) return false;
     Display* display = m_connection.display();
     // The requestor's property changes come to us from now on, before it can see the INCR value.
     XSelectInput(display, requestor, PropertyChangeMask);
@@ -45,6 +46,7 @@ void X11IncrSender::start(::Window requestor, Atom property, Atom type, std::sha
                     reinterpret_cast<const unsigned char*>(&size), 1);
     m_transfers.push_back(
         {requestor, property, type, std::move(bytes), 0, false, GP::Clock::now() + kRequestorTimeout});
+    return true;
 }
 
 void X11IncrSender::cancel(::Window requestor, Atom property) {

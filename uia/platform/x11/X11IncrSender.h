@@ -19,6 +19,9 @@ class X11IncrSender : public ILoopSource {
 public:
     // How long a requestor may take to ask for the next chunk.
     static constexpr std::chrono::milliseconds kRequestorTimeout{5000};
+    // Each transfer holds its own copy of the answer; requestors that ask for more at once are
+    // refused, so that a flood of requests cannot fill the memory.
+    static constexpr size_t kMaxTransfers = 8;
 
     X11IncrSender(X11Connection& connection, const X11ClipboardAtoms& atoms);
     ~X11IncrSender() override;
@@ -29,8 +32,9 @@ public:
     size_t chunkSize() const { return m_chunkSize; }
 
     // Starts a transfer: the INCR property on the requestor's window, the chunks to follow. Call
-    // with X errors trapped; the caller drops the transfer (cancel) when an error came.
-    void start(::Window requestor, Atom property, Atom type, std::shared_ptr<const std::string> bytes);
+    // with X errors trapped; the caller drops the transfer (cancel) when an error came. False,
+    // with nothing sent, when kMaxTransfers are running.
+    bool start(::Window requestor, Atom property, Atom type, std::shared_ptr<const std::string> bytes);
     void cancel(::Window requestor, Atom property);
 
     // Sends the next chunk when the event is a requestor deleting its property; true when the
