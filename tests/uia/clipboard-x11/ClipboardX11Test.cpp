@@ -233,7 +233,7 @@ TEST_F(ClipboardX11Test, MisbehavingOwnerGivesEmptyText) {
     };
     for (const tOwnerCase& ownerCase : cases) {
         SCOPED_TRACE(ownerCase.behaviour);
-        PeerProcess peer({"own-bad", ownerCase.behaviour});
+        PeerProcess peer({"own-raw", ownerCase.behaviour});
         ASSERT_TRUE(peer.waitUntilOwning());
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(m_clipboard->getText(), "");
@@ -250,6 +250,16 @@ TEST_F(ClipboardX11Test, RequestorsBeyondTheTransferLimitAreRefused) {
         EXPECT_EQ(requestTarget("UTF8_STRING", bytes, true), "INCR");
     }
     EXPECT_EQ(requestTarget("UTF8_STRING", bytes, true), std::nullopt);
+}
+
+// Owners that have text only in Latin-1 are read through TEXT or STRING.
+TEST_F(ClipboardX11Test, Latin1TextFromOlderPrograms) {
+    for (const char* behaviour : {"string-only", "text-as-latin1"}) {
+        SCOPED_TRACE(behaviour);
+        PeerProcess peer({"own-raw", behaviour});
+        ASSERT_TRUE(peer.waitUntilOwning());
+        EXPECT_EQ(m_clipboard->getText(), "Grüße");
+    }
 }
 
 struct tTargetCase {

@@ -5,8 +5,8 @@
 //   own-files PATH...      the same with a file list
 //   read-text              prints the clipboard's text
 //   read-files             prints the clipboard's file list, one path a line
-//   own-bad BEHAVIOUR      see BadSelectionOwner.h
-#include "BadSelectionOwner.h"
+//   own-raw BEHAVIOUR      owns with raw Xlib, see RawSelectionOwner.h
+#include "RawSelectionOwner.h"
 
 #include "uia/app/ILoopSource.h"
 #include "uia/app/MessageLoop.h"
@@ -57,7 +57,7 @@ int serveUntilTaken(Clipboard& clipboard, bool put) {
 int run(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return kExitFailure;
     const std::string& action = arguments[0];
-    if (action == "own-bad" && arguments.size() == 2) return Orv::UIA::Testing::runBadSelectionOwner(arguments[1]);
+    if (action == "own-raw" && arguments.size() == 2) return Orv::UIA::Testing::runRawSelectionOwner(arguments[1]);
     if (!WindowSystem::start(eWindowSystemKind::eX11)) return kExitFailure;
     Clipboard& clipboard = *Clipboard::current();
     int status = kExitFailure;

@@ -1,4 +1,4 @@
-#include "BadSelectionOwner.h"
+#include "RawSelectionOwner.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace Orv::UIA::Testing {
 
@@ -20,10 +21,16 @@ constexpr size_t kChunkSize = 64 * 1024;
 constexpr long kAnnouncedSize = 8 * 1024 * 1024;
 constexpr int kExitFailure = 1;
 
-enum class eBehaviour { eWrongType, eWrongFormat, eDieInIncr, eIncrWrongChunk, eSilent };
+enum class eBehaviour { eWrongType, eWrongFormat, eDieInIncr, eIncrWrongChunk, eSilent, eStringOnly, eTextAsLatin1 };
+
+// What the old-fashioned owners answer: "Grüße" in Latin-1.
+constexpr std::string_view kLatin1Text =
+    "Gr\xfc\xdf"
+    "e";
 
 void answer(Display* display, const XSelectionRequestEvent& request, eBehaviour behaviour) {
     const std::string bytes = "misbehaving owner";
+    Atom property = request.property;
     switch (behaviour) {
     case eBehaviour::eWrongType:
         XChangeProperty(display, request.requestor, request.property, XA_INTEGER, kByteItems, PropModeReplace,
@@ -40,20 +47,33 @@ void answer(Display* display, const XSelectionRequestEvent& request, eBehaviour 
                         PropModeReplace, reinterpret_cast<const unsigned char*>(&kAnnouncedSize), 1);
         break;
     case eBehaviour::eSilent: return;
+    case eBehaviour::eStringOnly:
+    case eBehaviour::eTextAsLatin1: {
+        const bool answers = request.target == XA_STRING || (behaviour == eBehaviour::eTextAsLatin1 &&
+                                                             request.target == XInternAtom(display, "TEXT", False));
+        if (answers) {
+            XChangeProperty(display, request.requestor, request.property, XA_STRING, kByteItems, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(kLatin1Text.data()),
+                            static_cast<int>(kLatin1Text.size()));
+        } else {
+            property = None;
+        }
+        break;
+    }
     }
     XEvent reply{};
     reply.xselection.type = SelectionNotify;
     reply.xselection.requestor = request.requestor;
     reply.xselection.selection = request.selection;
     reply.xselection.target = request.target;
-    reply.xselection.property = request.property;
+    reply.xselection.property = property;
     reply.xselection.time = request.time;
     XSendEvent(display, request.requestor, False, NoEventMask, &reply);
 }
 
 }  // namespace
 
-int runBadSelectionOwner(std::string_view name) {
+int runRawSelectionOwner(std::string_view name) {
     eBehaviour behaviour;
     if (name == "wrong-type") {
         behaviour = eBehaviour::eWrongType;
@@ -63,6 +83,10 @@ int runBadSelectionOwner(std::string_view name) {
         behaviour = eBehaviour::eDieInIncr;
     } else if (name == "incr-wrong-chunk") {
         behaviour = eBehaviour::eIncrWrongChunk;
+    } else if (name == "string-only") {
+        behaviour = eBehaviour::eStringOnly;
+    } else if (name == "text-as-latin1") {
+        behaviour = eBehaviour::eTextAsLatin1;
     } else if (name == "silent") {
         behaviour = eBehaviour::eSilent;
     } else {
