@@ -11,6 +11,7 @@
 
 namespace Orv::UIA {
 
+class Clipboard;
 class WindowBase;
 struct WindowCreationParams;
 
@@ -62,6 +63,8 @@ public:
     // The DPI went from `previousDpi` to dpi(): each window follows it (keeping its logical size
     // and hearing eScaleChanged when it is DPI aware).
     void dpiChanged(int32_t previousDpi);
+    // The clipboard this window system shares with other programs.
+    virtual Clipboard& clipboard() = 0;
 
     // Makes an implementation for `owner`, links the two and creates the native window. Returns
     // the implementation, which the window system owns until its native window is gone and no

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uia/app/ILoopSource.h"
+#include "uia/platform/headless/HeadlessClipboard.h"
 #include "uia/platform/headless/HeadlessKeyboard.h"
 #include "uia/window/WindowSystem.h"
 
@@ -30,6 +31,7 @@ public:
     void advanceTime(uint32_t milliseconds) { m_time += milliseconds; }
 
     HeadlessKeyboard& keyboard() { return m_keyboard; }
+    Clipboard& clipboard() override { return m_clipboard; }
 
     // ILoopSource: paints windows with invalid parts.
     bool hasPendingEvents() const override { return hasInvalidWindows(); }
@@ -46,6 +48,7 @@ private:
     std::vector<ScreenInfo> m_displays{{kDefaultScreen, kDefaultScreen, ScreenInfo::ePrimary}};
     uint32_t m_time = 0;
     HeadlessKeyboard m_keyboard;
+    HeadlessClipboard m_clipboard;
 };
 
 }  // namespace Orv::UIA::DETAIL

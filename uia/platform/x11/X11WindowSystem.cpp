@@ -34,10 +34,12 @@ bool X11WindowSystem::open() {
     m_cursors = X11Cursors::load(display(), m_connection.root());
     CursorTable::install(m_cursors);
     MessageLoop::current().addSource(this);
+    m_clipboard = std::make_unique<X11Clipboard>(m_connection);
     return true;
 }
 
 void X11WindowSystem::close() {
+    m_clipboard.reset();
     MessageLoop::current().removeSource(this);
     CursorTable::clear();
     X11Cursors::release(display(), m_cursors);
@@ -144,6 +146,7 @@ void X11WindowSystem::processEvents() {
             XRefreshKeyboardMapping(&event.xmapping);
             continue;
         }
+        if (m_clipboard && m_clipboard->handleXEvent(event)) continue;
         if (event.xany.window == m_connection.root()) {
             noteRootEvent(event);
             continue;

@@ -2,6 +2,7 @@
 
 #include "uia/app/ILoopSource.h"
 #include "uia/input/CursorTable.h"
+#include "uia/platform/x11/X11Clipboard.h"
 #include "uia/platform/x11/X11Connection.h"
 #include "uia/platform/x11/X11KeyTranslator.h"
 #include "uia/window/WindowSystem.h"
@@ -33,6 +34,7 @@ public:
     X11Connection& connection() { return m_connection; }
     Display* display() const { return m_connection.display(); }
     const X11KeyTranslator& keyTranslator() const { return m_keyTranslator; }
+    Clipboard& clipboard() override { return *m_clipboard; }
 
     // MIT-SHM may be turned off, to compare or when it misbehaves; it is on when the server has it.
     bool sharedMemoryEnabled() const { return m_sharedMemoryEnabled; }
@@ -75,6 +77,8 @@ private:
     X11Connection m_connection;
     X11KeyTranslator m_keyTranslator;
     CursorTable::Handles m_cursors{};
+    // Made when the system opens, as it joins the loop; it takes the selection events.
+    std::unique_ptr<X11Clipboard> m_clipboard;
     bool m_sharedMemoryEnabled = true;
     std::map<::Window, WindowImplBaseX11*> m_windows;
     WindowImplBaseX11* m_rawMotionTarget = nullptr;
