@@ -29,11 +29,12 @@ public:
 
     bool handleEvent(uint32_t type, void* data, void* context) override;
 
-private:
-    // The file name a screen is saved under: the state's name, "waiting-for-reboot" while the
-    // updating screen waits for the controller, "about" while the About overlay shows.
+    // The name of a wizard screen, which a saved picture's file takes: the state's name,
+    // "waiting-for-reboot" while the updating screen waits for the controller, "about" while the
+    // About overlay shows.
     static std::string screenName(int32_t state, bool waitingForReboot, bool aboutShown);
 
+private:
     void look();
     void save(const std::string& name);
     void clickThrough(bool waitingForReboot);

@@ -19,14 +19,16 @@ SimulatedControllers::~SimulatedControllers() {
 }
 
 Keel2::SimDeviceConfig SimulatedControllers::withDefaults(Keel2::SimDeviceConfig config) {
-    if (!config.afterRevision) {
-        uint32_t code = 0;
-        if (config.variant) {
-            for (char c : *config.variant) code = (code << 8) | static_cast<uint8_t>(c);
-        }
-        config.afterRevision = newestRevisionFor(code);
-    }
+    if (!config.afterRevision) config.afterRevision = newestRevisionFor(variantCode(config));
     return config;
+}
+
+uint32_t SimulatedControllers::variantCode(const Keel2::SimDeviceConfig& config) {
+    uint32_t code = 0;
+    if (config.variant) {
+        for (char c : *config.variant) code = (code << 8) | static_cast<uint8_t>(c);
+    }
+    return code;
 }
 
 void SimulatedControllers::writeRequestLog(std::ostream& out) const {

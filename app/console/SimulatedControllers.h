@@ -3,6 +3,7 @@
 #include "keel2/drivers/sim/SimDeviceConfig.h"
 #include "keel2/drivers/sim/SimulatedBus.h"
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -28,6 +29,9 @@ public:
     // The revision a controller reports after a successful flash when its description does not
     // say: the newest one this program carries for its variant.
     static Keel2::SimDeviceConfig withDefaults(Keel2::SimDeviceConfig config);
+    // The variant code a controller of this description carries (its four characters, the first
+    // the most significant), whether or not it answers the request in full; 0 without a variant.
+    static uint32_t variantCode(const Keel2::SimDeviceConfig& config);
 
 private:
     std::shared_ptr<Keel2::SimulatedBus> m_bus;

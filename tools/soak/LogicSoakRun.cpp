@@ -1,5 +1,6 @@
 #include "tools/soak/LogicSoakRun.h"
 
+#include "app/console/SimulatedControllers.h"
 #include "app/firmware/FirmwareImages.h"
 #include "app/logic/LumoUpdaterUpgradeLogic.h"
 
@@ -19,9 +20,8 @@ constexpr auto kFindAgainPeriod = 1s;
 std::string yesNo(bool value) { return value ? "yes" : "no"; }
 
 void checkReceivedImage(SoakRun& run) {
-    const Keel2::SimDeviceConfig& config = run.scenario().config;
-    const uint32_t code = config.variant == std::string("non3") ? kVariantNon3 : kVariantNone;
-    const std::optional<FirmwareImage> image = firmwareImageFor(code);
+    const std::optional<FirmwareImage> image =
+        firmwareImageFor(SimulatedControllers::variantCode(run.scenario().config));
     const std::vector<uint8_t> received = run.controller().receivedImage();
     if (!image || received != std::vector<uint8_t>(image->data, image->data + image->size)) {
         run.problem("the controller holds " + std::to_string(received.size()) +

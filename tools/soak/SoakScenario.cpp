@@ -71,11 +71,9 @@ constexpr GP::Clock::Duration kWizardReconnect = UpdateWizardMainWidget::kReconn
 constexpr GP::Clock::Duration kPerRequestSlack = 100ms;
 constexpr GP::Clock::Duration kRunSlack = 60s;
 
-uint32_t variantCodeOf(const Keel2::SimDeviceConfig& config) {
-    if (!config.variant || config.hasFault(SimFault::eVariantShort)) return 0;
-    uint32_t code = 0;
-    for (char c : *config.variant) code = (code << 8) | static_cast<uint8_t>(c);
-    return code;
+// The code the controller answers the variant request with: 0 when it answers too short.
+uint32_t answeredVariantCode(const Keel2::SimDeviceConfig& config) {
+    return config.hasFault(SimFault::eVariantShort) ? 0 : SimulatedControllers::variantCode(config);
 }
 
 std::string hex(uint16_t value) {
@@ -90,7 +88,9 @@ SoakScenario SoakScenario::draw(std::mt19937_64& random) {
     std::ostringstream d;
     const uint64_t variantDraw = pick(random, 20);
     const char* variant = variantDraw < 9 ? "none" : variantDraw < 18 ? "non3" : variantDraw == 18 ? "-" : "wxyz";
-    const uint16_t newest = newestRevisionFor(variantDraw >= 9 && variantDraw < 18 ? kVariantNon3 : kVariantNone);
+    // The image the revision and the fault's block are drawn against ("none"'s for the variants without one).
+    const uint32_t drawnCode = variantDraw >= 9 && variantDraw < 18 ? kVariantNon3 : kVariantNone;
+    const uint16_t newest = newestRevisionFor(drawnCode);
     const uint16_t revision = chance(random, 8) ? static_cast<uint16_t>(newest + pick(random, 0x10))
                                                 : static_cast<uint16_t>(0x10 + pick(random, newest - 0x10));
     const uint64_t modeDraw = pick(random, 10);
@@ -106,7 +106,7 @@ SoakScenario SoakScenario::draw(std::mt19937_64& random) {
         d << ",fault=" << kind.name;
         if (kind.atBlock) {
             // Mostly within the image, now and then past its last block.
-            const auto image = firmwareImageFor(variantDraw >= 9 && variantDraw < 18 ? kVariantNon3 : kVariantNone);
+            const auto image = firmwareImageFor(drawnCode);
             const uint64_t blocks = (image->size + transfer - 1) / transfer;
             d << '@' << pick(random, blocks + blocks / 8 + 1);
         }
@@ -121,7 +121,7 @@ SoakScenario SoakScenario::describe(std::string description, Keel2::SimDeviceCon
     s.description = std::move(description);
     s.config = std::move(config);
     const Keel2::SimDeviceConfig& c = s.config;
-    const uint32_t code = variantCodeOf(c);
+    const uint32_t code = answeredVariantCode(c);
     const std::optional<FirmwareImage> image = firmwareImageFor(code);
     const uint32_t transfer = std::max<uint32_t>(c.transferSize, 1);
     const uint32_t dataBlocks = image ? (image->size + transfer - 1) / transfer : 0;

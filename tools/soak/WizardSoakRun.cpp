@@ -2,6 +2,7 @@
 
 #include "app/application/FirmwareUpdaterApp.h"
 #include "app/application/LumoUpdaterAppModule.h"
+#include "app/application/WizardScreenRecorder.h"
 #include "app/logic/UpdateResult.h"
 #include "app/logic/WizardMessages.h"
 #include "app/wizard/UpdateWizardMainWidget.h"
@@ -27,18 +28,7 @@ constexpr const char* kActionButton = "FirmwareUpdaterButtonAction";
 constexpr const char* kQuitButton = "FirmwareUpdaterButtonQuit";
 constexpr const char* kMessageLabel = "FirmwareUpdaterInfoPanelLabel";
 
-const char* stateName(int32_t state) {
-    switch (state) {
-    case State::eNoDevice: return "connect";
-    case State::eUpToDate: return "up-to-date";
-    case State::eUpdateAvailable: return "update-available";
-    case State::eUpdating: return "updating";
-    case State::eEnterUpdateModeFailed: return "retry";
-    case State::eFinished: return "finished";
-    case State::eFailed: return "error";
-    default: return "unknown";
-    }
-}
+std::string stateName(int32_t state) { return WizardScreenRecorder::screenName(state, false, false); }
 
 // The screen the wizard must end on, and the error code it shows there.
 struct EndScreen {
@@ -130,14 +120,14 @@ void runThroughWizard(SoakRun& run) {
     if (!program.started()) return;
     UpdateWizardMainWidget& wizard = program.wizard();
     if (!program.runUntilScreenWaits()) {
-        run.problem(std::string("no first screen within the bound: still on ") + stateName(wizard.wizardState()));
+        run.problem("no first screen within the bound: still on " + stateName(wizard.wizardState()));
         return;
     }
     if (wizard.wizardState() == State::eUpdateAvailable) {
         if (!program.click(kActionButton)) run.problem("UPDATE is not shown");
         if (!program.runUntil([&] { return wizard.wizardState() != State::eUpdateAvailable; }) ||
             !program.runUntilScreenWaits()) {
-            run.problem(std::string("no end within the bound: still on ") + stateName(wizard.wizardState()));
+            run.problem("no end within the bound: still on " + stateName(wizard.wizardState()));
             return;
         }
     }
