@@ -31,6 +31,10 @@ enum eEventCode : uint32_t {
     eInitMenuPopup = 1202,
 
     eDragDropFirst = 1300,
+    eDragHover = 1300,
+    eDragDrop = 1301,
+    eDragExit = 1303,
+    eDragFinished = 1304,
     eDragDropLast = 1399,
 
     eAppActivated = 10000,

@@ -158,6 +158,7 @@ tNativeWindowPlan WindowImplCommon::planFor(const WindowCreationParams& params) 
     tNativeWindowPlan plan;
     plan.fixedSize = (params.styleFlags & WindowCreationParams::eFixedSize) != 0;
     plan.frameless = (params.styleFlags & WindowCreationParams::eFrameless) != 0;
+    plan.acceptsDrops = (params.styleFlags & WindowCreationParams::eAcceptDrops) != 0;
     plan.layered = m_layered;
     float scale = dpiScale();
 

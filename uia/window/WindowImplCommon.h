@@ -51,6 +51,7 @@ struct tNativeWindowPlan {
     bool fixedSize = false;
     bool frameless = false;
     bool layered = false;
+    bool acceptsDrops = false;
     std::string title;
     std::optional<uint32_t> background;   // 0x00RRGGBB
     std::optional<GP::Size> minimumSize;  // client pixels
@@ -98,6 +99,8 @@ public:
     void handleWheel(int32_t notches, const tPointerInput& input);
     void handleRawMotion(double dx, double dy, const tModifierKeys& modifiers);
     void handleCaptureBroken();
+    // A point of the client area in pixels, in logical (96-DPI) units.
+    GP::Point clientPointToLogical(GP::Point pixels) const { return {toLogical(pixels.x), toLogical(pixels.y)}; }
     void handleKey(const tKeyInput& input);
     // Typed text; control characters are dropped, and so is text typed with Alt (without Ctrl),
     // which is a shortcut rather than typing.

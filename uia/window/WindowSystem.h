@@ -12,6 +12,7 @@
 namespace Orv::UIA {
 
 class Clipboard;
+class DragDrop;
 class WindowBase;
 struct WindowCreationParams;
 
@@ -65,6 +66,8 @@ public:
     void dpiChanged(int32_t previousDpi);
     // The clipboard this window system shares with other programs.
     virtual Clipboard& clipboard() = 0;
+    // Drag and drop with this window system's windows and other programs; null where it has none.
+    virtual DragDrop* dragDrop() { return nullptr; }
 
     // Makes an implementation for `owner`, links the two and creates the native window. Returns
     // the implementation, which the window system owns until its native window is gone and no

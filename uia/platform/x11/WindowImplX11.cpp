@@ -106,6 +106,7 @@ bool WindowImplX11::nativeCreate(const tNativeWindowPlan& plan) {
     setDecorations(plan);
     nativeSetTitle(plan.title);
     announceWindowType();
+    if (plan.acceptsDrops) system().x11DragDrop().acceptDropsOn(window);
     XFlush(x);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "uia/platform/x11/X11ClipboardAtoms.h"
 #include "uia/platform/x11/X11Connection.h"
 #include "uia/platform/x11/X11IncrSender.h"
+#include "uia/platform/x11/X11SelectionOwner.h"
 #include "uia/platform/x11/X11SelectionReader.h"
 
 #include <memory>
@@ -34,16 +35,9 @@ public:
     // of the windows it sends to. True when the event was the clipboard's.
     bool handleXEvent(const XEvent& event);
 
+    const X11ClipboardAtoms& atoms() const { return m_atoms; }
+
 private:
-    bool take(ClipboardContent content);
-    // A server time stamp, from a property change of our window; CurrentTime when none comes.
-    Time serverTime();
-    void answer(const XSelectionRequestEvent& request);
-    // Puts the selection as `target` into the requestor's property; false to refuse.
-    bool convert(::Window requestor, Atom property, Atom target);
-    // Sets the property at once, or starts an INCR transfer when the bytes are too many for one
-    // request; false when no transfer could start.
-    bool putBytes(::Window requestor, Atom property, Atom type, std::string bytes);
     // The owner of the selection; None when there is none or it is our own window.
     ::Window foreignOwner();
 
@@ -52,9 +46,7 @@ private:
     ::Window m_window;
     X11IncrSender m_sender;
     X11SelectionReader m_reader;
-    ClipboardContent m_content;
-    bool m_owned = false;
-    Time m_ownedSince = CurrentTime;
+    X11SelectionOwner m_owner;
 };
 
 }  // namespace Orv::UIA::DETAIL

@@ -1,6 +1,8 @@
 #include "uia/platform/x11/X11SelectionReader.h"
 
 #include "gp/common/Trace.h"
+#include "uia/clipboard/ClipboardContent.h"
+#include "uia/clipboard/Utf16Text.h"
 #include "uia/platform/x11/X11EventWait.h"
 
 #include <algorithm>
@@ -26,6 +28,20 @@ bool isOneOf(Atom type, std::initializer_list<Atom> types) {
     return std::find(types.begin(), types.end(), type) != types.end();
 }
 
+// Text from another program ends at its first zero byte, as a C string would.
+std::string_view upToZero(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
+
+std::string textFromAnswer(const X11SelectionReader::tAnswer& answer, Atom latin1Type) {
+    const std::string_view bytes = upToZero(answer.bytes);
+    if (answer.type == latin1Type) {
+        std::u16string wide;
+        wide.reserve(bytes.size());
+        for (const unsigned char character : bytes) wide += static_cast<char16_t>(character);
+        return Utf16Text::toUtf8(wide);
+    }
+    return Utf16Text::toUtf8(Utf16Text::fromUtf8(bytes));
+}
+
 bool isDestroyed(const XEvent& event, ::Window window) {
     return event.type == DestroyNotify && event.xdestroywindow.window == window;
 }
@@ -35,8 +51,8 @@ bool isDestroyed(const XEvent& event, ::Window window) {
 X11SelectionReader::X11SelectionReader(X11Connection& connection, const X11ClipboardAtoms& atoms, ::Window window)
     : m_connection(connection), m_atoms(atoms), m_window(window) {}
 
-X11SelectionReader::eResult X11SelectionReader::read(::Window owner, Atom target, std::initializer_list<Atom> types,
-                                                     tAnswer& answer) {
+X11SelectionReader::eResult X11SelectionReader::read(Atom selection, Time time, ::Window owner, Atom target,
+                                                     std::initializer_list<Atom> types, tAnswer& answer) {
     Display* display = m_connection.display();
     // The owner's window tells us when it is destroyed, so that a program that ends in the middle
     // of an answer ends the read at once instead of at the time-out. What we already asked of
@@ -48,43 +64,59 @@ X11SelectionReader::eResult X11SelectionReader::read(::Window owner, Atom target
             if (watched) XSelectInput(display, owner, attributes.your_event_mask | StructureNotifyMask);
         }) ||
         !watched) {
-        return failure("the clipboard's owner went away before it was asked");
+        return failure("the selection's owner went away before it was asked");
     }
-    const eResult result = readConversion(owner, target, types, answer);
+    const eResult result = readConversion(selection, time, owner, target, types, answer);
     m_connection.withoutErrors([&] { XSelectInput(display, owner, attributes.your_event_mask); });
     if (result != eResult::eReceived) answer = {};
     return result;
 }
 
-X11SelectionReader::eResult X11SelectionReader::readConversion(::Window owner, Atom target,
+std::string X11SelectionReader::readText(Atom selection, Time time, ::Window owner) {
+    tAnswer answer;
+    eResult result = read(selection, time, owner, m_atoms.utf8String, {m_atoms.utf8String}, answer);
+    if (result == eResult::eRefused) {
+        result = read(selection, time, owner, m_atoms.text, {m_atoms.utf8String, m_atoms.string}, answer);
+    }
+    if (result == eResult::eRefused) result = read(selection, time, owner, m_atoms.string, {m_atoms.string}, answer);
+    return result == eResult::eReceived ? textFromAnswer(answer, m_atoms.string) : std::string();
+}
+
+std::vector<std::string> X11SelectionReader::readFileList(Atom selection, Time time, ::Window owner) {
+    tAnswer answer;
+    if (read(selection, time, owner, m_atoms.uriList, {m_atoms.uriList}, answer) != eResult::eReceived) return {};
+    return ClipboardContent::withUriList(answer.bytes).filePaths();
+}
+
+X11SelectionReader::eResult X11SelectionReader::readConversion(Atom selection, Time time, ::Window owner, Atom target,
                                                                std::initializer_list<Atom> types, tAnswer& answer) {
     Display* display = m_connection.display();
     dropStaleEvents();
     XDeleteProperty(display, m_window, m_atoms.transferProperty);
-    XConvertSelection(display, m_atoms.clipboard, target, m_atoms.transferProperty, m_window, CurrentTime);
+    XConvertSelection(display, selection, target, m_atoms.transferProperty, m_window, time);
     XEvent event;
     const auto isAnswer = [&](const XEvent& candidate) {
         return (candidate.type == SelectionNotify && candidate.xselection.requestor == m_window &&
-                candidate.xselection.selection == m_atoms.clipboard && candidate.xselection.target == target) ||
+                candidate.xselection.selection == selection && candidate.xselection.target == target) ||
                isDestroyed(candidate, owner);
     };
     if (!waitForX11Event(display, isAnswer, GP::Clock::now() + kAnswerTimeout, event)) {
-        return failure("the clipboard's owner did not answer in time");
+        return failure("the selection's owner did not answer in time");
     }
-    if (event.type == DestroyNotify) return failure("the clipboard's owner went away before it answered");
+    if (event.type == DestroyNotify) return failure("the selection's owner went away before it answered");
     if (event.xselection.property == None) return eResult::eRefused;
 
     int format = 0;
     if (takeProperty(answer.type, format, answer.bytes) != eProperty::eValue) {
-        return failure("the clipboard's owner answered with no value, an unknown item size or too much data");
+        return failure("the selection's owner answered with no value, an unknown item size or too much data");
     }
     if (answer.type == m_atoms.incr) {
-        if (format != kLongItems) return failure("the clipboard's owner announced INCR with a wrong item size");
+        if (format != kLongItems) return failure("the selection's owner announced INCR with a wrong item size");
         answer.bytes.clear();
         return readIncrementally(owner, types, answer);
     }
     if (format != kByteItems || !isOneOf(answer.type, types)) {
-        return failure("the clipboard's owner answered with a type or item size not asked for");
+        return failure("the selection's owner answered with a type or item size not asked for");
     }
     return eResult::eReceived;
 }
@@ -104,9 +136,9 @@ X11SelectionReader::eResult X11SelectionReader::readIncrementally(::Window owner
     for (;;) {
         XEvent event;
         if (!waitForX11Event(display, isChunk, GP::Clock::now() + kChunkTimeout, event)) {
-            return failure("the clipboard's owner stopped sending INCR chunks");
+            return failure("the selection's owner stopped sending INCR chunks");
         }
-        if (event.type == DestroyNotify) return failure("the clipboard's owner went away during an INCR transfer");
+        if (event.type == DestroyNotify) return failure("the selection's owner went away during an INCR transfer");
         Atom type = None;
         int format = 0;
         std::string chunk;

@@ -7,10 +7,11 @@
 #include <chrono>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace Orv::UIA::DETAIL {
 
-// Reads the CLIPBOARD selection from the program that owns it: asks for a conversion into a
+// Reads a selection (CLIPBOARD, or a drag's XdndSelection) from the program that owns it: asks for a conversion into a
 // property of our window, waits a bounded time for the answer, and takes a large answer in INCR
 // chunks. The owner is another program, so its answer is outside input: it is checked for its
 // type, its format and its size, and an owner that goes away or falls silent ends the read.
@@ -35,14 +36,22 @@ public:
 
     X11SelectionReader(X11Connection& connection, const X11ClipboardAtoms& atoms, ::Window window);
 
-    // Asks `owner` for the selection as `target` and accepts an answer of one of `types` in 8-bit
-    // items.
-    eResult read(::Window owner, Atom target, std::initializer_list<Atom> types, tAnswer& answer);
+    // Asks `owner` for `selection` as `target` (as it stood at `time`) and accepts an answer of one
+    // of `types` in 8-bit items.
+    eResult read(Atom selection, Time time, ::Window owner, Atom target, std::initializer_list<Atom> types,
+                 tAnswer& answer);
+
+    // The selection's text as UTF-8: UTF8_STRING asked first, then TEXT, then STRING (Latin-1);
+    // empty when the owner has none or answers badly. What is not UTF-8 is left out.
+    std::string readText(Atom selection, Time time, ::Window owner);
+    // The local files of the selection's text/uri-list; empty as readText is.
+    std::vector<std::string> readFileList(Atom selection, Time time, ::Window owner);
 
 private:
     enum class eProperty { eValue, eAbsent, eBad };
 
-    eResult readConversion(::Window owner, Atom target, std::initializer_list<Atom> types, tAnswer& answer);
+    eResult readConversion(Atom selection, Time time, ::Window owner, Atom target, std::initializer_list<Atom> types,
+                           tAnswer& answer);
     eResult readIncrementally(::Window owner, std::initializer_list<Atom> types, tAnswer& answer);
     // Takes the transfer property off our window (deleting it) into `type`, `format` and `bytes`.
     eProperty takeProperty(Atom& type, int& format, std::string& bytes);

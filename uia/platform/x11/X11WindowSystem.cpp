@@ -35,10 +35,12 @@ bool X11WindowSystem::open() {
     CursorTable::install(m_cursors);
     MessageLoop::current().addSource(this);
     m_clipboard = std::make_unique<X11Clipboard>(m_connection);
+    m_dragDrop = std::make_unique<X11DragDrop>(*this, m_clipboard->atoms());
     return true;
 }
 
 void X11WindowSystem::close() {
+    m_dragDrop.reset();
     m_clipboard.reset();
     MessageLoop::current().removeSource(this);
     CursorTable::clear();
@@ -107,8 +109,15 @@ void X11WindowSystem::registerWindow(::Window id, WindowImplBaseX11* window) { m
 void X11WindowSystem::unregisterWindow(::Window id) {
     auto found = m_windows.find(id);
     if (found == m_windows.end()) return;
-    if (m_rawMotionTarget == found->second) m_rawMotionTarget = nullptr;
+    WindowImplBaseX11* window = found->second;
+    if (m_rawMotionTarget == window) m_rawMotionTarget = nullptr;
     m_windows.erase(found);
+    if (m_dragDrop) m_dragDrop->windowGone(*window);
+}
+
+WindowImplBaseX11* X11WindowSystem::windowFor(::Window id) const {
+    auto found = m_windows.find(id);
+    return found != m_windows.end() ? found->second : nullptr;
 }
 
 void X11WindowSystem::setRawMotionTarget(WindowImplBaseX11* window) {
@@ -146,6 +155,7 @@ void X11WindowSystem::processEvents() {
             XRefreshKeyboardMapping(&event.xmapping);
             continue;
         }
+        if (m_dragDrop && m_dragDrop->handleXEvent(event)) continue;
         if (m_clipboard && m_clipboard->handleXEvent(event)) continue;
         if (event.xany.window == m_connection.root()) {
             noteRootEvent(event);

@@ -4,6 +4,7 @@
 #include "uia/input/CursorTable.h"
 #include "uia/platform/x11/X11Clipboard.h"
 #include "uia/platform/x11/X11Connection.h"
+#include "uia/platform/x11/X11DragDrop.h"
 #include "uia/platform/x11/X11KeyTranslator.h"
 #include "uia/window/WindowSystem.h"
 
@@ -35,6 +36,8 @@ public:
     Display* display() const { return m_connection.display(); }
     const X11KeyTranslator& keyTranslator() const { return m_keyTranslator; }
     Clipboard& clipboard() override { return *m_clipboard; }
+    DragDrop* dragDrop() override { return m_dragDrop.get(); }
+    X11DragDrop& x11DragDrop() { return *m_dragDrop; }
 
     // MIT-SHM may be turned off, to compare or when it misbehaves; it is on when the server has it.
     bool sharedMemoryEnabled() const { return m_sharedMemoryEnabled; }
@@ -43,6 +46,8 @@ public:
     // Windows register their X window ids to get their events.
     void registerWindow(::Window id, WindowImplBaseX11* window);
     void unregisterWindow(::Window id);
+    // The window of ours with the X window id; null for another program's.
+    WindowImplBaseX11* windowFor(::Window id) const;
     // Raw pointer motion goes to this window while it is in the relative mouse mode.
     void setRawMotionTarget(WindowImplBaseX11* window);
     WindowImplBaseX11* rawMotionTarget() const { return m_rawMotionTarget; }
@@ -79,6 +84,8 @@ private:
     CursorTable::Handles m_cursors{};
     // Made when the system opens, as it joins the loop; it takes the selection events.
     std::unique_ptr<X11Clipboard> m_clipboard;
+    // Made with the clipboard; it takes the events of drags and drops before the windows.
+    std::unique_ptr<X11DragDrop> m_dragDrop;
     bool m_sharedMemoryEnabled = true;
     std::map<::Window, WindowImplBaseX11*> m_windows;
     WindowImplBaseX11* m_rawMotionTarget = nullptr;

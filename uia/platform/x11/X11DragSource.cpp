@@ -1,0 +1,333 @@
+#include "uia/platform/x11/X11DragSource.h"
+
+#include "gp/common/Trace.h"
+#include "uia/app/EventCodes.h"
+#include "uia/app/EventTarget.h"
+#include "uia/app/MessageLoop.h"
+#include "uia/dragdrop/DragDrop.h"
+#include "uia/platform/x11/WindowImplBaseX11.h"
+
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace Orv::UIA::DETAIL {
+
+namespace {
+
+constexpr std::string_view kTraceChannel = "DragDrop";
+constexpr long kMoreThanThreeTypes = 1;
+constexpr long kStatusAccepts = 1;
+constexpr long kFinishedAccepted = 1;
+constexpr int kVersionShift = 24;
+constexpr int kPositionShift = 16;
+constexpr long kPositionMask = 0xFFFF;
+constexpr size_t kTypesInEnter = 3;
+constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ButtonMotionMask;
+
+}  // namespace
+
+X11DragSource::X11DragSource(X11Connection& connection, const X11DndAtoms& dnd, const X11ClipboardAtoms& atoms,
+                             DragDrop& dragDrop)
+    : m_connection(connection),
+      m_dnd(dnd),
+      m_atoms(atoms),
+      m_dragDrop(dragDrop),
+      m_window(XCreateSimpleWindow(connection.display(), connection.root(), 0, 0, 1, 1, 0, 0, 0)),
+      m_sender(connection, atoms),
+      m_selection(connection, atoms, dnd.selection, m_window, m_sender) {
+    // Never mapped: it speaks for the drag and owns its selection.
+    XSelectInput(connection.display(), m_window, PropertyChangeMask);
+    MessageLoop::current().addSource(this);
+}
+
+X11DragSource::~X11DragSource() {
+    MessageLoop::current().removeSource(this);
+    if (m_drag) {
+        letGo();
+        m_drag.reset();
+    }
+    XDestroyWindow(m_connection.display(), m_window);
+}
+
+bool X11DragSource::start(WindowImplBaseX11& origin, EventTarget& source, std::shared_ptr<LocalDragData> data,
+                          uint32_t allowedEffects, const Picture* image) {
+    Display* display = m_connection.display();
+    if (m_drag || data == nullptr || !origin.isVisible()) return false;
+    const ::Window grabWindow = origin.xWindow();
+    if (XGrabPointer(display, grabWindow, False, kPointerEvents, GrabModeAsync, GrabModeAsync, None, None,
+                     CurrentTime) != GrabSuccess) {
+        GP::trace(kTraceChannel, "no drag: the pointer could not be held");
+        return false;
+    }
+    // Escape cancels, so the keyboard is held too.
+    if (XGrabKeyboard(display, grabWindow, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess) {
+        XUngrabPointer(display, CurrentTime);
+        GP::trace(kTraceChannel, "no drag: the keyboard could not be held");
+        return false;
+    }
+    if (!m_selection.take(data->content())) {
+        XUngrabKeyboard(display, CurrentTime);
+        XUngrabPointer(display, CurrentTime);
+        GP::trace(kTraceChannel, "no drag: the drag's selection could not be taken");
+        return false;
+    }
+    setTypeList(*data);
+    m_drag.emplace();
+    m_drag->source = &source;
+    m_drag->data = std::move(data);
+    m_drag->allowedEffects = allowedEffects;
+    m_drag->origin = &origin;
+    if (image != nullptr) m_drag->image = std::make_unique<X11DragImage>(m_connection, *image);
+
+    ::Window root = None, child = None;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned state = 0;
+    XQueryPointer(display, grabWindow, &root, &child, &rootX, &rootY, &x, &y, &state);
+    move(rootX, rootY, state, CurrentTime);
+    XFlush(display);
+    return true;
+}
+
+void X11DragSource::setTypeList(const LocalDragData& data) {
+    std::vector<Atom> types;
+    const ClipboardContent& content = data.content();
+    if (content.hasText()) {
+        types.insert(types.end(), {m_atoms.utf8String, m_atoms.text});
+        if (content.latin1Text()) types.push_back(m_atoms.string);
+    }
+    if (content.hasFileList()) types.push_back(m_atoms.uriList);
+    if (data.internalObject() != nullptr) types.push_back(m_atoms.privateTarget);
+    XChangeProperty(m_connection.display(), m_window, m_dnd.typeList, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(types.data()), static_cast<int>(types.size()));
+}
+
+std::optional<X11DragSource::tLocalDrag> X11DragSource::localDrag(::Window sourceWindow) const {
+    if (!m_drag || sourceWindow != m_window) return std::nullopt;
+    return tLocalDrag{m_drag->data, m_drag->origin, m_drag->allowedEffects};
+}
+
+bool X11DragSource::handleXEvent(const XEvent& event) {
+    if (m_selection.handleXEvent(event)) return true;
+    switch (event.type) {
+    case PropertyNotify:
+        if (event.xproperty.window == m_window) return true;
+        return m_sender.handlePropertyNotify(event.xproperty);
+    case ClientMessage:
+        if (event.xclient.window != m_window) return false;
+        if (event.xclient.message_type == m_dnd.status) noteStatus(event.xclient);
+        if (event.xclient.message_type == m_dnd.finished) noteFinished(event.xclient);
+        return true;
+    default: break;
+    }
+    if (!m_drag || m_drag->phase != ePhase::eDragging) return false;
+    switch (event.type) {
+    case MotionNotify: {
+        // Only the newest position matters.
+        XEvent newest = event;
+        while (XCheckTypedEvent(m_connection.display(), MotionNotify, &newest) == True) {}
+        move(newest.xmotion.x_root, newest.xmotion.y_root, newest.xmotion.state, newest.xmotion.time);
+        return true;
+    }
+    case ButtonRelease: release(event.xbutton.time); return true;
+    case ButtonPress: return true;
+    case KeyPress: {
+        XKeyEvent key = event.xkey;
+        if (XLookupKeysym(&key, 0) == XK_Escape) {
+            if (m_drag->target != None) sendLeave();
+            finish(eDragCancelled);
+        }
+        return true;
+    }
+    case KeyRelease: return true;
+    default: return false;
+    }
+}
+
+void X11DragSource::move(int rootX, int rootY, unsigned state, Time time) {
+    if (m_drag->image) m_drag->image->follow(rootX, rootY);
+    const auto [target, version] = awareWindowAt(rootX, rootY);
+    if (target != m_drag->target) {
+        if (m_drag->target != None) sendLeave();
+        m_drag->target = target;
+        m_drag->version = version;
+        m_drag->statusPending = false;
+        m_drag->accepted = false;
+        m_drag->acceptedAction = None;
+        m_drag->queuedMove.reset();
+        if (target != None) sendEnter();
+    }
+    if (m_drag->target == None) return;
+    if (m_drag->statusPending) {
+        XMotionEvent queued{};
+        queued.x_root = rootX;
+        queued.y_root = rootY;
+        queued.state = state;
+        queued.time = time;
+        m_drag->queuedMove = queued;
+        return;
+    }
+    sendPosition(rootX, rootY, state, time);
+}
+
+std::pair<::Window, long> X11DragSource::awareWindowAt(int rootX, int rootY) {
+    Display* display = m_connection.display();
+    ::Window window = m_connection.root();
+    for (int depth = 0; depth < kMostSearchDepth; ++depth) {
+        ::Window child = None;
+        int x = 0, y = 0;
+        bool found = false;
+        m_connection.withoutErrors([&] {
+            found = XTranslateCoordinates(display, m_connection.root(), window, rootX, rootY, &x, &y, &child) != 0;
+        });
+        if (!found || child == None) return {None, 0};
+        if (const long version = awareVersion(child); version >= X11DndAtoms::kOldestVersion) {
+            return {child, std::min(version, X11DndAtoms::kVersion)};
+        }
+        window = child;
+    }
+    return {None, 0};
+}
+
+long X11DragSource::awareVersion(::Window window) {
+    std::vector<long> version;
+    m_connection.withoutErrors([&] { version = m_connection.readLongs(window, m_dnd.aware, XA_ATOM, 1); });
+    return version.empty() ? 0 : version[0];
+}
+
+void X11DragSource::sendEnter() {
+    const std::vector<long> types =
+        m_connection.readLongs(m_window, m_dnd.typeList, XA_ATOM, static_cast<long>(kTypesInEnter) + 1);
+    std::array<long, 5> data{static_cast<long>(m_window), m_drag->version << kVersionShift, None, None, None};
+    if (types.size() > kTypesInEnter) data[1] |= kMoreThanThreeTypes;
+    for (size_t i = 0; i < std::min(types.size(), kTypesInEnter); ++i) data[2 + i] = types[i];
+    m_dnd.send(m_connection, m_drag->target, m_dnd.enter, data);
+}
+
+void X11DragSource::sendPosition(int rootX, int rootY, unsigned state, Time time) {
+    const long position = (static_cast<long>(rootX) << kPositionShift) | (rootY & kPositionMask);
+    m_dnd.send(m_connection, m_drag->target, m_dnd.position,
+               {static_cast<long>(m_window), 0, position, static_cast<long>(time),
+                static_cast<long>(m_dnd.actionOf(requestedEffect(state)))});
+    m_drag->statusPending = true;
+}
+
+void X11DragSource::sendLeave() {
+    m_dnd.send(m_connection, m_drag->target, m_dnd.leave, {static_cast<long>(m_window), 0, 0, 0, 0});
+    m_drag->target = None;
+}
+
+uint32_t X11DragSource::requestedEffect(unsigned state) const {
+    const bool ctrl = (state & ControlMask) != 0;
+    const bool shift = (state & ShiftMask) != 0;
+    uint32_t wanted = eDropCopy;
+    if (ctrl && shift) {
+        wanted = eDropLink;
+    } else if (shift) {
+        wanted = eDropMove;
+    }
+    if ((m_drag->allowedEffects & wanted) != 0) return wanted;
+    for (const uint32_t effect : {eDropCopy, eDropMove, eDropLink}) {
+        if ((m_drag->allowedEffects & effect) != 0) return effect;
+    }
+    return eDropNone;
+}
+
+void X11DragSource::noteStatus(const XClientMessageEvent& message) {
+    if (!m_drag || m_drag->phase != ePhase::eDragging || m_drag->target == None ||
+        static_cast<::Window>(message.data.l[0]) != m_drag->target) {
+        return;
+    }
+    m_drag->statusPending = false;
+    m_drag->accepted = (message.data.l[1] & kStatusAccepts) != 0;
+    m_drag->acceptedAction = static_cast<Atom>(message.data.l[4]);
+    if (std::optional<XMotionEvent> queued = std::exchange(m_drag->queuedMove, std::nullopt)) {
+        sendPosition(queued->x_root, queued->y_root, queued->state, queued->time);
+    }
+}
+
+void X11DragSource::release(Time time) {
+    letGo();
+    if (m_drag->target == None) {
+        finish(eDragNotDropped);
+        return;
+    }
+    const uint32_t effect = m_dnd.effectOf(m_drag->acceptedAction) & m_drag->allowedEffects;
+    if (!m_drag->accepted || effect == eDropNone) {
+        sendLeave();
+        finish(eDragNotDropped);
+        return;
+    }
+    m_dnd.send(m_connection, m_drag->target, m_dnd.drop,
+               {static_cast<long>(m_window), 0, static_cast<long>(time), 0, 0});
+    m_drag->phase = ePhase::eAwaitingFinish;
+    m_drag->finishDeadline = GP::Clock::now() + kFinishTimeout;
+}
+
+void X11DragSource::noteFinished(const XClientMessageEvent& message) {
+    if (!m_drag || m_drag->phase != ePhase::eAwaitingFinish ||
+        static_cast<::Window>(message.data.l[0]) != m_drag->target) {
+        return;
+    }
+    // Before version 5 a finished drop is the action the last status accepted.
+    uint32_t effect = m_dnd.effectOf(m_drag->acceptedAction);
+    if (m_drag->version >= X11DndAtoms::kVersion) {
+        effect = (message.data.l[1] & kFinishedAccepted) != 0 ? m_dnd.effectOf(static_cast<Atom>(message.data.l[2]))
+                                                              : static_cast<uint32_t>(eDragNotDropped);
+    }
+    finish(effect);
+}
+
+std::optional<GP::Clock::TimePoint> X11DragSource::nextDeadline() const {
+    if (!m_drag || m_drag->phase != ePhase::eAwaitingFinish) return std::nullopt;
+    return m_drag->finishDeadline;
+}
+
+void X11DragSource::dispatch(bool, GP::Clock::TimePoint now) {
+    if (!m_drag || m_drag->phase != ePhase::eAwaitingFinish || now < m_drag->finishDeadline) return;
+    GP::trace(kTraceChannel, "the drop target did not finish the drop in time");
+    finish(eDragNotDropped);
+}
+
+void X11DragSource::windowGone(WindowImplBaseX11& window) {
+    if (!m_drag || m_drag->origin != &window) return;
+    m_drag->origin = nullptr;
+    if (m_drag->phase == ePhase::eDragging) {
+        if (m_drag->target != None) sendLeave();
+        finish(eDragCancelled);
+    }
+}
+
+void X11DragSource::forget(EventTarget& object) {
+    if (!m_drag || m_drag->source != &object) return;
+    m_drag->source = nullptr;
+    if (m_drag->target != None && m_drag->phase == ePhase::eDragging) sendLeave();
+    finish(eDragCancelled);
+}
+
+void X11DragSource::letGo() {
+    Display* display = m_connection.display();
+    XUngrabKeyboard(display, CurrentTime);
+    XUngrabPointer(display, CurrentTime);
+    m_drag->image.reset();
+    XFlush(display);
+}
+
+void X11DragSource::finish(uint32_t effect) {
+    letGo();
+    tDrag drag = std::move(*m_drag);
+    m_drag.reset();
+    m_selection.release();
+    // The pointer grab was the origin's capture; the window hears that it lost it.
+    if (drag.origin != nullptr) drag.origin->handleCaptureBroken();
+    tDragDropEventData finished;
+    finished.data = drag.data.get();
+    finished.resultEffect = effect;
+    finished.allowedEffects = drag.allowedEffects;
+    m_dragDrop.deliver(drag.source, eDragFinished, finished, drag.origin != nullptr ? drag.origin->owner() : nullptr);
+}
+
+}  // namespace Orv::UIA::DETAIL

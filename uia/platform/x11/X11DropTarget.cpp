@@ -1,0 +1,284 @@
+#include "uia/platform/x11/X11DropTarget.h"
+
+#include "gp/common/Trace.h"
+#include "uia/app/EventCodes.h"
+#include "uia/app/EventTarget.h"
+#include "uia/dragdrop/DragDrop.h"
+#include "uia/input/Modifiers.h"
+#include "uia/platform/x11/WindowImplBaseX11.h"
+#include "uia/platform/x11/X11DragSource.h"
+#include "uia/platform/x11/X11KeyTranslator.h"
+#include "uia/window/WindowBase.h"
+
+#include <X11/Xatom.h>
+
+namespace Orv::UIA::DETAIL {
+
+namespace {
+
+constexpr std::string_view kTraceChannel = "DragDrop";
+constexpr long kMoreThanThreeTypes = 1;
+constexpr long kStatusAccepts = 1;
+// Position messages are wanted at every move, not only outside a rectangle.
+constexpr long kStatusWantsPositions = 2;
+constexpr long kFinishedAccepted = 1;
+constexpr int kVersionShift = 24;
+constexpr long kVersionMask = 0xFF;
+constexpr int kPositionShift = 16;
+constexpr long kPositionMask = 0xFFFF;
+constexpr int kFirstTypeField = 2;
+constexpr int kTypeFields = 3;
+// Shift, Ctrl and Alt are what a drop looks at.
+constexpr uint32_t kDropModifiers = eModifierShift | eModifierCtrl | eModifierAlt;
+
+// The one effect of a set that a drop performs: the one the source asked for when the set has it.
+uint32_t singleEffect(uint32_t effects, uint32_t requested) {
+    if ((effects & requested) != 0) return requested;
+    for (const uint32_t effect : {eDropCopy, eDropMove, eDropLink}) {
+        if ((effects & effect) != 0) return effect;
+    }
+    return eDropNone;
+}
+
+}  // namespace
+
+X11DropTarget::X11DropTarget(X11Connection& connection, const X11DndAtoms& dnd, const X11ClipboardAtoms& atoms,
+                             DragDrop& dragDrop, const X11DragSource& localSource,
+                             std::function<WindowImplBaseX11*(::Window)> windowFor)
+    : m_connection(connection),
+      m_dnd(dnd),
+      m_atoms(atoms),
+      m_dragDrop(dragDrop),
+      m_localSource(localSource),
+      m_windowFor(std::move(windowFor)),
+      m_readerWindow(XCreateSimpleWindow(connection.display(), connection.root(), 0, 0, 1, 1, 0, 0, 0)),
+      m_reader(connection, atoms, m_readerWindow) {
+    // Never mapped: a drop's data is converted into its property.
+    XSelectInput(connection.display(), m_readerWindow, PropertyChangeMask);
+}
+
+X11DropTarget::~X11DropTarget() { XDestroyWindow(m_connection.display(), m_readerWindow); }
+
+void X11DropTarget::acceptDropsOn(::Window window) {
+    const long version = X11DndAtoms::kVersion;
+    XChangeProperty(m_connection.display(), window, m_dnd.aware, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&version), 1);
+}
+
+bool X11DropTarget::handleXEvent(const XEvent& event) {
+    if (event.xany.window == m_readerWindow) return true;
+    if (event.type == DestroyNotify && m_incoming && event.xdestroywindow.window == m_incoming->source) {
+        GP::trace(kTraceChannel, "the drag's source went away");
+        m_incoming->watched = false;
+        end();
+        return true;
+    }
+    if (event.type != ClientMessage || event.xclient.format != 32) return false;
+    const XClientMessageEvent& message = event.xclient;
+    const Atom type = message.message_type;
+    if (type != m_dnd.enter && type != m_dnd.position && type != m_dnd.leave && type != m_dnd.drop) return false;
+    WindowImplBaseX11* window = m_windowFor(message.window);
+    if (window == nullptr) return true;
+    if (type == m_dnd.enter) {
+        enter(*window, message);
+    } else if (!isFromSource(message) || m_incoming->window != window) {
+        // Not the drag we follow, or for another window than it entered.
+    } else if (type == m_dnd.position) {
+        position(message);
+    } else if (type == m_dnd.drop) {
+        drop(message);
+    } else {
+        end();
+    }
+    return true;
+}
+
+bool X11DropTarget::isFromSource(const XClientMessageEvent& message) const {
+    return m_incoming && static_cast<::Window>(message.data.l[0]) == m_incoming->source;
+}
+
+void X11DropTarget::enter(WindowImplBaseX11& window, const XClientMessageEvent& message) {
+    const long version = (message.data.l[1] >> kVersionShift) & kVersionMask;
+    if (version < X11DndAtoms::kOldestVersion) {
+        GP::trace(kTraceChannel, "a drag of an XDND version older than 3 is not taken");
+        return;
+    }
+    if (m_incoming) end();
+    tIncoming incoming;
+    incoming.source = static_cast<::Window>(message.data.l[0]);
+    incoming.version = std::min(version, X11DndAtoms::kVersion);
+    incoming.window = &window;
+    if (std::optional<X11DragSource::tLocalDrag> local = m_localSource.localDrag(incoming.source)) {
+        incoming.local = true;
+        incoming.data = local->data;
+        incoming.allowedEffects = local->allowedEffects;
+        incoming.refused = local->data->internalObject() != nullptr && local->origin != &window;
+    } else {
+        // Its destruction ends the drag, so a source that goes away mid-drag leaves nothing behind.
+        Display* display = m_connection.display();
+        m_connection.withoutErrors([&] {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, incoming.source, &attributes) == 0) return;
+            XSelectInput(display, incoming.source, attributes.your_event_mask | StructureNotifyMask);
+            incoming.watched = true;
+        });
+        if (!incoming.watched) {
+            GP::trace(kTraceChannel, "the drag's source went away before it entered");
+            return;
+        }
+        incoming.data =
+            std::make_shared<X11DropData>(m_connection, m_atoms, m_reader, m_dnd.selection, offeredTypes(message));
+    }
+    m_incoming = std::move(incoming);
+}
+
+std::vector<Atom> X11DropTarget::offeredTypes(const XClientMessageEvent& message) {
+    std::vector<Atom> types;
+    if ((message.data.l[1] & kMoreThanThreeTypes) != 0) {
+        std::vector<long> listed;
+        m_connection.withoutErrors([&] {
+            listed =
+                m_connection.readLongs(static_cast<::Window>(message.data.l[0]), m_dnd.typeList, XA_ATOM, kMostTypes);
+        });
+        types.assign(listed.begin(), listed.end());
+    } else {
+        for (int field = kFirstTypeField; field < kFirstTypeField + kTypeFields; ++field) {
+            if (message.data.l[field] != None) types.push_back(static_cast<Atom>(message.data.l[field]));
+        }
+    }
+    return types;
+}
+
+void X11DropTarget::locate(const XClientMessageEvent& message, tDragDropEventData& event) {
+    Display* display = m_connection.display();
+    const int rootX = static_cast<int>((message.data.l[2] >> kPositionShift) & kPositionMask);
+    const int rootY = static_cast<int>(message.data.l[2] & kPositionMask);
+    int x = 0, y = 0;
+    ::Window child = None;
+    unsigned state = 0;
+    m_connection.withoutErrors([&] {
+        XTranslateCoordinates(display, m_connection.root(), m_incoming->window->xWindow(), rootX, rootY, &x, &y,
+                              &child);
+        // The source's message does not carry the modifiers; the pointer's state has them.
+        ::Window root = None;
+        int pointerX = 0, pointerY = 0, windowX = 0, windowY = 0;
+        XQueryPointer(display, m_connection.root(), &root, &child, &pointerX, &pointerY, &windowX, &windowY, &state);
+    });
+    const GP::Point logical = m_incoming->window->clientPointToLogical({x, y});
+    event.x = logical.x;
+    event.y = logical.y;
+    event.modifiers = modifierWord(X11KeyTranslator::modifiersOf(state)) & kDropModifiers;
+}
+
+void X11DropTarget::position(const XClientMessageEvent& message) {
+    const Time time = static_cast<Time>(message.data.l[3]);
+    if (!m_incoming->local) static_cast<X11DropData&>(*m_incoming->data).setTime(time);
+    if (m_incoming->refused) {
+        sendStatus(false, None);
+        return;
+    }
+    // Another program asks for one action; our own drag says what it allows.
+    const uint32_t requested = m_incoming->version >= 2 ? m_dnd.effectOf(static_cast<Atom>(message.data.l[4]))
+                                                        : static_cast<uint32_t>(eDropCopy);
+    if (!m_incoming->local) m_incoming->allowedEffects = requested;
+    tDragDropEventData hover;
+    locate(message, hover);
+    hover.data = m_incoming->data.get();
+    hover.allowedEffects = m_incoming->allowedEffects;
+    // The handler may destroy the window, which ends this drag: the data stays alive meanwhile.
+    const std::shared_ptr<DragData> keep = m_incoming->data;
+    WindowImplBaseX11* window = m_incoming->window;
+    window->beginDispatch();
+    const bool handled = window->sendEvent(eDragHover, &hover, false);
+    window->endDispatch();
+    if (!m_incoming || m_incoming->window != window) return;
+    m_dragDrop.notifyObservers(eDragHover, hover);
+    if (!m_incoming) return;
+    EventTarget* chosen =
+        hover.target != nullptr ? hover.target : (hover.candidates.empty() ? nullptr : hover.candidates.front());
+    const uint32_t effect = singleEffect(hover.resultEffect & m_incoming->allowedEffects, requested);
+    const bool accepts = handled && chosen != nullptr && effect != eDropNone;
+    if (!accepts || chosen != m_incoming->target) exitTarget();
+    if (!m_incoming) return;
+    m_incoming->target = accepts ? chosen : nullptr;
+    m_incoming->acceptedEffect = accepts ? effect : static_cast<uint32_t>(eDropNone);
+    m_incoming->last = hover;
+    sendStatus(accepts, accepts ? m_dnd.actionOf(effect) : None);
+}
+
+void X11DropTarget::drop(const XClientMessageEvent& message) {
+    if (!m_incoming->local) static_cast<X11DropData&>(*m_incoming->data).setTime(static_cast<Time>(message.data.l[2]));
+    if (m_incoming->refused || m_incoming->target == nullptr || m_incoming->acceptedEffect == eDropNone) {
+        sendFinished(false, None);
+        end();
+        return;
+    }
+    tDragDropEventData dropped = m_incoming->last;
+    dropped.resultEffect = m_incoming->acceptedEffect;
+    dropped.target = m_incoming->target;
+    const std::shared_ptr<DragData> keep = m_incoming->data;
+    WindowImplBaseX11* window = m_incoming->window;
+    window->beginDispatch();
+    const bool handled = m_dragDrop.deliver(dropped.target, eDragDrop, dropped, window->owner());
+    window->endDispatch();
+    if (!m_incoming) return;
+    const uint32_t performed =
+        singleEffect(dropped.resultEffect & m_incoming->allowedEffects, m_incoming->acceptedEffect);
+    const bool accepted = handled && performed != eDropNone;
+    sendFinished(accepted, accepted ? m_dnd.actionOf(performed) : None);
+    end();
+}
+
+void X11DropTarget::sendStatus(bool accepts, Atom action) {
+    const long flags = kStatusWantsPositions | (accepts ? kStatusAccepts : 0);
+    m_dnd.send(m_connection, m_incoming->source, m_dnd.status,
+               {static_cast<long>(m_incoming->window->xWindow()), flags, 0, 0, static_cast<long>(action)});
+}
+
+void X11DropTarget::sendFinished(bool accepted, Atom action) {
+    m_dnd.send(m_connection, m_incoming->source, m_dnd.finished,
+               {static_cast<long>(m_incoming->window->xWindow()), accepted ? kFinishedAccepted : 0,
+                static_cast<long>(action), 0, 0});
+}
+
+void X11DropTarget::exitTarget() {
+    if (!m_incoming || m_incoming->target == nullptr) return;
+    EventTarget* target = std::exchange(m_incoming->target, nullptr);
+    tDragDropEventData exit = m_incoming->last;
+    exit.target = target;
+    exit.resultEffect = eDropNone;
+    const std::shared_ptr<DragData> keep = m_incoming->data;
+    WindowImplBaseX11* window = m_incoming->window;
+    window->beginDispatch();
+    m_dragDrop.deliver(target, eDragExit, exit, window->owner());
+    window->endDispatch();
+}
+
+void X11DropTarget::end() {
+    exitTarget();
+    if (!m_incoming) return;
+    if (m_incoming->watched) {
+        Display* display = m_connection.display();
+        const ::Window source = m_incoming->source;
+        m_connection.withoutErrors([&] {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, source, &attributes) != 0) {
+                XSelectInput(display, source, attributes.your_event_mask & ~StructureNotifyMask);
+            }
+        });
+    }
+    m_incoming.reset();
+}
+
+void X11DropTarget::windowGone(WindowImplBaseX11& window) {
+    if (!m_incoming || m_incoming->window != &window) return;
+    // The window cannot hear of it any more; its targets are its own.
+    m_incoming->target = nullptr;
+    end();
+}
+
+void X11DropTarget::forget(EventTarget& object) {
+    if (m_incoming && m_incoming->target == &object) m_incoming->target = nullptr;
+}
+
+}  // namespace Orv::UIA::DETAIL
