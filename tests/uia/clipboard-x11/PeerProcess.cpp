@@ -18,7 +18,6 @@ namespace {
 constexpr int kReadEnd = 0;
 constexpr int kWriteEnd = 1;
 constexpr size_t kReadSize = 64 * 1024;
-constexpr std::string_view kOwningLine = "owning\n";
 
 // The peer's output as a loop source, with the bound of the wait as its deadline.
 class OutputSource : public ILoopSource {
@@ -95,9 +94,11 @@ void PeerProcess::runLoopUntil(Done done) {
     MessageLoop::current().removeSource(&source);
 }
 
-bool PeerProcess::waitUntilOwning() {
-    runLoopUntil([this] { return m_text.find(kOwningLine) != std::string::npos; });
-    return m_text.find(kOwningLine) != std::string::npos;
+bool PeerProcess::waitForLine(std::string_view line) {
+    const std::string wanted = std::string(line) + '\n';
+    const auto printed = [&] { return m_text.find(wanted) != std::string::npos; };
+    runLoopUntil(printed);
+    return printed();
 }
 
 std::string PeerProcess::waitForExit(int& status) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Orv::UIA::Testing {
@@ -25,7 +26,9 @@ public:
 
     bool started() const { return m_pid > 0; }
     // Runs the loop until the peer says it owns the clipboard; false when it ended first.
-    bool waitUntilOwning();
+    bool waitUntilOwning() { return waitForLine("owning"); }
+    // Runs the loop until the peer has printed the line; false when it ended first.
+    bool waitForLine(std::string_view line);
     // Runs the loop until the peer has ended; its whole output, and its exit status in `status`.
     std::string waitForExit(int& status);
 

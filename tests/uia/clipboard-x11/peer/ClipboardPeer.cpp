@@ -6,6 +6,9 @@
 //   read-text              prints the clipboard's text
 //   read-files             prints the clipboard's file list, one path a line
 //   own-raw BEHAVIOUR      owns with raw Xlib, see RawSelectionOwner.h
+//   drag-raw BEHAVIOUR WINDOW X Y   drags onto our window with raw Xlib, see RawDragPeer.h
+//   accept-raw X Y         takes drops in a raw Xlib window, see RawDragPeer.h
+#include "RawDragPeer.h"
 #include "RawSelectionOwner.h"
 
 #include "uia/app/ILoopSource.h"
@@ -58,6 +61,13 @@ int run(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return kExitFailure;
     const std::string& action = arguments[0];
     if (action == "own-raw" && arguments.size() == 2) return Orv::UIA::Testing::runRawSelectionOwner(arguments[1]);
+    if (action == "drag-raw" && arguments.size() == 5) {
+        return Orv::UIA::Testing::runRawDragSource(arguments[1], std::stoul(arguments[2]), std::stoi(arguments[3]),
+                                                   std::stoi(arguments[4]));
+    }
+    if (action == "accept-raw" && arguments.size() == 3) {
+        return Orv::UIA::Testing::runRawDropTarget(std::stoi(arguments[1]), std::stoi(arguments[2]));
+    }
     if (!WindowSystem::start(eWindowSystemKind::eX11)) return kExitFailure;
     Clipboard& clipboard = *Clipboard::current();
     int status = kExitFailure;
