@@ -235,7 +235,8 @@ Widget* hitWidget(Widget& widget, GP::Point point, uint32_t code, const void* da
         return nullptr;
     }
     const bool inside = widget.clipRect().contains(point.x, point.y);
-    if (widget.interceptMouseHit(inside, code, data)) {
+    const bool isDrag = code >= UIA::eDragDropFirst && code <= UIA::eDragDropLast;
+    if (isDrag ? widget.interceptDropHit(inside, code, data) : widget.interceptMouseHit(inside, code, data)) {
         intercepted = true;
         return &widget;
     }
@@ -376,6 +377,7 @@ bool Pane::dispatchEvent(uint32_t code, void* data) {
         return true;
     }
     case UIA::eMouseLeave: setHoveredWidget(nullptr); return true;
+    case UIA::eDragHover: return data && dragHover(*static_cast<UIA::tDragDropEventData*>(data));
     case UIA::eMouseWheel: pointerWheel(*static_cast<const UIA::tMouseWheelEventData*>(data)); return true;
     case UIA::eRawMouseMotion: {
         const auto& raw = *static_cast<const UIA::tRawMouseMotionEventData*>(data);
@@ -388,6 +390,23 @@ bool Pane::dispatchEvent(uint32_t code, void* data) {
     case kCaptureLost: pointerLost(); return false;
     default: return false;
     }
+}
+
+bool Pane::dragHover(UIA::tDragDropEventData& event) {
+    const GP::Point at{event.x, event.y};
+    // The widget under the pointer is asked first, then its ancestors, each at its own position.
+    std::shared_ptr<Widget> asked = keepAlive(hitTest(at, UIA::eDragHover, &event));
+    bool handled = false;
+    while (asked && !handled) {
+        const GP::Point origin = asked->absolutePosition();
+        event.x = at.x - origin.x;
+        event.y = at.y - origin.y;
+        handled = asked->sendEvent(UIA::eDragHover, &event, nullptr);
+        asked = keepAlive(asked->parent());
+    }
+    event.x = at.x;
+    event.y = at.y;
+    return handled;
 }
 
 void Pane::pointerLost() {

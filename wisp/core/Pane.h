@@ -5,6 +5,7 @@
 #include "gp/geometry/Region.h"
 #include "gp/geometry/Size.h"
 #include "gp/text/InternedName.h"
+#include "uia/dragdrop/DragDropEvents.h"
 #include "uia/input/CursorTable.h"
 #include "uia/input/InputEvents.h"
 
@@ -149,6 +150,9 @@ private:
     void pointerPress(const UIA::MouseEventData& event, bool doublePress);
     void pointerRelease(const UIA::MouseEventData& event);
     void pointerDrag(const UIA::MouseEventData& event);
+    // Offers a drag hover to the widget under the pointer and then to its ancestors, until one
+    // takes it; the event's position is the pane's again afterwards.
+    bool dragHover(UIA::tDragDropEventData& event);
     void pointerWheel(const UIA::tMouseWheelEventData& event);
     // Sends a widget event code with the position made local to the widget.
     void sendMouse(Widget* widget, uint32_t code, const UIA::MouseEventData& event);

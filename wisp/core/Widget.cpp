@@ -1,5 +1,7 @@
 #include "wisp/core/Widget.h"
 
+#include "uia/app/EventCodes.h"
+#include "uia/dragdrop/DragDrop.h"
 #include "uia/picture/Picture.h"
 #include "wisp/core/Pane.h"
 #include "wisp/draw/Canvas.h"
@@ -13,6 +15,8 @@
 namespace Orv::Wisp {
 
 Widget::~Widget() {
+    // A drag that named this widget its target, or started from it, must not reach it any more.
+    if (UIA::DragDrop* dragDrop = UIA::DragDrop::current()) dragDrop->forget(*this);
     for (const std::shared_ptr<Widget>& child : m_children) {
         child->attachToPane(nullptr);
         child->m_parent = nullptr;
@@ -442,6 +446,25 @@ void Widget::paint(PaintContext&) {
 }
 
 bool Widget::interceptMouseHit(bool, uint32_t, const void*) { return false; }
+
+bool Widget::interceptDropHit(bool, uint32_t, const void*) { return false; }
+
+bool Widget::handleEvent(uint32_t type, void* data, void*) {
+    auto* event = static_cast<UIA::tDragDropEventData*>(data);
+    switch (type) {
+    case UIA::eDragHover:
+        if (event == nullptr || !m_dropHandlers.hover(*this, *event)) return false;
+        event->target = this;
+        return true;
+    case UIA::eDragDrop: return event != nullptr && m_dropHandlers.drop(*this, *event);
+    case UIA::eDragExit: return m_dropHandlers.exit(*this);
+    default: return false;
+    }
+}
+
+void Widget::handleNotification(uint32_t type, void*) {
+    if (type == UIA::eDragExit) m_dropHandlers.exitAll(*this);
+}
 
 void Widget::handleMouse(uint32_t, const UIA::MouseEventData&) {
     // A bare widget ignores the pointer.

@@ -7,6 +7,7 @@
 #include "gp/text/InternedName.h"
 #include "uia/app/EventTarget.h"
 #include "uia/input/InputEvents.h"
+#include "wisp/core/DropHandlerSet.h"
 #include "wisp/style/IStyleNode.h"
 #include "wisp/style/Property.h"
 #include "wisp/style/StyleQuery.h"
@@ -193,6 +194,18 @@ public:
     void setTimer(int32_t ticks);
     int32_t pendingTimerRequest() const { return m_timerRequest; }
 
+    // --- Drag and drop --------------------------------------------------------------------------
+
+    // Handlers for drags over the widget, for one kind of data or for any (DropHandler.h).
+    void addDropHandler(std::shared_ptr<DropHandler> handler, DropHandler::eKind kind = DropHandler::eKind::eAny) {
+        m_dropHandlers.add(std::move(handler), kind);
+    }
+    // A drag hover asks the handlers and names this widget the drop's target when one takes it; a
+    // drop goes to that handler; a drag exit tells it and forgets it.
+    bool handleEvent(uint32_t type, void* data, void* context) override;
+    // A drag exit tells every handler.
+    void handleNotification(uint32_t type, void* data) override;
+
     // --- Virtual operations ---------------------------------------------------------------------
 
     virtual void onShownChanged(bool shown);
@@ -200,6 +213,8 @@ public:
     virtual void layoutChildren() {}
     virtual void paint(PaintContext& context);
     virtual bool interceptMouseHit(bool inside, uint32_t code, const void* data);
+    // The same question for a drag over the widget (`data` is the drag event).
+    virtual bool interceptDropHit(bool inside, uint32_t code, const void* data);
     // `data` is the pointer event in the widget's own coordinates.
     virtual void handleMouse(uint32_t code, const UIA::MouseEventData& data);
     // Whole wheel steps at a point in the widget's coordinates; the default hands them to the parent.
@@ -291,6 +306,7 @@ private:
     std::atomic<uint32_t> m_repaintBits{0};
     GP::Region m_invalid;
     HitShape m_hitShape;
+    DropHandlerSet m_dropHandlers;
 };
 
 }  // namespace Orv::Wisp

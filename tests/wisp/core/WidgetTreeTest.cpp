@@ -1,6 +1,8 @@
 #include "CoreTestSupport.h"
 
 #include "uia/app/EventCodes.h"
+#include "uia/dragdrop/LocalDragData.h"
+#include "wisp/core/DropHandler.h"
 #include "wisp/draw/BackgroundDrawingCanvas.h"
 
 namespace Orv::Wisp {
@@ -268,6 +270,102 @@ TEST_F(TreeTest, WheelStepsKeepTheirRemainder) {
     }
     EXPECT_EQ(wheel->received, (std::vector<std::pair<int32_t, int32_t>>{{1, Widget::eVerticalAxis}, {-1, 0}}))
         << "two half notches make a step; the opposite direction drops the half left over";
+}
+
+// Records what a widget's drop handler is asked and told; takes drags when `takes` is set.
+class RecordingDropHandler : public DropHandler {
+public:
+    explicit RecordingDropHandler(bool takes) : m_takes(takes) {}
+    bool acceptsDrag(Widget& widget, UIA::tDragDropEventData& event) override {
+        askedBy = &widget;
+        askedAt = {event.x, event.y};
+        if (m_takes) event.resultEffect = UIA::eDropCopy;
+        return m_takes;
+    }
+    void drop(Widget&, UIA::tDragDropEventData&) override { ++drops; }
+    void dragExited(Widget&) override { ++exits; }
+
+    Widget* askedBy = nullptr;
+    GP::Point askedAt;
+    int drops = 0;
+    int exits = 0;
+
+private:
+    bool m_takes;
+};
+
+TEST_F(TreeTest, ADragHoverGoesToTheWidgetUnderThePointerThenToItsAncestorsAtTheirOwnPositions) {
+    auto box = add(*root, "box");
+    box->setPosition(5, 5);
+    box->setSize(30, 30);
+    auto leaf = add(*box, "leaf");
+    leaf->setPosition(10, 10);
+    leaf->setSize(10, 10);
+    update();
+    auto boxHandler = std::make_shared<RecordingDropHandler>(true);
+    box->addDropHandler(boxHandler);
+    auto refusing = std::make_shared<RecordingDropHandler>(false);
+    leaf->addDropHandler(refusing);
+    UIA::LocalDragData data(UIA::ClipboardContent::withText("dragged"));
+    UIA::tDragDropEventData event;
+    event.x = 18;
+    event.y = 17;
+    event.data = &data;
+    event.allowedEffects = UIA::eDropCopy;
+
+    ASSERT_TRUE(pane.dispatchEvent(UIA::eDragHover, &event));
+    EXPECT_EQ(refusing->askedBy, leaf.get());
+    EXPECT_EQ(refusing->askedAt, (GP::Point{3, 2}));
+    EXPECT_EQ(boxHandler->askedAt, (GP::Point{13, 12}));
+    EXPECT_EQ(event.target, box.get());
+    EXPECT_EQ(event.resultEffect, UIA::eDropCopy);
+    // The position is the pane's again for whoever looks at the event next.
+    EXPECT_EQ((GP::Point{event.x, event.y}), (GP::Point{18, 17}));
+
+    // Outside every widget with handlers nothing takes it.
+    event.x = 2;
+    event.y = 2;
+    event.target = nullptr;
+    EXPECT_FALSE(pane.dispatchEvent(UIA::eDragHover, &event));
+    EXPECT_EQ(event.target, nullptr);
+}
+
+TEST_F(TreeTest, HandlersForTheDraggedKindAreAskedBeforeGeneralOnesAndTheChosenOneGetsTheDrop) {
+    root->setSize(kPaneSize, kPaneSize);
+    update();
+    auto general = std::make_shared<RecordingDropHandler>(true);
+    auto files = std::make_shared<RecordingDropHandler>(true);
+    root->addDropHandler(general);
+    root->addDropHandler(files, DropHandler::eKind::eFileList);
+    struct tCase {
+        const char* name;
+        UIA::ClipboardContent content;
+        RecordingDropHandler* chosen;
+        RecordingDropHandler* other;
+    };
+    const std::vector<tCase> cases = {
+        {"files", *UIA::ClipboardContent::withFileList({"/tmp/a.bin"}), files.get(), general.get()},
+        {"text", UIA::ClipboardContent::withText("text"), general.get(), files.get()},
+    };
+    for (const tCase& drag : cases) {
+        SCOPED_TRACE(drag.name);
+        *general = RecordingDropHandler(true);
+        *files = RecordingDropHandler(true);
+        UIA::LocalDragData data(drag.content);
+        UIA::tDragDropEventData event;
+        event.x = 5;
+        event.y = 5;
+        event.data = &data;
+        ASSERT_TRUE(pane.dispatchEvent(UIA::eDragHover, &event));
+        ASSERT_EQ(event.target, root.get());
+        EXPECT_TRUE(root->sendEvent(UIA::eDragDrop, &event, nullptr));
+        EXPECT_TRUE(root->sendEvent(UIA::eDragExit, &event, nullptr));
+        EXPECT_EQ(drag.chosen->drops, 1);
+        EXPECT_EQ(drag.chosen->exits, 1);
+        EXPECT_EQ(drag.other->drops, 0);
+        // After the exit no handler is current: a late drop finds none.
+        EXPECT_FALSE(root->sendEvent(UIA::eDragDrop, &event, nullptr));
+    }
 }
 
 }  // namespace
