@@ -262,6 +262,19 @@ TEST_F(DragDropX11Test, DragBetweenTwoWindowsDeliversTheDropAndTheEffect) {
     }
 }
 
+// The button comes up before the target has answered the position it was released at: the drag
+// waits for that answer and drops.
+TEST_F(DragDropX11Test, ReleasedBeforeTheTargetAnsweredStillDrops) {
+    startDrag(textDrag("quick"), eDropCopy);
+    const GP::Point at = onScreen(second, kDropPoint);
+    XTestFakeMotionEvent(display(), -1, at.x, at.y, CurrentTime);
+    XTestFakeButtonEvent(display(), kLeftButton, False, CurrentTime);
+    ASSERT_TRUE(runUntil([&] { return !source.finished.empty(); }));
+    EXPECT_EQ(source.finished, std::vector<uint32_t>{eDropCopy});
+    ASSERT_NE(second.dropped(), nullptr);
+    EXPECT_EQ(second.dropped()->text, "quick");
+}
+
 TEST_F(DragDropX11Test, TheDragImageFollowsThePointerUntilTheDrop) {
     Picture image;
     ASSERT_TRUE(image.allocate(24, 16));

@@ -237,13 +237,17 @@ uint32_t X11DragSource::requestedEffect(unsigned state) const {
 }
 
 void X11DragSource::noteStatus(const XClientMessageEvent& message) {
-    if (!m_drag || m_drag->phase != ePhase::eDragging || m_drag->target == None ||
+    if (!m_drag || m_drag->phase == ePhase::eAwaitingFinish || m_drag->target == None ||
         static_cast<::Window>(message.data.l[0]) != m_drag->target) {
         return;
     }
     m_drag->statusPending = false;
     m_drag->accepted = (message.data.l[1] & kStatusAccepts) != 0;
     m_drag->acceptedAction = static_cast<Atom>(message.data.l[4]);
+    if (m_drag->phase == ePhase::eAwaitingStatus) {
+        dropOrLeave(m_drag->releaseTime);
+        return;
+    }
     if (std::optional<XMotionEvent> queued = std::exchange(m_drag->queuedMove, std::nullopt)) {
         sendPosition(queued->x_root, queued->y_root, queued->state, queued->time);
     }
@@ -255,6 +259,16 @@ void X11DragSource::release(Time time) {
         finish(eDragNotDropped);
         return;
     }
+    if (m_drag->statusPending) {
+        m_drag->phase = ePhase::eAwaitingStatus;
+        m_drag->releaseTime = time;
+        m_drag->deadline = GP::Clock::now() + kAnswerTimeout;
+        return;
+    }
+    dropOrLeave(time);
+}
+
+void X11DragSource::dropOrLeave(Time time) {
     const uint32_t effect = m_dnd.effectOf(m_drag->acceptedAction) & m_drag->allowedEffects;
     if (!m_drag->accepted || effect == eDropNone) {
         sendLeave();
@@ -264,7 +278,7 @@ void X11DragSource::release(Time time) {
     m_dnd.send(m_connection, m_drag->target, m_dnd.drop,
                {static_cast<long>(m_window), 0, static_cast<long>(time), 0, 0});
     m_drag->phase = ePhase::eAwaitingFinish;
-    m_drag->finishDeadline = GP::Clock::now() + kFinishTimeout;
+    m_drag->deadline = GP::Clock::now() + kAnswerTimeout;
 }
 
 void X11DragSource::noteFinished(const XClientMessageEvent& message) {
@@ -282,13 +296,18 @@ void X11DragSource::noteFinished(const XClientMessageEvent& message) {
 }
 
 std::optional<GP::Clock::TimePoint> X11DragSource::nextDeadline() const {
-    if (!m_drag || m_drag->phase != ePhase::eAwaitingFinish) return std::nullopt;
-    return m_drag->finishDeadline;
+    if (!m_drag || m_drag->phase == ePhase::eDragging) return std::nullopt;
+    return m_drag->deadline;
 }
 
 void X11DragSource::dispatch(bool, GP::Clock::TimePoint now) {
-    if (!m_drag || m_drag->phase != ePhase::eAwaitingFinish || now < m_drag->finishDeadline) return;
-    GP::trace(kTraceChannel, "the drop target did not finish the drop in time");
+    if (!m_drag || m_drag->phase == ePhase::eDragging || now < m_drag->deadline) return;
+    if (m_drag->phase == ePhase::eAwaitingStatus) {
+        GP::trace(kTraceChannel, "the drop target did not answer the last position in time");
+        sendLeave();
+    } else {
+        GP::trace(kTraceChannel, "the drop target did not finish the drop in time");
+    }
     finish(eDragNotDropped);
 }
 
@@ -304,7 +323,7 @@ void X11DragSource::windowGone(WindowImplBaseX11& window) {
 void X11DragSource::forget(EventTarget& object) {
     if (!m_drag || m_drag->source != &object) return;
     m_drag->source = nullptr;
-    if (m_drag->target != None && m_drag->phase == ePhase::eDragging) sendLeave();
+    if (m_drag->target != None && m_drag->phase != ePhase::eAwaitingFinish) sendLeave();
     finish(eDragCancelled);
 }
 

@@ -30,8 +30,9 @@ class WindowImplBaseX11;
 // a target accepted, Escape cancels, and the source hears eDragFinished with the final effect.
 class X11DragSource : public ILoopSource {
 public:
-    // How long a target may take to say it finished with a drop.
-    static constexpr std::chrono::milliseconds kFinishTimeout{5000};
+    // How long a target may take to answer the last position once the button is released, and
+    // to say it finished with a drop.
+    static constexpr std::chrono::milliseconds kAnswerTimeout{5000};
     // How deep the window tree is searched for an XDND-aware window.
     static constexpr int kMostSearchDepth = 16;
 
@@ -62,12 +63,14 @@ public:
     // The source is going: it hears nothing more and its drag ends as cancelled.
     void forget(EventTarget& object);
 
-    // ILoopSource: a target that does not finish a drop in time ends the drag.
+    // ILoopSource: a target that does not answer in time ends the drag.
     std::optional<GP::Clock::TimePoint> nextDeadline() const override;
     void dispatch(bool readable, GP::Clock::TimePoint now) override;
 
 private:
-    enum class ePhase { eDragging, eAwaitingFinish };
+    // Released while the target had not answered the last position, the drag waits for that
+    // answer to know whether it drops.
+    enum class ePhase { eDragging, eAwaitingStatus, eAwaitingFinish };
 
     struct tDrag {
         EventTarget* source = nullptr;
@@ -84,11 +87,15 @@ private:
         Atom acceptedAction = None;
         // A move that came while the target had not answered the last position yet.
         std::optional<XMotionEvent> queuedMove;
-        GP::Clock::TimePoint finishDeadline;
+        Time releaseTime = CurrentTime;
+        // Until when the target's answer is awaited.
+        GP::Clock::TimePoint deadline;
     };
 
     void move(int rootX, int rootY, unsigned state, Time time);
     void release(Time time);
+    // Drops where the target accepted, or leaves it.
+    void dropOrLeave(Time time);
     void sendEnter();
     void sendPosition(int rootX, int rootY, unsigned state, Time time);
     void sendLeave();
