@@ -18,14 +18,6 @@ namespace Orv::UIA::DETAIL {
 
 namespace {
 
-constexpr std::string_view kTraceChannel = "DragDrop";
-constexpr long kMoreThanThreeTypes = 1;
-constexpr long kStatusAccepts = 1;
-constexpr long kFinishedAccepted = 1;
-constexpr int kVersionShift = 24;
-constexpr int kPositionShift = 16;
-constexpr long kPositionMask = 0xFFFF;
-constexpr size_t kTypesInEnter = 3;
 constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ButtonMotionMask;
 
 }  // namespace
@@ -60,19 +52,19 @@ bool X11DragSource::start(WindowImplBaseX11& origin, EventTarget& source, std::s
     const ::Window grabWindow = origin.xWindow();
     if (XGrabPointer(display, grabWindow, False, kPointerEvents, GrabModeAsync, GrabModeAsync, None, None,
                      CurrentTime) != GrabSuccess) {
-        GP::trace(kTraceChannel, "no drag: the pointer could not be held");
+        GP::trace(X11DndAtoms::kTraceChannel, "no drag: the pointer could not be held");
         return false;
     }
     // Escape cancels, so the keyboard is held too.
     if (XGrabKeyboard(display, grabWindow, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess) {
         XUngrabPointer(display, CurrentTime);
-        GP::trace(kTraceChannel, "no drag: the keyboard could not be held");
+        GP::trace(X11DndAtoms::kTraceChannel, "no drag: the keyboard could not be held");
         return false;
     }
     if (!m_selection.take(data->content())) {
         XUngrabKeyboard(display, CurrentTime);
         XUngrabPointer(display, CurrentTime);
-        GP::trace(kTraceChannel, "no drag: the drag's selection could not be taken");
+        GP::trace(X11DndAtoms::kTraceChannel, "no drag: the drag's selection could not be taken");
         return false;
     }
     setTypeList(*data);
@@ -199,16 +191,23 @@ long X11DragSource::awareVersion(::Window window) {
 }
 
 void X11DragSource::sendEnter() {
+    // One type more than the message holds tells whether the list must be read instead.
+    const auto inMessage = static_cast<size_t>(X11DndAtoms::kTypeFields);
     const std::vector<long> types =
-        m_connection.readLongs(m_window, m_dnd.typeList, XA_ATOM, static_cast<long>(kTypesInEnter) + 1);
-    std::array<long, 5> data{static_cast<long>(m_window), m_drag->version << kVersionShift, None, None, None};
-    if (types.size() > kTypesInEnter) data[1] |= kMoreThanThreeTypes;
-    for (size_t i = 0; i < std::min(types.size(), kTypesInEnter); ++i) data[2 + i] = types[i];
+        m_connection.readLongs(m_window, m_dnd.typeList, XA_ATOM, X11DndAtoms::kTypeFields + 1);
+    std::array<long, 5> data{static_cast<long>(m_window), m_drag->version << X11DndAtoms::kVersionShift, None, None,
+                             None};
+    if (types.size() > inMessage) {
+        data[1] |= X11DndAtoms::kMoreThanThreeTypes;
+    } else {
+        std::copy(types.begin(), types.end(), data.begin() + X11DndAtoms::kFirstTypeField);
+    }
     m_dnd.send(m_connection, m_drag->target, m_dnd.enter, data);
 }
 
 void X11DragSource::sendPosition(int rootX, int rootY, unsigned state, Time time) {
-    const long position = (static_cast<long>(rootX) << kPositionShift) | (rootY & kPositionMask);
+    const long position =
+        (static_cast<long>(rootX) << X11DndAtoms::kPositionShift) | (rootY & X11DndAtoms::kPositionMask);
     m_dnd.send(m_connection, m_drag->target, m_dnd.position,
                {static_cast<long>(m_window), 0, position, static_cast<long>(time),
                 static_cast<long>(m_dnd.actionOf(requestedEffect(state)))});
@@ -229,11 +228,7 @@ uint32_t X11DragSource::requestedEffect(unsigned state) const {
     } else if (shift) {
         wanted = eDropMove;
     }
-    if ((m_drag->allowedEffects & wanted) != 0) return wanted;
-    for (const uint32_t effect : {eDropCopy, eDropMove, eDropLink}) {
-        if ((m_drag->allowedEffects & effect) != 0) return effect;
-    }
-    return eDropNone;
+    return X11DndAtoms::oneEffectOf(m_drag->allowedEffects, wanted);
 }
 
 void X11DragSource::noteStatus(const XClientMessageEvent& message) {
@@ -242,7 +237,7 @@ void X11DragSource::noteStatus(const XClientMessageEvent& message) {
         return;
     }
     m_drag->statusPending = false;
-    m_drag->accepted = (message.data.l[1] & kStatusAccepts) != 0;
+    m_drag->accepted = (message.data.l[1] & X11DndAtoms::kAccepted) != 0;
     m_drag->acceptedAction = static_cast<Atom>(message.data.l[4]);
     if (m_drag->phase == ePhase::eAwaitingStatus) {
         dropOrLeave(m_drag->releaseTime);
@@ -289,8 +284,9 @@ void X11DragSource::noteFinished(const XClientMessageEvent& message) {
     // Before version 5 a finished drop is the action the last status accepted.
     uint32_t effect = m_dnd.effectOf(m_drag->acceptedAction);
     if (m_drag->version >= X11DndAtoms::kVersion) {
-        effect = (message.data.l[1] & kFinishedAccepted) != 0 ? m_dnd.effectOf(static_cast<Atom>(message.data.l[2]))
-                                                              : static_cast<uint32_t>(eDragNotDropped);
+        effect = (message.data.l[1] & X11DndAtoms::kAccepted) != 0
+                     ? m_dnd.effectOf(static_cast<Atom>(message.data.l[2]))
+                     : static_cast<uint32_t>(eDragNotDropped);
     }
     finish(effect);
 }
@@ -303,10 +299,10 @@ std::optional<GP::Clock::TimePoint> X11DragSource::nextDeadline() const {
 void X11DragSource::dispatch(bool, GP::Clock::TimePoint now) {
     if (!m_drag || m_drag->phase == ePhase::eDragging || now < m_drag->deadline) return;
     if (m_drag->phase == ePhase::eAwaitingStatus) {
-        GP::trace(kTraceChannel, "the drop target did not answer the last position in time");
+        GP::trace(X11DndAtoms::kTraceChannel, "the drop target did not answer the last position in time");
         sendLeave();
     } else {
-        GP::trace(kTraceChannel, "the drop target did not finish the drop in time");
+        GP::trace(X11DndAtoms::kTraceChannel, "the drop target did not finish the drop in time");
     }
     finish(eDragNotDropped);
 }

@@ -16,29 +16,8 @@ namespace Orv::UIA::DETAIL {
 
 namespace {
 
-constexpr std::string_view kTraceChannel = "DragDrop";
-constexpr long kMoreThanThreeTypes = 1;
-constexpr long kStatusAccepts = 1;
-// Position messages are wanted at every move, not only outside a rectangle.
-constexpr long kStatusWantsPositions = 2;
-constexpr long kFinishedAccepted = 1;
-constexpr int kVersionShift = 24;
-constexpr long kVersionMask = 0xFF;
-constexpr int kPositionShift = 16;
-constexpr long kPositionMask = 0xFFFF;
-constexpr int kFirstTypeField = 2;
-constexpr int kTypeFields = 3;
 // Shift, Ctrl and Alt are what a drop looks at.
 constexpr uint32_t kDropModifiers = eModifierShift | eModifierCtrl | eModifierAlt;
-
-// The one effect of a set that a drop performs: the one the source asked for when the set has it.
-uint32_t singleEffect(uint32_t effects, uint32_t requested) {
-    if ((effects & requested) != 0) return requested;
-    for (const uint32_t effect : {eDropCopy, eDropMove, eDropLink}) {
-        if ((effects & effect) != 0) return effect;
-    }
-    return eDropNone;
-}
 
 }  // namespace
 
@@ -68,7 +47,7 @@ void X11DropTarget::acceptDropsOn(::Window window) {
 bool X11DropTarget::handleXEvent(const XEvent& event) {
     if (event.xany.window == m_readerWindow) return true;
     if (event.type == DestroyNotify && m_incoming && event.xdestroywindow.window == m_incoming->source) {
-        GP::trace(kTraceChannel, "the drag's source went away");
+        GP::trace(X11DndAtoms::kTraceChannel, "the drag's source went away");
         m_incoming->watched = false;
         end();
         return true;
@@ -98,9 +77,9 @@ bool X11DropTarget::isFromSource(const XClientMessageEvent& message) const {
 }
 
 void X11DropTarget::enter(WindowImplBaseX11& window, const XClientMessageEvent& message) {
-    const long version = (message.data.l[1] >> kVersionShift) & kVersionMask;
+    const long version = (message.data.l[1] >> X11DndAtoms::kVersionShift) & X11DndAtoms::kVersionMask;
     if (version < X11DndAtoms::kOldestVersion) {
-        GP::trace(kTraceChannel, "a drag of an XDND version older than 3 is not taken");
+        GP::trace(X11DndAtoms::kTraceChannel, "a drag of an XDND version older than 3 is not taken");
         return;
     }
     if (m_incoming) end();
@@ -123,7 +102,7 @@ void X11DropTarget::enter(WindowImplBaseX11& window, const XClientMessageEvent& 
             incoming.watched = true;
         });
         if (!incoming.watched) {
-            GP::trace(kTraceChannel, "the drag's source went away before it entered");
+            GP::trace(X11DndAtoms::kTraceChannel, "the drag's source went away before it entered");
             return;
         }
         incoming.data =
@@ -134,7 +113,7 @@ void X11DropTarget::enter(WindowImplBaseX11& window, const XClientMessageEvent& 
 
 std::vector<Atom> X11DropTarget::offeredTypes(const XClientMessageEvent& message) {
     std::vector<Atom> types;
-    if ((message.data.l[1] & kMoreThanThreeTypes) != 0) {
+    if ((message.data.l[1] & X11DndAtoms::kMoreThanThreeTypes) != 0) {
         std::vector<long> listed;
         m_connection.withoutErrors([&] {
             listed =
@@ -142,7 +121,8 @@ std::vector<Atom> X11DropTarget::offeredTypes(const XClientMessageEvent& message
         });
         types.assign(listed.begin(), listed.end());
     } else {
-        for (int field = kFirstTypeField; field < kFirstTypeField + kTypeFields; ++field) {
+        for (int field = X11DndAtoms::kFirstTypeField; field < X11DndAtoms::kFirstTypeField + X11DndAtoms::kTypeFields;
+             ++field) {
             if (message.data.l[field] != None) types.push_back(static_cast<Atom>(message.data.l[field]));
         }
     }
@@ -151,8 +131,8 @@ std::vector<Atom> X11DropTarget::offeredTypes(const XClientMessageEvent& message
 
 void X11DropTarget::locate(const XClientMessageEvent& message, tDragDropEventData& event) {
     Display* display = m_connection.display();
-    const int rootX = static_cast<int>((message.data.l[2] >> kPositionShift) & kPositionMask);
-    const int rootY = static_cast<int>(message.data.l[2] & kPositionMask);
+    const int rootX = static_cast<int>((message.data.l[2] >> X11DndAtoms::kPositionShift) & X11DndAtoms::kPositionMask);
+    const int rootY = static_cast<int>(message.data.l[2] & X11DndAtoms::kPositionMask);
     int x = 0, y = 0;
     ::Window child = None;
     unsigned state = 0;
@@ -196,7 +176,7 @@ void X11DropTarget::position(const XClientMessageEvent& message) {
     if (!m_incoming) return;
     EventTarget* chosen =
         hover.target != nullptr ? hover.target : (hover.candidates.empty() ? nullptr : hover.candidates.front());
-    const uint32_t effect = singleEffect(hover.resultEffect & m_incoming->allowedEffects, requested);
+    const uint32_t effect = X11DndAtoms::oneEffectOf(hover.resultEffect & m_incoming->allowedEffects, requested);
     const bool accepts = handled && chosen != nullptr && effect != eDropNone;
     if (!accepts || chosen != m_incoming->target) exitTarget();
     if (!m_incoming) return;
@@ -223,21 +203,21 @@ void X11DropTarget::drop(const XClientMessageEvent& message) {
     window->endDispatch();
     if (!m_incoming) return;
     const uint32_t performed =
-        singleEffect(dropped.resultEffect & m_incoming->allowedEffects, m_incoming->acceptedEffect);
+        X11DndAtoms::oneEffectOf(dropped.resultEffect & m_incoming->allowedEffects, m_incoming->acceptedEffect);
     const bool accepted = handled && performed != eDropNone;
     sendFinished(accepted, accepted ? m_dnd.actionOf(performed) : None);
     end();
 }
 
 void X11DropTarget::sendStatus(bool accepts, Atom action) {
-    const long flags = kStatusWantsPositions | (accepts ? kStatusAccepts : 0);
+    const long flags = X11DndAtoms::kWantsPositions | (accepts ? X11DndAtoms::kAccepted : 0);
     m_dnd.send(m_connection, m_incoming->source, m_dnd.status,
                {static_cast<long>(m_incoming->window->xWindow()), flags, 0, 0, static_cast<long>(action)});
 }
 
 void X11DropTarget::sendFinished(bool accepted, Atom action) {
     m_dnd.send(m_connection, m_incoming->source, m_dnd.finished,
-               {static_cast<long>(m_incoming->window->xWindow()), accepted ? kFinishedAccepted : 0,
+               {static_cast<long>(m_incoming->window->xWindow()), accepted ? X11DndAtoms::kAccepted : 0,
                 static_cast<long>(action), 0, 0});
 }
 
