@@ -98,6 +98,14 @@ public:
     std::vector<uint32_t> finished;
 };
 
+// Told of every drag event after its target.
+class DragObserver : public EventTarget {
+public:
+    void handleNotification(uint32_t type, void*) override { types.push_back(type); }
+    bool saw(uint32_t type) const { return std::find(types.begin(), types.end(), type) != types.end(); }
+    std::vector<uint32_t> types;
+};
+
 std::shared_ptr<LocalDragData> textDrag(const std::string& text) {
     return std::make_shared<LocalDragData>(ClipboardContent::withText(text));
 }
@@ -109,10 +117,12 @@ protected:
         m_system = DETAIL::X11WindowSystem::current();
         m_dragDrop = DragDrop::current();
         ASSERT_NE(m_dragDrop, nullptr);
+        m_dragDrop->addObserver(observer);
         showWindow(first, kFirstWindowAt);
         showWindow(second, kSecondWindowAt);
     }
     void TearDown() override {
+        if (m_dragDrop != nullptr) m_dragDrop->removeObserver(observer);
         XTestFakeButtonEvent(display(), kLeftButton, False, CurrentTime);
         first.destroy();
         second.destroy();
@@ -215,6 +225,7 @@ protected:
     DropWindow first;
     DropWindow second;
     DragSourceObject source;
+    DragObserver observer;
 };
 
 struct tBetweenWindowsCase {
@@ -241,10 +252,12 @@ TEST_F(DragDropX11Test, DragBetweenTwoWindowsDeliversTheDropAndTheEffect) {
         first.events.clear();
         second.events.clear();
         source.finished.clear();
+        observer.types.clear();
         second.accepts = drag.accepts;
         startDrag(drag.data, drag.allowed);
         dropOnSecond();
         EXPECT_EQ(source.finished, std::vector<uint32_t>{drag.finalEffect});
+        for (const uint32_t type : {eDragHover, eDragExit, eDragFinished}) EXPECT_TRUE(observer.saw(type)) << type;
         EXPECT_GE(second.count(eDragHover), 1u);
         EXPECT_GE(first.count(eDragHover), 1u);
         EXPECT_EQ(first.count(eDragDrop), 0u);
@@ -259,6 +272,7 @@ TEST_F(DragDropX11Test, DragBetweenTwoWindowsDeliversTheDropAndTheEffect) {
         EXPECT_EQ(drop.files, drag.data->fileList());
         EXPECT_EQ(drop.object, nullptr);
         EXPECT_EQ(second.events.back().type, eDragExit);
+        EXPECT_TRUE(observer.saw(eDragDrop));
     }
 }
 
