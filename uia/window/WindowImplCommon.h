@@ -51,6 +51,7 @@ struct tNativeWindowPlan {
     bool fixedSize = false;
     bool frameless = false;
     bool layered = false;
+    bool popupMenu = false;
     std::string title;
     std::optional<uint32_t> background;   // 0x00RRGGBB
     std::optional<GP::Size> minimumSize;  // client pixels
@@ -97,6 +98,7 @@ public:
     // notches > 0 away from the user.
     void handleWheel(int32_t notches, const tPointerInput& input);
     void handleRawMotion(double dx, double dy, const tModifierKeys& modifiers);
+    // The pointer was taken away: from under a press, or from this window's input grab.
     void handleCaptureBroken();
     void handleKey(const tKeyInput& input);
     // Typed text; control characters are dropped, and so is text typed with Alt (without Ctrl),
@@ -145,6 +147,7 @@ public:
     void focusRoot() override { focus(); }
     void beginRelativeMouse() override;
     void endRelativeMouse() override;
+    bool grabInput(bool grab) override;
     void setCursorPosition(GP::Point screenPixels) override;
     void setModified(bool modified) override;
     bool sendEvent(uint32_t type, void* data, bool forward) override;
@@ -153,6 +156,7 @@ public:
     void ownerDeleted() override;
 
     bool isMouseCaptured() const { return m_mouseCaptured; }
+    bool isInputGrabbed() const { return m_inputGrabbed; }
     bool isRelativeMouse() const { return m_relativeMouse; }
     bool isLayered() const { return m_layered; }
     CursorHandle activeCursor() const { return m_customCursorActive ? m_customCursor : 0; }
@@ -168,6 +172,8 @@ protected:
     virtual void nativeApplyCursor(CursorHandle cursor) = 0;
     // Holds or lets go of the pointer for the relative mode.
     virtual void nativeGrabPointer(bool grab) = 0;
+    // Takes (true when both are held) or lets go of the pointer and the keyboard for this window.
+    virtual bool nativeGrabInput(bool grab) = 0;
     virtual void nativeSelectRawMotion(bool select) = 0;
     virtual void nativeWarpPointer(GP::Point screenPixels) = 0;
     // Shows premultiplied pixels on a layered window, taking their size.
@@ -226,6 +232,7 @@ private:
 
     bool m_mouseCaptured = false;
     bool m_relativeMouse = false;
+    bool m_inputGrabbed = false;
     bool m_mouseInside = false;
     GP::Point m_lastMouse;
     GP::Point m_warp;
