@@ -31,8 +31,7 @@ PopupMenu::PopupMenu(UIA::EventTarget& target) : m_target(target) {}
 
 PopupMenu::~PopupMenu() { close(); }
 
-std::unique_ptr<PopupMenu> PopupMenu::open(const UIA::Menu& menu, GP::Point screenPixels,
-                                           UIA::EventTarget& target) {
+std::unique_ptr<PopupMenu> PopupMenu::open(const UIA::Menu& menu, GP::Point screenPixels, UIA::EventTarget& target) {
     std::unique_ptr<PopupMenu> popup(new PopupMenu(target));
     popup->m_workArea = workAreaAt(screenPixels);
     const GP::Rect anchor{screenPixels.x, screenPixels.y, screenPixels.x, screenPixels.y};
@@ -120,13 +119,13 @@ void PopupMenu::handleKey(uint32_t keyWord) {
         if (innermost > 0) closeLevelsFrom(innermost);
         break;
     case UIA::eKeyArrowRight:
-        if (highlighted && isEnabledSubmenu(innermost, *highlighted)) openSubmenu(innermost, *highlighted);
+        if (highlighted && isEnabledSubmenu(innermost, *highlighted)) enterSubmenu(innermost, *highlighted);
         break;
     case UIA::eKeyEnter:
     case UIA::eKeypadEnter:
         if (!highlighted) break;
         if (isEnabledSubmenu(innermost, *highlighted)) {
-            openSubmenu(innermost, *highlighted);
+            enterSubmenu(innermost, *highlighted);
         } else if (isChoosable(innermost, *highlighted)) {
             choose(m_levels.back()->menu().itemAt(*highlighted).commandId);
         }
@@ -176,13 +175,17 @@ bool PopupMenu::isEnabledSubmenu(size_t level, size_t item) const {
     return entry.enabled && entry.submenu != nullptr;
 }
 
-void PopupMenu::openSubmenu(size_t level, size_t item) {
+bool PopupMenu::openSubmenu(size_t level, size_t item) {
     closeLevelsFrom(level + 1);
     m_levels[level]->setHighlighted(item);
     const GP::Rect parent = m_levels[level]->screenRect();
     const GP::Rect row = m_levels[level]->itemScreenRect(item);
     // Beside the parent level, level with the item.
-    openLevel(*m_levels[level]->menu().itemAt(item).submenu, {parent.left, row.top, parent.right, row.bottom});
+    return openLevel(*m_levels[level]->menu().itemAt(item).submenu, {parent.left, row.top, parent.right, row.bottom});
+}
+
+void PopupMenu::enterSubmenu(size_t level, size_t item) {
+    if (openSubmenu(level, item)) moveHighlight(1);
 }
 
 void PopupMenu::moveHighlight(int step) {

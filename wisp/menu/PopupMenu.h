@@ -61,7 +61,9 @@ private:
     bool isInside(GP::Point screenPixels) const;
     bool isChoosable(size_t level, size_t item) const;
     bool isEnabledSubmenu(size_t level, size_t item) const;
-    void openSubmenu(size_t level, size_t item);
+    bool openSubmenu(size_t level, size_t item);
+    // Opens a submenu from the keyboard, with its first enabled item highlighted.
+    void enterSubmenu(size_t level, size_t item);
     // Highlights the next enabled item of the innermost level, forwards (1) or back (-1), round
     // the end.
     void moveHighlight(int step);

@@ -94,8 +94,8 @@ bool WindowImplBaseX11::nativeGrabInput(bool grab) {
         ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
     bool pointer = XGrabPointer(display(), m_window, False, kPointerEvents, GrabModeAsync, GrabModeAsync, None, None,
                                 CurrentTime) == GrabSuccess;
-    bool keyboard = pointer && XGrabKeyboard(display(), m_window, False, GrabModeAsync, GrabModeAsync, CurrentTime) ==
-                                   GrabSuccess;
+    bool keyboard =
+        pointer && XGrabKeyboard(display(), m_window, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
     if (pointer && !keyboard) XUngrabPointer(display(), CurrentTime);
     XFlush(display());
     return keyboard;
@@ -204,15 +204,17 @@ void WindowImplBaseX11::handleCrossingEvent(const XCrossingEvent& event) {
 }
 
 void WindowImplBaseX11::handleFocusEvent(const XFocusChangeEvent& event) {
-    // A keyboard grab elsewhere takes the keys from this window's own grab.
-    if (event.type == FocusOut && event.mode == NotifyGrab && isInputGrabbed()) {
+    // A keyboard grab elsewhere takes the keys from this window's own grab. (The focus that only
+    // followed the pointer into the window, detail NotifyPointer, was never the grab's.)
+    bool pointerFocus =
+        event.detail == NotifyPointer || event.detail == NotifyPointerRoot || event.detail == NotifyDetailNone;
+    if (event.type == FocusOut && event.mode == NotifyGrab && !pointerFocus && isInputGrabbed()) {
         handleCaptureBroken();
         return;
     }
     // Focus moving with a keyboard grab (the window manager's own shortcuts) is no change for the
     // window, and the pointer's focus is not the window's.
-    if (event.mode == NotifyGrab || event.mode == NotifyUngrab || event.detail == NotifyPointer ||
-        event.detail == NotifyPointerRoot || event.detail == NotifyDetailNone) {
+    if (event.mode == NotifyGrab || event.mode == NotifyUngrab || pointerFocus) {
         return;
     }
     bool gained = event.type == FocusIn;
