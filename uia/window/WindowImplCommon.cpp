@@ -186,7 +186,8 @@ tNativeWindowPlan WindowImplCommon::planFor(const WindowCreationParams& params) 
             position.y = static_cast<int32_t>(std::lround(static_cast<float>(position.y) * parentScale));
         }
         WindowSystem* system = WindowSystem::current();
-        if (system != nullptr && !plan.popupMenu) position = system->screens().keepOnScreen(position, plan.clientSize.width);
+        if (system != nullptr && !plan.popupMenu)
+            position = system->screens().keepOnScreen(position, plan.clientSize.width);
         plan.framePosition = position;
     }
     if (params.flags & WindowCreationParams::eTitleGiven) plan.title = params.title;

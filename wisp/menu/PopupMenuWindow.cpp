@@ -46,8 +46,7 @@ const GP::InternedName kSeparatorStyle("popupSeparator");
 const GP::InternedName kSeparatorLineStyle("popupSeparatorLine");
 
 std::shared_ptr<StyleSheet> popupMenuStyleSheet() {
-    auto sheet =
-        std::make_shared<StyleSheet>(ManagerContainer::instance().styleManager().styleSheet().resources());
+    auto sheet = std::make_shared<StyleSheet>(ManagerContainer::instance().styleManager().styleSheet().resources());
     sheet->loadFromString(kPopupMenuStyle);
     return sheet;
 }
@@ -92,7 +91,8 @@ void PopupMenuWindow::build() {
     // With the styles applied the fonts are known: every text gets the width of the widest.
     int32_t textWidth = 0;
     for (const tRow& row : m_rows) {
-        if (row.text && row.text->font()) textWidth = std::max(textWidth, row.text->font()->textWidth(row.text->text()));
+        if (row.text && row.text->font())
+            textWidth = std::max(textWidth, row.text->font()->textWidth(row.text->text()));
     }
     for (const tRow& row : m_rows) {
         if (row.text) row.text->setWidth(textWidth);

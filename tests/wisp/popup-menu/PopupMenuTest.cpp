@@ -134,9 +134,7 @@ protected:
     static GP::Point centreOf(const GP::Rect& rect) {
         return {rect.left + rect.width() / 2, rect.top + rect.height() / 2};
     }
-    GP::Point itemCentre(size_t level, size_t item) const {
-        return centreOf(popup->level(level).itemScreenRect(item));
-    }
+    GP::Point itemCentre(size_t level, size_t item) const { return centreOf(popup->level(level).itemScreenRect(item)); }
     // Whether the server shows a popup-menu window of ours: viewable and override-redirect.
     bool serverShowsWindow(uintptr_t id) {
         bool viewable = false;
@@ -292,7 +290,8 @@ TEST_F(PopupMenuTest, TheKeyboardMovesThroughEnabledItemsAndIntoAndOutOfSubmenus
     tap(kDown);
     tap(kDown);
     tap(kDown);
-    EXPECT_EQ(popup->level(0).highlighted(), std::optional<size_t>(kMoreItem)) << "past the separator and disabled item";
+    EXPECT_EQ(popup->level(0).highlighted(), std::optional<size_t>(kMoreItem))
+        << "past the separator and disabled item";
     tap(kRight);
     ASSERT_EQ(popup->levelCount(), 2u);
     EXPECT_EQ(popup->level(1).highlighted(), std::optional<size_t>(kAlphaItem));
