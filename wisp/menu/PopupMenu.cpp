@@ -64,7 +64,8 @@ void PopupMenu::closeLevelsFrom(size_t first) {
 void PopupMenu::close() {
     if (m_levels.empty()) return;
     closeLevelsFrom(0);
-    m_pressSeen = m_dragged = false;
+    m_pressSeen = m_pointerMoved = false;
+    m_lastPointer.reset();
 }
 
 // ---- input --------------------------------------------------------------------------------------
@@ -80,7 +81,10 @@ void PopupMenu::handleInput(PopupMenuWindow& window, uint32_t type, void* data) 
         if (type == UIA::eMouseButton) {
             handleButton(screen, mouse.clickKind != UIA::MouseEventData::eRelease);
         } else {
-            m_dragged = m_dragged || type == UIA::eMouseDrag;
+            // A window mapped under the pointer reports it there without a move: only a change of
+            // place counts.
+            m_pointerMoved = m_pointerMoved || (m_lastPointer && *m_lastPointer != screen);
+            m_lastPointer = screen;
             pointAt(screen);
         }
         break;
@@ -102,7 +106,7 @@ void PopupMenu::handleButton(GP::Point screenPixels, bool press) {
         return;
     }
     std::optional<std::pair<size_t, size_t>> hit = itemAt(screenPixels);
-    if (hit && (m_pressSeen || m_dragged) && isChoosable(hit->first, hit->second)) {
+    if (hit && (m_pressSeen || m_pointerMoved) && isChoosable(hit->first, hit->second)) {
         choose(m_levels[hit->first]->menu().itemAt(hit->second).commandId);
     }
 }

@@ -72,10 +72,11 @@ private:
     UIA::EventTarget& m_target;
     GP::Rect m_workArea;
     std::vector<std::unique_ptr<PopupMenuWindow>> m_levels;
-    // A release chooses only after a press inside the menu or a drag across it, so that the
-    // release of the click that opened the menu chooses nothing.
+    // A release chooses only after a press inside the menu or a move of the pointer since it
+    // opened, so that the release of the press that opened it chooses nothing where it stands.
     bool m_pressSeen = false;
-    bool m_dragged = false;
+    bool m_pointerMoved = false;
+    std::optional<GP::Point> m_lastPointer;
     // Commands on their way through the loop are delivered only while this lives.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -176,7 +176,24 @@ TEST_F(PopupMenuTest, ThePopupIsAnOverrideRedirectPopupMenuWindowAtItsPointAndNe
     popup->close();
     settleX11();
     EXPECT_FALSE(serverShowsWindow(id));
-    EXPECT_FALSE(UIA::currentApplication()->isQuitting()) << "a closed menu does not end the program";
+}
+
+TEST_F(PopupMenuTest, APopupMenuWindowIsNeverTheMainWindowAndItsEndDoesNotQuit) {
+    UIA::Application& application = *UIA::currentApplication();
+    // As at start-up, before any window: the first standalone window would become the main one.
+    application.setMainWindow(nullptr);
+    Window<UIA::StandaloneWindow> menuWindow;
+    UIA::WindowCreationParams params;
+    params.flags = UIA::WindowCreationParams::eSizeGiven | UIA::WindowCreationParams::eSizeIsClientSize |
+                   UIA::WindowCreationParams::ePositionGiven | UIA::WindowCreationParams::ePositionInPixels;
+    params.styleFlags = UIA::WindowCreationParams::ePopupMenu;
+    params.rect = GP::Rect::fromSize(10, 10, 50, 40);
+    ASSERT_TRUE(menuWindow.create(params));
+    EXPECT_EQ(application.mainWindow(), nullptr);
+    menuWindow.destroy();
+    settleX11();
+    EXPECT_FALSE(application.isQuitting());
+    application.setMainWindow(&owner);
 }
 
 TEST_F(PopupMenuTest, ClickingTheSecondItemSendsExactlyItsCommandOnceTheMenuIsGone) {
@@ -198,6 +215,34 @@ TEST_F(PopupMenuTest, ClickingTheSecondItemSendsExactlyItsCommandOnceTheMenuIsGo
     deliverPosted();
     EXPECT_EQ(target.commands, std::vector<int32_t>{kSave});
     EXPECT_FALSE(serverShowsWindow(id));
+}
+
+// A menu opened by a press (a context menu) sees that press's release: where the pointer has not
+// moved it chooses nothing, even over an item; dragged to an item, the release chooses it.
+TEST_F(PopupMenuTest, TheReleaseOfTheOpeningPressChoosesOnlyAfterADragToAnItem) {
+    const GP::Point pressedAt{kOpenedAt.x + 20, kOpenedAt.y + 8};
+    moveTo(pressedAt);
+    XTestFakeButtonEvent(display(), kLeftButton, True, CurrentTime);
+    settleX11();
+    openAt(kOpenedAt);
+    ASSERT_EQ(popup->level(0).itemAt(pressedAt), std::optional<size_t>(kOpenItem));
+    XTestFakeButtonEvent(display(), kLeftButton, False, CurrentTime);
+    settleX11();
+    deliverPosted();
+    EXPECT_TRUE(target.commands.empty());
+    ASSERT_TRUE(popup->isOpen());
+    popup->close();
+    settleX11();
+
+    moveTo(pressedAt);
+    XTestFakeButtonEvent(display(), kLeftButton, True, CurrentTime);
+    settleX11();
+    openAt(kOpenedAt);
+    moveTo(itemCentre(0, kSaveItem));
+    XTestFakeButtonEvent(display(), kLeftButton, False, CurrentTime);
+    settleX11();
+    deliverPosted();
+    EXPECT_EQ(target.commands, std::vector<int32_t>{kSave});
 }
 
 TEST_F(PopupMenuTest, ADisabledItemClickedChoosesNothingAndTheMenuStays) {
