@@ -90,7 +90,8 @@ void PopupMenu::handleInput(PopupMenuWindow& window, uint32_t type, void* data) 
         break;
     }
     case UIA::eKeyDown: handleKey(static_cast<const UIA::tKeyEventData*>(data)->keyWord); break;
-    case UIA::eCaptureLost: close(); break;
+    case UIA::eCaptureLost:
+    case UIA::eWindowDestroyed: close(); break;
     default: break;
     }
 }

@@ -157,19 +157,25 @@ void PopupMenuWindow::setHighlighted(std::optional<size_t> index) {
 
 void PopupMenuWindow::stopInput() { m_handler = nullptr; }
 
+void PopupMenuWindow::forwardInput(uint32_t type, void* data) {
+    // A copy: the handler may close the menu and stop this window's input while it runs.
+    if (m_handler) {
+        InputHandler handler = m_handler;
+        handler(*this, type, data);
+    }
+}
+
 bool PopupMenuWindow::handleEvent(uint32_t type, void* data, void* context) {
     switch (type) {
     case UIA::eMouseButton:
     case UIA::eMouseDrag:
     case UIA::eMouseMove:
     case UIA::eKeyDown:
-    case UIA::eCaptureLost:
-        // A copy: the handler may close the menu and stop this window's input while it runs.
-        if (m_handler) {
-            InputHandler handler = m_handler;
-            handler(*this, type, data);
-        }
-        return true;
+    case UIA::eCaptureLost: forwardInput(type, data); return true;
+    case UIA::eWindowDestroyed:
+        // Destroyed from outside the menu: the menu cannot go on without it.
+        forwardInput(type, data);
+        return Window<UIA::StandaloneWindow>::handleEvent(type, data, context);
     // The popup menu follows the pointer itself; the widgets only show what it decided.
     case UIA::eMouseWheel:
     case UIA::eMouseEnter:

@@ -28,7 +28,7 @@ class Widget;
 // the pointer and the keys do is decided by the popup menu, which receives every input event.
 class PopupMenuWindow : public Window<UIA::StandaloneWindow> {
 public:
-    // Pointer, key and grab events of the window, with the window they came to.
+    // Pointer, key and grab events of the window, and its destruction, with the window they came to.
     using InputHandler = std::function<void(PopupMenuWindow& window, uint32_t type, void* data)>;
 
     // Builds the widgets of `menu`, which must outlive the window.
@@ -63,6 +63,7 @@ private:
 
     void build();
     void setRowSelected(size_t index, bool selected);
+    void forwardInput(uint32_t type, void* data);
 
     const UIA::Menu& m_menu;
     InputHandler m_handler;
