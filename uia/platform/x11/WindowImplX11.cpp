@@ -77,8 +77,10 @@ bool WindowImplX11::nativeCreate(const tNativeWindowPlan& plan) {
     attributes.bit_gravity = NorthWestGravity;
     attributes.border_pixel = 0;
     // A popup menu is placed by the program and takes no part in the window manager's game.
-    attributes.override_redirect = plan.popupMenu ? True : False;
-    mask |= CWOverrideRedirect;
+    if (plan.popupMenu) {
+        attributes.override_redirect = True;
+        mask |= CWOverrideRedirect;
+    }
     if (plan.layered) {
         // Per-pixel alpha needs a 32-bit visual; its pixels are premultiplied.
         XVisualInfo info;
