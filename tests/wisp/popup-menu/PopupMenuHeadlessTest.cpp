@@ -1,14 +1,13 @@
 // Off-screen the same popup menu opens in windows of the headless system, which has no grab to
 // take, and is driven by input injected into its window.
+#include "PopupMenuTestSupport.h"
 #include "resources/ProgramResources.h"
-#include "uia/app/AppModule.h"
 #include "uia/app/Application.h"
 #include "uia/app/EventCodes.h"
 #include "uia/app/MessageLoop.h"
 #include "uia/menu/Menu.h"
 #include "uia/platform/headless/HeadlessWindowImpl.h"
 #include "uia/window/WindowSystem.h"
-#include "wisp/core/App.h"
 #include "wisp/menu/PopupMenu.h"
 #include "wisp/menu/PopupMenuWindow.h"
 #include "wisp/resources/ManagerContainer.h"
@@ -23,23 +22,6 @@ namespace {
 constexpr uint32_t kLeftButton = 1;  // X's numbering, as the headless system takes it
 constexpr int32_t kFirst = 11;
 constexpr int32_t kSecond = 12;
-
-class CommandRecorder : public UIA::EventTarget {
-public:
-    bool handleEvent(uint32_t type, void* data, void*) override {
-        if (type != UIA::eCommand) return false;
-        commands.push_back(static_cast<const UIA::tCommandEventData*>(data)->commandId);
-        return true;
-    }
-    std::vector<int32_t> commands;
-};
-
-class HeadlessModule : public UIA::AppModule {
-public:
-    HeadlessModule() : AppModule(programResources()) {}
-    bool init() override { return attachApplication(std::make_unique<App>()); }
-    void exit(bool) override { releaseApplication(); }
-};
 
 class PopupMenuHeadlessTest : public testing::Test {
 protected:
@@ -59,9 +41,9 @@ protected:
     }
 
     bool started = false;
-    HeadlessModule module;
+    Testing::WidgetAppModule module;
     UIA::Menu menu;
-    CommandRecorder target;
+    Testing::CommandRecorder target;
     std::unique_ptr<PopupMenu> popup;
 };
 

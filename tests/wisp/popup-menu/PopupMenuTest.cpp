@@ -4,15 +4,14 @@
 
 #include "../../uia/window-x11/X11Driver.h"
 
+#include "PopupMenuTestSupport.h"
 #include "resources/ProgramResources.h"
-#include "uia/app/AppModule.h"
 #include "uia/app/Application.h"
 #include "uia/app/EventCodes.h"
 #include "uia/app/MessageLoop.h"
 #include "uia/menu/Menu.h"
 #include "uia/platform/x11/X11WindowSystem.h"
 #include "uia/window/StandaloneWindow.h"
-#include "wisp/core/App.h"
 #include "wisp/core/Window.h"
 #include "wisp/menu/PopupMenu.h"
 #include "wisp/menu/PopupMenuWindow.h"
@@ -42,23 +41,6 @@ enum eSubItem : size_t { kAlphaItem, kBetaItem };
 constexpr GP::Point kOpenedAt{200, 150};
 constexpr uint32_t kHighlight = 0x265CA8;
 constexpr uint32_t kRgbMask = 0xFFFFFF;
-
-class CommandRecorder : public UIA::EventTarget {
-public:
-    bool handleEvent(uint32_t type, void* data, void*) override {
-        if (type != UIA::eCommand) return false;
-        commands.push_back(static_cast<const UIA::tCommandEventData*>(data)->commandId);
-        return true;
-    }
-    std::vector<int32_t> commands;
-};
-
-class TestModule : public UIA::AppModule {
-public:
-    TestModule() : AppModule(programResources()) {}
-    bool init() override { return attachApplication(std::make_unique<App>()); }
-    void exit(bool) override { releaseApplication(); }
-};
 
 class PopupMenuTest : public testing::Test {
 protected:
@@ -147,10 +129,10 @@ protected:
     }
 
     bool started = false;
-    TestModule module;
+    Testing::WidgetAppModule module;
     Window<UIA::StandaloneWindow> owner;
     UIA::Menu menu;
-    CommandRecorder target;
+    Testing::CommandRecorder target;
     std::unique_ptr<PopupMenu> popup;
 };
 
