@@ -32,7 +32,9 @@ private:
 StandaloneWindow::~StandaloneWindow() { leaveApplication(); }
 
 bool StandaloneWindow::create(const WindowCreationParams& params) {
+    m_popupMenu = (params.styleFlags & WindowCreationParams::ePopupMenu) != 0;
     if (!createAs(eWindowRole::eStandaloneWindow, params)) return false;
+    if (m_popupMenu) return true;
     Application* application = currentApplication();
     if (application != nullptr && application->mainWindow() == nullptr) application->setMainWindow(this);
     return true;
@@ -45,7 +47,7 @@ void StandaloneWindow::leaveApplication() {
 
 bool StandaloneWindow::handleEvent(uint32_t type, void* data, void*) {
     Application* application = currentApplication();
-    if (application == nullptr) return false;
+    if (application == nullptr || m_popupMenu) return false;
     // The guard is destroyed last, after every use of this object: its end may hand this object
     // to the loop for deletion.
     DispatchGuard guard(impl());

@@ -6,7 +6,9 @@
 namespace Orv::UIA {
 
 // The application's own top-level window. The first one created becomes the application's main
-// window: closing it asks the application whether it may quit, and destroying it quits.
+// window: closing it asks the application whether it may quit, and destroying it quits. A popup
+// menu (WindowCreationParams::ePopupMenu) is none of that: it never becomes the main window and
+// comes and goes without the application hearing of it.
 class StandaloneWindow : public MainWindow, public IMainWindow {
 public:
     ~StandaloneWindow() override;
@@ -25,6 +27,8 @@ public:
 
 private:
     void leaveApplication();
+
+    bool m_popupMenu = false;
 };
 
 }  // namespace Orv::UIA

@@ -89,6 +89,8 @@ void WindowBase::endRelativeMouse() {
     if (m_impl) m_impl->endRelativeMouse();
 }
 
+bool WindowBase::grabInput(bool grab) { return m_impl != nullptr && m_impl->grabInput(grab); }
+
 uintptr_t WindowBase::nativeHandle() const { return m_impl ? m_impl->nativeHandle() : 0; }
 
 void WindowBase::destroy() {

@@ -70,6 +70,8 @@ public:
     void focusRoot();
     void beginRelativeMouse();
     void endRelativeMouse();
+    // Takes the pointer and the keyboard for this window, or lets them go; true while held.
+    bool grabInput(bool grab);
     // Moves the system pointer to a point of the screen (pixels).
     void setCursorPosition(GP::Point screenPixels);
     uintptr_t nativeHandle() const;

@@ -30,6 +30,10 @@ struct WindowCreationParams {
         eDeferErase = 0x04000,
         eZoomMenuItem = 0x20000,
         eToolbarMenuItem = 0x40000,
+        // A popup menu: a borderless window at the given screen position that no window manager
+        // moves, never the application's main window; it places itself, so it is not pulled back
+        // onto the screen.
+        ePopupMenu = 0x100000,
     };
 
     uint32_t flags = 0;

@@ -89,6 +89,10 @@ public:
     // Relative mouse mode: the pointer is held by the window and raw motion is reported.
     virtual void beginRelativeMouse() = 0;
     virtual void endRelativeMouse() = 0;
+    // Takes the pointer and the keyboard for this window, so that every click and key of the
+    // session comes here (a click outside the window too), or lets them go. True while held; the
+    // window hears eCaptureLost when something else takes them.
+    virtual bool grabInput(bool grab) = 0;
     // Moves the system pointer to a point of the screen (pixels).
     virtual void setCursorPosition(GP::Point screenPixels) = 0;
     virtual void setModified(bool modified) = 0;

@@ -82,7 +82,8 @@ void WindowImplCommon::nativeWindowGone() {
         nativeSelectRawMotion(false);
         nativeGrabPointer(false);
     }
-    m_mouseCaptured = m_relativeMouse = false;
+    if (m_inputGrabbed) nativeGrabInput(false);
+    m_mouseCaptured = m_relativeMouse = m_inputGrabbed = false;
     if (m_active) {
         m_active = false;
         --g_activeWindows;
@@ -160,6 +161,10 @@ tNativeWindowPlan WindowImplCommon::planFor(const WindowCreationParams& params) 
     plan.frameless = (params.styleFlags & WindowCreationParams::eFrameless) != 0;
     plan.acceptsDrops = (params.styleFlags & WindowCreationParams::eAcceptDrops) != 0;
     plan.layered = m_layered;
+    plan.popupMenu = (params.styleFlags & WindowCreationParams::ePopupMenu) != 0;
+    // A popup menu has no frame and keeps the size its items need.
+    plan.frameless = plan.frameless || plan.popupMenu;
+    plan.fixedSize = plan.fixedSize || plan.popupMenu;
     float scale = dpiScale();
 
     plan.clientSize = kDefaultClientSize;
@@ -181,9 +186,9 @@ tNativeWindowPlan WindowImplCommon::planFor(const WindowCreationParams& params) 
             position.x = static_cast<int32_t>(std::lround(static_cast<float>(position.x) * parentScale));
             position.y = static_cast<int32_t>(std::lround(static_cast<float>(position.y) * parentScale));
         }
-        if (WindowSystem* system = WindowSystem::current()) {
+        WindowSystem* system = WindowSystem::current();
+        if (system != nullptr && !plan.popupMenu)
             position = system->screens().keepOnScreen(position, plan.clientSize.width);
-        }
         plan.framePosition = position;
     }
     if (params.flags & WindowCreationParams::eTitleGiven) plan.title = params.title;
@@ -583,8 +588,8 @@ void WindowImplCommon::handleRawMotion(double dx, double dy, const tModifierKeys
 }
 
 void WindowImplCommon::handleCaptureBroken() {
-    if (!m_mouseCaptured) return;
-    m_mouseCaptured = false;
+    if (!m_mouseCaptured && !m_inputGrabbed) return;
+    m_mouseCaptured = m_inputGrabbed = false;
     dispatch([this] { sendEvent(eCaptureLost, nullptr, false); });
 }
 
@@ -602,6 +607,16 @@ void WindowImplCommon::endRelativeMouse() {
     m_relativeMouse = false;
     m_mouseCaptured = false;
     nativeGrabPointer(false);
+}
+
+bool WindowImplCommon::grabInput(bool grab) {
+    if (!m_nativeAlive) return false;
+    if (grab) {
+        m_inputGrabbed = m_inputGrabbed || nativeGrabInput(true);
+    } else if (std::exchange(m_inputGrabbed, false)) {
+        nativeGrabInput(false);
+    }
+    return m_inputGrabbed;
 }
 
 // ---- keyboard ---------------------------------------------------------------------------------

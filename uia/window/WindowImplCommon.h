@@ -52,6 +52,7 @@ struct tNativeWindowPlan {
     bool frameless = false;
     bool layered = false;
     bool acceptsDrops = false;
+    bool popupMenu = false;
     std::string title;
     std::optional<uint32_t> background;   // 0x00RRGGBB
     std::optional<GP::Size> minimumSize;  // client pixels
@@ -98,6 +99,7 @@ public:
     // notches > 0 away from the user.
     void handleWheel(int32_t notches, const tPointerInput& input);
     void handleRawMotion(double dx, double dy, const tModifierKeys& modifiers);
+    // The pointer was taken away: from under a press, or from this window's input grab.
     void handleCaptureBroken();
     // A point of the client area in pixels, in logical (96-DPI) units.
     GP::Point clientPointToLogical(GP::Point pixels) const { return {toLogical(pixels.x), toLogical(pixels.y)}; }
@@ -148,6 +150,7 @@ public:
     void focusRoot() override { focus(); }
     void beginRelativeMouse() override;
     void endRelativeMouse() override;
+    bool grabInput(bool grab) override;
     void setCursorPosition(GP::Point screenPixels) override;
     void setModified(bool modified) override;
     bool sendEvent(uint32_t type, void* data, bool forward) override;
@@ -156,6 +159,7 @@ public:
     void ownerDeleted() override;
 
     bool isMouseCaptured() const { return m_mouseCaptured; }
+    bool isInputGrabbed() const { return m_inputGrabbed; }
     bool isRelativeMouse() const { return m_relativeMouse; }
     bool isLayered() const { return m_layered; }
     CursorHandle activeCursor() const { return m_customCursorActive ? m_customCursor : 0; }
@@ -171,6 +175,8 @@ protected:
     virtual void nativeApplyCursor(CursorHandle cursor) = 0;
     // Holds or lets go of the pointer for the relative mode.
     virtual void nativeGrabPointer(bool grab) = 0;
+    // Takes (true when both are held) or lets go of the pointer and the keyboard for this window.
+    virtual bool nativeGrabInput(bool grab) = 0;
     virtual void nativeSelectRawMotion(bool select) = 0;
     virtual void nativeWarpPointer(GP::Point screenPixels) = 0;
     // Shows premultiplied pixels on a layered window, taking their size.
@@ -229,6 +235,7 @@ private:
 
     bool m_mouseCaptured = false;
     bool m_relativeMouse = false;
+    bool m_inputGrabbed = false;
     bool m_mouseInside = false;
     GP::Point m_lastMouse;
     GP::Point m_warp;

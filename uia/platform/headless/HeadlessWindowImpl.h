@@ -68,6 +68,8 @@ protected:
     void nativeSetIcon(const Picture& icon) override;
     void nativeApplyCursor(CursorHandle cursor) override { m_shownCursor = cursor; }
     void nativeGrabPointer(bool grab) override { m_pointerGrabbed = grab; }
+    // Off-screen, input reaches only the window it is injected into: there is nothing to take.
+    bool nativeGrabInput(bool grab) override { return grab; }
     // Injected input has no raw device behind it.
     void nativeSelectRawMotion(bool) override {}
     void nativeWarpPointer(GP::Point screenPixels) override;

@@ -81,6 +81,26 @@ void WindowImplBaseX11::nativeGrabPointer(bool grab) {
     XFlush(display());
 }
 
+// Every pointer event of the session is reported to this window, in its coordinates, and every
+// key; with either missing a click outside or a key would go elsewhere, so both or neither.
+bool WindowImplBaseX11::nativeGrabInput(bool grab) {
+    if (!grab || m_window == 0) {
+        XUngrabKeyboard(display(), CurrentTime);
+        XUngrabPointer(display(), CurrentTime);
+        XFlush(display());
+        return false;
+    }
+    constexpr unsigned kPointerEvents =
+        ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+    bool pointer = XGrabPointer(display(), m_window, False, kPointerEvents, GrabModeAsync, GrabModeAsync, None, None,
+                                CurrentTime) == GrabSuccess;
+    bool keyboard =
+        pointer && XGrabKeyboard(display(), m_window, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    if (pointer && !keyboard) XUngrabPointer(display(), CurrentTime);
+    XFlush(display());
+    return keyboard;
+}
+
 void WindowImplBaseX11::nativeSelectRawMotion(bool select) {
     if (select) {
         m_system.setRawMotionTarget(this);
@@ -168,8 +188,9 @@ void WindowImplBaseX11::handleButtonEvent(const XButtonEvent& event) {
 void WindowImplBaseX11::handleCrossingEvent(const XCrossingEvent& event) {
     tPointerInput input = pointerInput(event.x, event.y, event.x_root, event.y_root, event.state, event.time);
     if (event.mode == NotifyGrab) {
-        // Another client took the pointer from under the implicit grab.
-        if (event.type == LeaveNotify && isMouseCaptured() && !isRelativeMouse()) handleCaptureBroken();
+        // Another grab took the pointer from under the implicit grab or from this window's own.
+        bool heldHere = (isMouseCaptured() && !isRelativeMouse()) || isInputGrabbed();
+        if (event.type == LeaveNotify && heldHere) handleCaptureBroken();
         return;
     }
     if (event.type == EnterNotify) {
@@ -183,10 +204,17 @@ void WindowImplBaseX11::handleCrossingEvent(const XCrossingEvent& event) {
 }
 
 void WindowImplBaseX11::handleFocusEvent(const XFocusChangeEvent& event) {
+    // A keyboard grab elsewhere takes the keys from this window's own grab. (The focus that only
+    // followed the pointer into the window, detail NotifyPointer, was never the grab's.)
+    bool pointerFocus =
+        event.detail == NotifyPointer || event.detail == NotifyPointerRoot || event.detail == NotifyDetailNone;
+    if (event.type == FocusOut && event.mode == NotifyGrab && !pointerFocus && isInputGrabbed()) {
+        handleCaptureBroken();
+        return;
+    }
     // Focus moving with a keyboard grab (the window manager's own shortcuts) is no change for the
     // window, and the pointer's focus is not the window's.
-    if (event.mode == NotifyGrab || event.mode == NotifyUngrab || event.detail == NotifyPointer ||
-        event.detail == NotifyPointerRoot || event.detail == NotifyDetailNone) {
+    if (event.mode == NotifyGrab || event.mode == NotifyUngrab || pointerFocus) {
         return;
     }
     bool gained = event.type == FocusIn;

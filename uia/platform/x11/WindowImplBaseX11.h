@@ -42,6 +42,7 @@ protected:
 
     void nativeApplyCursor(CursorHandle cursor) override;
     void nativeGrabPointer(bool grab) override;
+    bool nativeGrabInput(bool grab) override;
     void nativeSelectRawMotion(bool select) override;
     void nativeWarpPointer(GP::Point screenPixels) override;
     void nativePutLayered(const Picture& premultiplied) override;

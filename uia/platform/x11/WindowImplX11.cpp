@@ -76,6 +76,11 @@ bool WindowImplX11::nativeCreate(const tNativeWindowPlan& plan) {
     attributes.event_mask = kEventMask;
     attributes.bit_gravity = NorthWestGravity;
     attributes.border_pixel = 0;
+    // A popup menu is placed by the program and takes no part in the window manager's game.
+    if (plan.popupMenu) {
+        attributes.override_redirect = True;
+        mask |= CWOverrideRedirect;
+    }
     if (plan.layered) {
         // Per-pixel alpha needs a 32-bit visual; its pixels are premultiplied.
         XVisualInfo info;
@@ -105,7 +110,11 @@ bool WindowImplX11::nativeCreate(const tNativeWindowPlan& plan) {
     setSizeHints(plan);
     setDecorations(plan);
     nativeSetTitle(plan.title);
-    announceWindowType();
+    if (plan.popupMenu) {
+        announcePopupMenu();
+    } else {
+        announceWindowType();
+    }
     if (plan.acceptsDrops) system().x11DragDrop().acceptDropsOn(window);
     XFlush(x);
     return true;
@@ -206,6 +215,13 @@ void WindowImplX11::announceWindowType() {
     if (mainWindow != nullptr && mainWindow->nativeHandle() != 0) {
         XSetTransientForHint(display(), xWindow(), static_cast<::Window>(mainWindow->nativeHandle()));
     }
+}
+
+void WindowImplX11::announcePopupMenu() {
+    const X11Connection::tAtoms& atoms = system().connection().atoms();
+    Atom type = atoms.netWmWindowTypePopupMenu;
+    XChangeProperty(display(), xWindow(), atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&type), 1);
 }
 
 void WindowImplX11::nativeSetTitle(const std::string& title) {

@@ -128,6 +128,7 @@ void X11Connection::internAtoms() {
                            "_NET_WM_WINDOW_TYPE",
                            "_NET_WM_WINDOW_TYPE_DIALOG",
                            "_NET_WM_WINDOW_TYPE_NORMAL",
+                           "_NET_WM_WINDOW_TYPE_POPUP_MENU",
                            "_NET_FRAME_EXTENTS",
                            "_NET_WORKAREA",
                            "_NET_CURRENT_DESKTOP",

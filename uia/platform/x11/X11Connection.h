@@ -31,6 +31,7 @@ public:
         Atom netWmWindowType;
         Atom netWmWindowTypeDialog;
         Atom netWmWindowTypeNormal;
+        Atom netWmWindowTypePopupMenu;
         Atom netFrameExtents;
         Atom netWorkarea;
         Atom netCurrentDesktop;
