@@ -21,6 +21,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -325,20 +326,41 @@ TEST_F(DragDropX11Test, OwnPrivateDragIsRefusedAcrossWindowsAndDeliveredInsideOn
     EXPECT_EQ(first.dropped()->text, "private");
 }
 
-TEST_F(DragDropX11Test, EscapeCancelsTheDrag) {
-    startDrag(textDrag("cancelled"), eDropCopy);
-    pointerTo(second, kHoverPoint);
-    ASSERT_GE(second.count(eDragHover), 1u);
-    tapKey(XK_Escape);
-    ASSERT_TRUE(runUntil([&] { return !source.finished.empty(); }));
-    EXPECT_EQ(source.finished, std::vector<uint32_t>{eDragCancelled});
-    EXPECT_EQ(second.events.back().type, eDragExit);
-    const size_t heard = second.events.size();
-    // The release after the cancel is an ordinary release: no drop comes of it.
-    button(false);
-    EXPECT_EQ(second.events.size(), heard);
-    EXPECT_EQ(second.count(eDragDrop), 0u);
-    EXPECT_FALSE(m_dragDrop->isDragging());
+struct tCancelCase {
+    const char* name;
+    std::function<void()> cancel;
+};
+
+// Escape, or another window of ours taking the pointer, ends the drag without a drop.
+TEST_F(DragDropX11Test, EscapeOrATakenPointerCancelsTheDrag) {
+    const std::vector<tCancelCase> cases = {
+        {"Escape", [this] { tapKey(XK_Escape); }},
+        {"pointer taken",
+         [this] {
+             second.beginRelativeMouse();
+             settle();
+             second.endRelativeMouse();
+             settle();
+         }},
+    };
+    for (const tCancelCase& way : cases) {
+        SCOPED_TRACE(way.name);
+        second.events.clear();
+        source.finished.clear();
+        startDrag(textDrag("cancelled"), eDropCopy);
+        pointerTo(second, kHoverPoint);
+        ASSERT_GE(second.count(eDragHover), 1u);
+        way.cancel();
+        ASSERT_TRUE(runUntil([&] { return !source.finished.empty(); }));
+        EXPECT_EQ(source.finished, std::vector<uint32_t>{eDragCancelled});
+        EXPECT_EQ(second.events.back().type, eDragExit);
+        const size_t heard = second.events.size();
+        // The release after the cancel is an ordinary release: no drop comes of it.
+        button(false);
+        EXPECT_EQ(second.events.size(), heard);
+        EXPECT_EQ(second.count(eDragDrop), 0u);
+        EXPECT_FALSE(m_dragDrop->isDragging());
+    }
 }
 
 struct tForeignSourceCase {

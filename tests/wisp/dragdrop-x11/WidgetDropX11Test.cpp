@@ -1,6 +1,7 @@
 // A drag from one window of ours onto a window of widgets, through XDND on the X server: the pane
 // offers the hover to the widget under the pointer, whose drop handler takes the drop.
 #include "../../uia/window-shared/WindowTestDriver.h"
+#include "../window-shared/WidgetAppModule.h"
 
 #include "resources/ProgramResources.h"
 #include "uia/app/AppModule.h"
@@ -34,13 +35,6 @@ constexpr const char* kStyle = R"(
 Bar.panel { background-color: #FFFFFF; }
 Label.half { width: 100; foreground-color: #000000; font-size: 12; }
 )";
-
-class TestModule : public UIA::AppModule {
-public:
-    TestModule() : AppModule(programResources()) {}
-    bool init() override { return attachApplication(std::make_unique<App>()); }
-    void exit(bool) override { releaseApplication(); }
-};
 
 class TextDropHandler : public DropHandler {
 public:
@@ -129,7 +123,7 @@ protected:
 
     std::unique_ptr<UIA::Testing::WindowTestDriver> driver;
     bool started = false;
-    TestModule module;
+    Testing::WidgetAppModule module;
     UIA::StandaloneWindow source;
     Window<UIA::StandaloneWindow> target;
     std::shared_ptr<Label> left = std::make_shared<Label>();

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "resources/ProgramResources.h"
-#include "uia/app/AppModule.h"
+#include "../window-shared/WidgetAppModule.h"
+
 #include "uia/app/EventCodes.h"
 #include "uia/app/EventTarget.h"
-#include "wisp/core/App.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,14 +20,6 @@ public:
         return true;
     }
     std::vector<int32_t> commands;
-};
-
-// The widget library's application over the program's resources.
-class WidgetAppModule : public UIA::AppModule {
-public:
-    WidgetAppModule() : AppModule(programResources()) {}
-    bool init() override { return attachApplication(std::make_unique<App>()); }
-    void exit(bool) override { releaseApplication(); }
 };
 
 }  // namespace Orv::Wisp::Testing

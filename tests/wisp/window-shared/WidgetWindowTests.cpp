@@ -1,6 +1,7 @@
 // A small window of Bars, a Label and a Button built from a stylesheet, clicked through the
 // window system's own input path; each suite links it with the driver of its window system.
 #include "../../uia/window-shared/WindowTestDriver.h"
+#include "WidgetAppModule.h"
 
 #include "resources/ProgramResources.h"
 #include "uia/app/AppModule.h"
@@ -40,13 +41,6 @@ Button.ok { width: 60; background-color: #C0C0C0; background-border-color: #0000
 Button.ok:down { background-border-color: #FF0000; }
 Label.status { width: 100; foreground-color: #000000; font-size: 12; }
 )";
-
-class TestModule : public UIA::AppModule {
-public:
-    TestModule() : AppModule(programResources()) {}
-    bool init() override { return attachApplication(std::make_unique<App>()); }
-    void exit(bool) override { releaseApplication(); }
-};
 
 class WidgetWindowTest : public testing::Test {
 protected:
@@ -112,7 +106,7 @@ protected:
 
     std::unique_ptr<WindowTestDriver> driver;
     bool started = false;
-    TestModule module;
+    Testing::WidgetAppModule module;
     std::unique_ptr<Window<UIA::StandaloneWindow>> window;
     std::shared_ptr<Button> button = std::make_shared<Button>();
     std::shared_ptr<Label> label = std::make_shared<Label>();

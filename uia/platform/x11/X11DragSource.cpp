@@ -16,12 +16,6 @@
 
 namespace Orv::UIA::DETAIL {
 
-namespace {
-
-constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ButtonMotionMask;
-
-}  // namespace
-
 X11DragSource::X11DragSource(X11Connection& connection, const X11DndAtoms& dnd, const X11ClipboardAtoms& atoms,
                              DragDrop& dragDrop)
     : m_connection(connection),
@@ -49,21 +43,13 @@ bool X11DragSource::start(WindowImplBaseX11& origin, EventTarget& source, std::s
                           uint32_t allowedEffects, const Picture* image) {
     Display* display = m_connection.display();
     if (m_drag || data == nullptr || !origin.isVisible()) return false;
-    const ::Window grabWindow = origin.xWindow();
-    if (XGrabPointer(display, grabWindow, False, kPointerEvents, GrabModeAsync, GrabModeAsync, None, None,
-                     CurrentTime) != GrabSuccess) {
-        GP::trace(X11DndAtoms::kTraceChannel, "no drag: the pointer could not be held");
-        return false;
-    }
-    // Escape cancels, so the keyboard is held too.
-    if (XGrabKeyboard(display, grabWindow, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess) {
-        XUngrabPointer(display, CurrentTime);
-        GP::trace(X11DndAtoms::kTraceChannel, "no drag: the keyboard could not be held");
+    // The pointer, and the keyboard for Escape, are the drag's until it ends.
+    if (!origin.grabInput(true)) {
+        GP::trace(X11DndAtoms::kTraceChannel, "no drag: the pointer and the keyboard could not be held");
         return false;
     }
     if (!m_selection.take(data->content())) {
-        XUngrabKeyboard(display, CurrentTime);
-        XUngrabPointer(display, CurrentTime);
+        origin.grabInput(false);
         GP::trace(X11DndAtoms::kTraceChannel, "no drag: the drag's selection could not be taken");
         return false;
     }
@@ -78,7 +64,7 @@ bool X11DragSource::start(WindowImplBaseX11& origin, EventTarget& source, std::s
     ::Window root = None, child = None;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned state = 0;
-    XQueryPointer(display, grabWindow, &root, &child, &rootX, &rootY, &x, &y, &state);
+    XQueryPointer(display, origin.xWindow(), &root, &child, &rootX, &rootY, &x, &y, &state);
     move(rootX, rootY, state, CurrentTime);
     XFlush(display);
     return true;
@@ -135,6 +121,14 @@ bool X11DragSource::handleXEvent(const XEvent& event) {
         return true;
     }
     case KeyRelease: return true;
+    case LeaveNotify:
+        // Another window of ours took the pointer: the drag cannot go on. The window hears it too.
+        if (event.xcrossing.mode == NotifyGrab && m_drag->origin != nullptr &&
+            event.xcrossing.window == m_drag->origin->xWindow()) {
+            if (m_drag->target != None) sendLeave();
+            finish(eDragCancelled);
+        }
+        return false;
     default: return false;
     }
 }
@@ -324,11 +318,9 @@ void X11DragSource::forget(EventTarget& object) {
 }
 
 void X11DragSource::letGo() {
-    Display* display = m_connection.display();
-    XUngrabKeyboard(display, CurrentTime);
-    XUngrabPointer(display, CurrentTime);
+    if (m_drag->origin != nullptr) m_drag->origin->grabInput(false);
     m_drag->image.reset();
-    XFlush(display);
+    XFlush(m_connection.display());
 }
 
 void X11DragSource::finish(uint32_t effect) {
