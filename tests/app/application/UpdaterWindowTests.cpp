@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace Orv {
 namespace {
@@ -234,14 +236,18 @@ TEST_F(UpdaterWindowTest, HelpCommandsOpenTheMakersAddressesAndAboutShowsTheOver
         UIA::tCommandEventData data{command};
         EXPECT_TRUE(app->handleEvent(UIA::eCommand, &data, nullptr));
     }
-    const std::string expected = description.knowledgeBaseAddress() + "\n" + description.webSiteAddress() + "\n";
-    std::string received;
+    // Each address goes to an opener process of its own; which one writes first is not promised.
+    std::vector<std::string> expected = {description.knowledgeBaseAddress(), description.webSiteAddress()};
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> received;
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (received != expected && std::chrono::steady_clock::now() < deadline) {
+    while (received.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
         std::ifstream in(opened);
-        received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        received.clear();
+        for (std::string line; std::getline(in, line);) received.push_back(line);
     }
+    std::sort(received.begin(), received.end());
     EXPECT_EQ(received, expected);
     EXPECT_EQ(wizard().wizardState(), State::eUpToDate) << "opening an address changes nothing else";
 
