@@ -74,7 +74,8 @@ void X11DragSource::setTypeList(const LocalDragData& data) {
     std::vector<Atom> types;
     const ClipboardContent& content = data.content();
     if (content.hasText()) {
-        types.insert(types.end(), {m_atoms.utf8String, m_atoms.text});
+        types.push_back(m_atoms.utf8String);
+        types.push_back(m_atoms.text);
         if (content.latin1Text()) types.push_back(m_atoms.string);
     }
     if (content.hasFileList()) types.push_back(m_atoms.uriList);
