@@ -3,31 +3,11 @@
 #include "uia/app/AppModule.h"
 #include "uia/app/Application.h"
 #include "uia/app/EventCodes.h"
+#include "uia/window/DispatchGuard.h"
 #include "uia/window/WindowImpl.h"
 #include "uia/window/WindowSystem.h"
 
 namespace Orv::UIA {
-
-namespace {
-
-// Holds a dispatch open on the implementation, so that a handler that destroys the window cannot
-// delete it (and this owner) while the handler still runs.
-class DispatchGuard {
-public:
-    explicit DispatchGuard(DETAIL::WindowImpl* impl) : m_impl(impl) {
-        if (m_impl) m_impl->beginDispatch();
-    }
-    ~DispatchGuard() {
-        if (m_impl) m_impl->endDispatch();
-    }
-    DispatchGuard(const DispatchGuard&) = delete;
-    DispatchGuard& operator=(const DispatchGuard&) = delete;
-
-private:
-    DETAIL::WindowImpl* m_impl;
-};
-
-}  // namespace
 
 StandaloneWindow::~StandaloneWindow() { leaveApplication(); }
 
@@ -50,7 +30,7 @@ bool StandaloneWindow::handleEvent(uint32_t type, void* data, void*) {
     if (application == nullptr || m_popupMenu) return false;
     // The guard is destroyed last, after every use of this object: its end may hand this object
     // to the loop for deletion.
-    DispatchGuard guard(impl());
+    DETAIL::DispatchGuard guard(impl());
     if (type == eWindowDestroyed) {
         leaveApplication();
         if (application->isQuitting()) return false;

@@ -111,7 +111,8 @@ bool WindowImplX11::nativeCreate(const tNativeWindowPlan& plan) {
     setDecorations(plan);
     nativeSetTitle(plan.title);
     if (plan.popupMenu) {
-        announcePopupMenu();
+        // Compositors and tools see an override-redirect window as a popup menu.
+        system().connection().setWindowType(window, system().connection().atoms().netWmWindowTypePopupMenu);
     } else {
         announceWindowType();
     }
@@ -206,22 +207,13 @@ void WindowImplX11::setDecorations(const tNativeWindowPlan& plan) {
 
 void WindowImplX11::announceWindowType() {
     // A plain window is a dialog that stays with the application's main window.
-    const X11Connection::tAtoms& atoms = system().connection().atoms();
-    Atom type = atoms.netWmWindowTypeDialog;
-    XChangeProperty(display(), xWindow(), atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&type), 1);
+    X11Connection& connection = system().connection();
+    connection.setWindowType(xWindow(), connection.atoms().netWmWindowTypeDialog);
     Application* application = currentApplication();
     auto* mainWindow = application != nullptr ? dynamic_cast<StandaloneWindow*>(application->mainWindow()) : nullptr;
     if (mainWindow != nullptr && mainWindow->nativeHandle() != 0) {
         XSetTransientForHint(display(), xWindow(), static_cast<::Window>(mainWindow->nativeHandle()));
     }
-}
-
-void WindowImplX11::announcePopupMenu() {
-    const X11Connection::tAtoms& atoms = system().connection().atoms();
-    Atom type = atoms.netWmWindowTypePopupMenu;
-    XChangeProperty(display(), xWindow(), atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&type), 1);
 }
 
 void WindowImplX11::nativeSetTitle(const std::string& title) {

@@ -47,8 +47,6 @@ private:
     void setDecorations(const tNativeWindowPlan& plan);
     void setClassAndProtocols(const tNativeWindowPlan& plan);
     void readWindowState();
-    // Tells compositors and tools that this override-redirect window is a popup menu.
-    void announcePopupMenu();
 
     Colormap m_colormap = 0;
     GP::Size m_size;

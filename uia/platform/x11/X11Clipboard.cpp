@@ -45,10 +45,6 @@ bool X11Clipboard::handleXEvent(const XEvent& event) {
     if (m_owner.handleXEvent(event)) return true;
     switch (event.type) {
     case SelectionClear: return event.xselectionclear.window == m_window;
-    case PropertyNotify:
-        // Changes of our own window are the readers' and the time stamps'; left over, they say nothing.
-        if (event.xproperty.window == m_window) return true;
-        return m_sender.handlePropertyNotify(event.xproperty);
     case SelectionNotify: return event.xselection.requestor == m_window;
     default: return false;
     }

@@ -129,6 +129,7 @@ void X11Connection::internAtoms() {
                            "_NET_WM_WINDOW_TYPE_DIALOG",
                            "_NET_WM_WINDOW_TYPE_NORMAL",
                            "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+                           "_NET_WM_WINDOW_TYPE_DND",
                            "_NET_FRAME_EXTENTS",
                            "_NET_WORKAREA",
                            "_NET_CURRENT_DESKTOP",
@@ -141,6 +142,27 @@ void X11Connection::internAtoms() {
     Atom atoms[count];
     XInternAtoms(m_display, const_cast<char**>(names), count, False, atoms);
     std::memcpy(&m_atoms, atoms, sizeof atoms);
+}
+
+void X11Connection::setWindowType(::Window window, Atom type) {
+    XChangeProperty(m_display, window, m_atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&type), 1);
+}
+
+std::optional<long> X11Connection::watchDestruction(::Window window) {
+    std::optional<long> previous;
+    // The window may go at any moment: its errors are caught, and a window gone is watched no more.
+    const bool clean = withoutErrors([&] {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(m_display, window, &attributes) == 0) return;
+        XSelectInput(m_display, window, attributes.your_event_mask | StructureNotifyMask);
+        previous = attributes.your_event_mask;
+    });
+    return clean ? previous : std::nullopt;
+}
+
+void X11Connection::restoreEventMask(::Window window, long mask) {
+    withoutErrors([&] { XSelectInput(m_display, window, mask); });
 }
 
 bool X11Connection::refreshDpi() {

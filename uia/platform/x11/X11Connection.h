@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ public:
         Atom netWmWindowTypeDialog;
         Atom netWmWindowTypeNormal;
         Atom netWmWindowTypePopupMenu;
+        Atom netWmWindowTypeDnd;
         Atom netFrameExtents;
         Atom netWorkarea;
         Atom netCurrentDesktop;
@@ -75,6 +77,15 @@ public:
     // The values of a 32-bit property of `window` of the given type, at most `most` of them; none
     // when the window lacks it or it has another type or format.
     std::vector<long> readLongs(::Window window, Atom property, Atom type, long most) const;
+
+    // Announces what kind of window `window` is (_NET_WM_WINDOW_TYPE, one of the type atoms).
+    void setWindowType(::Window window, Atom type);
+
+    // Asks for the destruction of another client's window (or one of ours) to be reported to us,
+    // keeping what we already asked of it; the event mask we had asked before, to give back with
+    // restoreEventMask, or nothing when the window is already gone.
+    std::optional<long> watchDestruction(::Window window);
+    void restoreEventMask(::Window window, long mask);
 
     // Runs `call` with X errors caught; true when the server reported none.
     template <class Call>

@@ -4,8 +4,6 @@
 #include "uia/platform/x11/X11Blitter.h"
 #include "uia/platform/x11/X11Connection.h"
 
-#include <X11/Xatom.h>
-
 #include <algorithm>
 
 namespace Orv::UIA::DETAIL {
@@ -29,10 +27,7 @@ X11DragImage::X11DragImage(X11Connection& connection, const Picture& picture) : 
     m_window =
         XCreateWindow(display, connection.root(), 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
                       depth, InputOutput, visual, CWOverrideRedirect | CWBackPixmap | CWSaveUnder, &attributes);
-    const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
-    const Atom dndType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DND", False);
-    XChangeProperty(display, m_window, type, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&dndType), 1);
+    connection.setWindowType(m_window, connection.atoms().netWmWindowTypeDnd);
 }
 
 X11DragImage::~X11DragImage() {

@@ -53,8 +53,8 @@ bool X11DragSource::start(WindowImplBaseX11& origin, EventTarget& source, std::s
         GP::trace(X11DndAtoms::kTraceChannel, "no drag: the drag's selection could not be taken");
         return false;
     }
-    setTypeList(*data);
     m_drag.emplace();
+    m_drag->types = offerTypes(*data);
     m_drag->source = &source;
     m_drag->data = std::move(data);
     m_drag->allowedEffects = allowedEffects;
@@ -70,7 +70,7 @@ bool X11DragSource::start(WindowImplBaseX11& origin, EventTarget& source, std::s
     return true;
 }
 
-void X11DragSource::setTypeList(const LocalDragData& data) {
+std::vector<Atom> X11DragSource::offerTypes(const LocalDragData& data) {
     std::vector<Atom> types;
     const ClipboardContent& content = data.content();
     if (content.hasText()) {
@@ -82,6 +82,7 @@ void X11DragSource::setTypeList(const LocalDragData& data) {
     if (data.internalObject() != nullptr) types.push_back(m_atoms.privateTarget);
     XChangeProperty(m_connection.display(), m_window, m_dnd.typeList, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(types.data()), static_cast<int>(types.size()));
+    return types;
 }
 
 std::optional<X11DragSource::tLocalDrag> X11DragSource::localDrag(::Window sourceWindow) const {
@@ -91,16 +92,11 @@ std::optional<X11DragSource::tLocalDrag> X11DragSource::localDrag(::Window sourc
 
 bool X11DragSource::handleXEvent(const XEvent& event) {
     if (m_selection.handleXEvent(event)) return true;
-    switch (event.type) {
-    case PropertyNotify:
-        if (event.xproperty.window == m_window) return true;
-        return m_sender.handlePropertyNotify(event.xproperty);
-    case ClientMessage:
+    if (event.type == ClientMessage) {
         if (event.xclient.window != m_window) return false;
         if (event.xclient.message_type == m_dnd.status) noteStatus(event.xclient);
         if (event.xclient.message_type == m_dnd.finished) noteFinished(event.xclient);
         return true;
-    default: break;
     }
     if (!m_drag || m_drag->phase != ePhase::eDragging) return false;
     switch (event.type) {
@@ -115,10 +111,7 @@ bool X11DragSource::handleXEvent(const XEvent& event) {
     case ButtonPress: return true;
     case KeyPress: {
         XKeyEvent key = event.xkey;
-        if (XLookupKeysym(&key, 0) == XK_Escape) {
-            if (m_drag->target != None) sendLeave();
-            finish(eDragCancelled);
-        }
+        if (XLookupKeysym(&key, 0) == XK_Escape) cancel();
         return true;
     }
     case KeyRelease: return true;
@@ -126,8 +119,7 @@ bool X11DragSource::handleXEvent(const XEvent& event) {
         // Another window of ours took the pointer: the drag cannot go on. The window hears it too.
         if (event.xcrossing.mode == NotifyGrab && m_drag->origin != nullptr &&
             event.xcrossing.window == m_drag->origin->xWindow()) {
-            if (m_drag->target != None) sendLeave();
-            finish(eDragCancelled);
+            cancel();
         }
         return false;
     default: return false;
@@ -186,13 +178,10 @@ long X11DragSource::awareVersion(::Window window) {
 }
 
 void X11DragSource::sendEnter() {
-    // One type more than the message holds tells whether the list must be read instead.
-    const auto inMessage = static_cast<size_t>(X11DndAtoms::kTypeFields);
-    const std::vector<long> types =
-        m_connection.readLongs(m_window, m_dnd.typeList, XA_ATOM, X11DndAtoms::kTypeFields + 1);
+    const std::vector<Atom>& types = m_drag->types;
     std::array<long, 5> data{static_cast<long>(m_window), m_drag->version << X11DndAtoms::kVersionShift, None, None,
                              None};
-    if (types.size() > inMessage) {
+    if (types.size() > static_cast<size_t>(X11DndAtoms::kTypeFields)) {
         data[1] |= X11DndAtoms::kMoreThanThreeTypes;
     } else {
         std::copy(types.begin(), types.end(), data.begin() + X11DndAtoms::kFirstTypeField);
@@ -305,15 +294,16 @@ void X11DragSource::dispatch(bool, GP::Clock::TimePoint now) {
 void X11DragSource::windowGone(WindowImplBaseX11& window) {
     if (!m_drag || m_drag->origin != &window) return;
     m_drag->origin = nullptr;
-    if (m_drag->phase == ePhase::eDragging) {
-        if (m_drag->target != None) sendLeave();
-        finish(eDragCancelled);
-    }
+    if (m_drag->phase == ePhase::eDragging) cancel();
 }
 
 void X11DragSource::forget(EventTarget& object) {
     if (!m_drag || m_drag->source != &object) return;
     m_drag->source = nullptr;
+    cancel();
+}
+
+void X11DragSource::cancel() {
     if (m_drag->target != None && m_drag->phase != ePhase::eAwaitingFinish) sendLeave();
     finish(eDragCancelled);
 }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Orv::UIA {
 class DragDrop;
@@ -75,6 +76,8 @@ private:
     struct tDrag {
         EventTarget* source = nullptr;
         std::shared_ptr<LocalDragData> data;
+        // The targets the data is offered as, in XdndTypeList and in XdndEnter.
+        std::vector<Atom> types;
         uint32_t allowedEffects = 0;
         WindowImplBaseX11* origin = nullptr;
         std::unique_ptr<X11DragImage> image;
@@ -109,9 +112,13 @@ private:
     uint32_t requestedEffect(unsigned state) const;
     // Gives the pointer and keyboard back and takes the drag image away.
     void letGo();
+    // Leaves the target the pointer is over, unless the drop went to it already, and ends the
+    // drag as cancelled.
+    void cancel();
     // Ends the drag and tells the source; the drag is over before the source hears of it.
     void finish(uint32_t effect);
-    void setTypeList(const LocalDragData& data);
+    // The targets `data` is offered as, also put in our window's XdndTypeList.
+    std::vector<Atom> offerTypes(const LocalDragData& data);
 
     X11Connection& m_connection;
     const X11DndAtoms& m_dnd;

@@ -8,6 +8,7 @@
 #include "uia/platform/x11/WindowImplBaseX11.h"
 #include "uia/platform/x11/X11DragSource.h"
 #include "uia/platform/x11/X11KeyTranslator.h"
+#include "uia/window/DispatchGuard.h"
 #include "uia/window/WindowBase.h"
 
 #include <X11/Xatom.h>
@@ -48,7 +49,7 @@ bool X11DropTarget::handleXEvent(const XEvent& event) {
     if (event.xany.window == m_readerWindow) return true;
     if (event.type == DestroyNotify && m_incoming && event.xdestroywindow.window == m_incoming->source) {
         GP::trace(X11DndAtoms::kTraceChannel, "the drag's source went away");
-        m_incoming->watched = false;
+        m_incoming->maskBeforeWatch.reset();
         end();
         return true;
     }
@@ -88,25 +89,20 @@ void X11DropTarget::enter(WindowImplBaseX11& window, const XClientMessageEvent& 
     incoming.version = std::min(version, X11DndAtoms::kVersion);
     incoming.window = &window;
     if (std::optional<X11DragSource::tLocalDrag> local = m_localSource.localDrag(incoming.source)) {
-        incoming.local = true;
         incoming.data = local->data;
         incoming.allowedEffects = local->allowedEffects;
         incoming.refused = local->data->internalObject() != nullptr && local->origin != &window;
     } else {
         // Its destruction ends the drag, so a source that goes away mid-drag leaves nothing behind.
-        Display* display = m_connection.display();
-        m_connection.withoutErrors([&] {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(display, incoming.source, &attributes) == 0) return;
-            XSelectInput(display, incoming.source, attributes.your_event_mask | StructureNotifyMask);
-            incoming.watched = true;
-        });
-        if (!incoming.watched) {
+        incoming.maskBeforeWatch = m_connection.watchDestruction(incoming.source);
+        if (!incoming.maskBeforeWatch) {
             GP::trace(X11DndAtoms::kTraceChannel, "the drag's source went away before it entered");
             return;
         }
-        incoming.data =
+        auto foreign =
             std::make_shared<X11DropData>(m_connection, m_atoms, m_reader, m_dnd.selection, offeredTypes(message));
+        incoming.foreign = foreign.get();
+        incoming.data = std::move(foreign);
     }
     m_incoming = std::move(incoming);
 }
@@ -152,7 +148,7 @@ void X11DropTarget::locate(const XClientMessageEvent& message, tDragDropEventDat
 
 void X11DropTarget::position(const XClientMessageEvent& message) {
     const Time time = static_cast<Time>(message.data.l[3]);
-    if (!m_incoming->local) static_cast<X11DropData&>(*m_incoming->data).setTime(time);
+    if (m_incoming->foreign != nullptr) m_incoming->foreign->setTime(time);
     if (m_incoming->refused) {
         sendStatus(false, None);
         return;
@@ -160,7 +156,7 @@ void X11DropTarget::position(const XClientMessageEvent& message) {
     // Another program asks for one action; our own drag says what it allows.
     const uint32_t requested = m_incoming->version >= 2 ? m_dnd.effectOf(static_cast<Atom>(message.data.l[4]))
                                                         : static_cast<uint32_t>(eDropCopy);
-    if (!m_incoming->local) m_incoming->allowedEffects = requested;
+    if (m_incoming->foreign != nullptr) m_incoming->allowedEffects = requested;
     tDragDropEventData hover;
     locate(message, hover);
     hover.data = m_incoming->data.get();
@@ -168,9 +164,8 @@ void X11DropTarget::position(const XClientMessageEvent& message) {
     // The handler may destroy the window, which ends this drag: the data stays alive meanwhile.
     const std::shared_ptr<DragData> keep = m_incoming->data;
     WindowImplBaseX11* window = m_incoming->window;
-    window->beginDispatch();
+    DispatchGuard guard(window);
     const bool handled = window->sendEvent(eDragHover, &hover, false);
-    window->endDispatch();
     if (!m_incoming || m_incoming->window != window) return;
     m_dragDrop.notifyObservers(eDragHover, hover);
     if (!m_incoming) return;
@@ -187,7 +182,7 @@ void X11DropTarget::position(const XClientMessageEvent& message) {
 }
 
 void X11DropTarget::drop(const XClientMessageEvent& message) {
-    if (!m_incoming->local) static_cast<X11DropData&>(*m_incoming->data).setTime(static_cast<Time>(message.data.l[2]));
+    if (m_incoming->foreign != nullptr) m_incoming->foreign->setTime(static_cast<Time>(message.data.l[2]));
     if (m_incoming->refused || m_incoming->target == nullptr || m_incoming->acceptedEffect == eDropNone) {
         sendFinished(false, None);
         end();
@@ -198,9 +193,8 @@ void X11DropTarget::drop(const XClientMessageEvent& message) {
     dropped.target = m_incoming->target;
     const std::shared_ptr<DragData> keep = m_incoming->data;
     WindowImplBaseX11* window = m_incoming->window;
-    window->beginDispatch();
+    DispatchGuard guard(window);
     const bool handled = m_dragDrop.deliver(dropped.target, eDragDrop, dropped, window->owner());
-    window->endDispatch();
     if (!m_incoming) return;
     const uint32_t performed =
         X11DndAtoms::oneEffectOf(dropped.resultEffect & m_incoming->allowedEffects, m_incoming->acceptedEffect);
@@ -229,24 +223,14 @@ void X11DropTarget::exitTarget() {
     exit.resultEffect = eDropNone;
     const std::shared_ptr<DragData> keep = m_incoming->data;
     WindowImplBaseX11* window = m_incoming->window;
-    window->beginDispatch();
+    DispatchGuard guard(window);
     m_dragDrop.deliver(target, eDragExit, exit, window->owner());
-    window->endDispatch();
 }
 
 void X11DropTarget::end() {
     exitTarget();
     if (!m_incoming) return;
-    if (m_incoming->watched) {
-        Display* display = m_connection.display();
-        const ::Window source = m_incoming->source;
-        m_connection.withoutErrors([&] {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(display, source, &attributes) != 0) {
-                XSelectInput(display, source, attributes.your_event_mask & ~StructureNotifyMask);
-            }
-        });
-    }
+    if (m_incoming->maskBeforeWatch) m_connection.restoreEventMask(m_incoming->source, *m_incoming->maskBeforeWatch);
     m_incoming.reset();
 }
 

@@ -53,13 +53,15 @@ private:
         long version = 0;
         WindowImplBaseX11* window = nullptr;
         std::shared_ptr<DragData> data;
-        // Our own drag, from which the data comes without the server.
-        bool local = false;
+        // Another program's data, read from the server; null for our own drag, whose data comes
+        // without it.
+        X11DropData* foreign = nullptr;
         uint32_t allowedEffects = eDropNone;
         // A drag of this process's private format from another of our windows is not taken.
         bool refused = false;
-        // Whether we asked for the source window's destruction to be reported.
-        bool watched = false;
+        // Another program's source window is watched for its destruction; the event mask we had
+        // asked of it before.
+        std::optional<long> maskBeforeWatch;
         tDragDropEventData last;
         EventTarget* target = nullptr;
         uint32_t acceptedEffect = eDropNone;

@@ -76,6 +76,10 @@ bool X11SelectionOwner::handleXEvent(const XEvent& event) {
         m_owned = false;
         m_content = {};
         return true;
+    case PropertyNotify:
+        // Changes of our own window are time stamps (and a reader's, where one reads into it);
+        // left over, they say nothing. Those of other windows may be requestors taking INCR chunks.
+        return event.xproperty.window == m_window || m_sender.handlePropertyNotify(event.xproperty);
     default: return false;
     }
 }

@@ -28,7 +28,8 @@ public:
     const ClipboardContent& content() const { return m_content; }
     ::Window window() const { return m_window; }
 
-    // Answers requests for the selection and notes its loss; true when the event was this owner's.
+    // Answers requests for the selection, notes its loss and moves its INCR transfers on; true when
+    // the event was this owner's.
     bool handleXEvent(const XEvent& event);
 
 private:

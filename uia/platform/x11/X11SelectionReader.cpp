@@ -53,21 +53,13 @@ X11SelectionReader::X11SelectionReader(X11Connection& connection, const X11Clipb
 
 X11SelectionReader::eResult X11SelectionReader::read(Atom selection, Time time, ::Window owner, Atom target,
                                                      std::initializer_list<Atom> types, tAnswer& answer) {
-    Display* display = m_connection.display();
     // The owner's window tells us when it is destroyed, so that a program that ends in the middle
     // of an answer ends the read at once instead of at the time-out. What we already asked of
-    // that window (it may be one of ours) is kept and given back afterwards.
-    XWindowAttributes attributes{};
-    bool watched = false;
-    if (!m_connection.withoutErrors([&] {
-            watched = XGetWindowAttributes(display, owner, &attributes) != 0;
-            if (watched) XSelectInput(display, owner, attributes.your_event_mask | StructureNotifyMask);
-        }) ||
-        !watched) {
-        return failure("the selection's owner went away before it was asked");
-    }
+    // that window (it may be one of ours) is given back afterwards.
+    const std::optional<long> previousMask = m_connection.watchDestruction(owner);
+    if (!previousMask) return failure("the selection's owner went away before it was asked");
     const eResult result = readConversion(selection, time, owner, target, types, answer);
-    m_connection.withoutErrors([&] { XSelectInput(display, owner, attributes.your_event_mask); });
+    m_connection.restoreEventMask(owner, *previousMask);
     if (result != eResult::eReceived) answer = {};
     return result;
 }

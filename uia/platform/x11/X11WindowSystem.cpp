@@ -3,6 +3,7 @@
 #include "uia/app/MessageLoop.h"
 #include "uia/platform/x11/StandaloneWindowImplX11.h"
 #include "uia/platform/x11/X11Cursors.h"
+#include "uia/window/DispatchGuard.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XInput2.h>
@@ -165,9 +166,8 @@ void X11WindowSystem::processEvents() {
         if (found != m_windows.end()) {
             // The event is one dispatch: a window destroyed by it goes only when it is over.
             WindowImplBaseX11* window = found->second;
-            window->beginDispatch();
+            DispatchGuard guard(window);
             window->handleXEvent(event, filtered);
-            window->endDispatch();
         }
     }
     // A change comes as several events (RandR sends one per output and monitor, xrdb rewrites the
@@ -243,9 +243,8 @@ void X11WindowSystem::noticeRestacking() {
     auto found = m_windows.find(top);
     if (!passedOthers || found == m_windows.end()) return;
     WindowImplBaseX11* window = found->second;
-    window->beginDispatch();
+    DispatchGuard guard(window);
     window->handleRaisedToTop();
-    window->endDispatch();
 }
 
 void X11WindowSystem::routeRawMotion(XEvent& event) {
@@ -259,9 +258,8 @@ void X11WindowSystem::routeRawMotion(XEvent& event) {
             if (XIMaskIsSet(raw->valuators.mask, axis)) motion[axis] = *value++;
         }
         WindowImplBaseX11* window = m_rawMotionTarget;
-        window->beginDispatch();
+        DispatchGuard guard(window);
         window->handleRawPointerMotion(motion[0], motion[1]);
-        window->endDispatch();
     }
     XFreeEventData(display(), cookie);
 }
