@@ -82,8 +82,10 @@ void listPath(std::ostream& out, const std::wstring& path, const ListedClass& li
     out << fmt::format("    vendor {:04x}, product {:04x}, revision {}\n", shown.vendorId, shown.productId,
                        RevisionText::format(shown.revision));
     if (info) {
-        out << fmt::format("    manufacturer \"{}\", product \"{}\", serial \"{}\"\n", info->manufacturer,
-                           info->product, info->serialNumber);
+        out << fmt::format("    manufacturer \"{}\", product \"{}\", serial \"{}\"\n",
+                           ControlCharacters::escapedForTerminal(info->manufacturer),
+                           ControlCharacters::escapedForTerminal(info->product),
+                           ControlCharacters::escapedForTerminal(info->serialNumber));
     }
     if (controller) out << "    " << controllerLine(path, shown, listed, opened == ErrorCode::kSuccess) << '\n';
 }

@@ -22,9 +22,6 @@ public:
     void question(const std::string& text, std::string_view choices) override;
     void result(int exitCode, int32_t updateResult) override;
 
-    // The text as a JSON string, quotes included.
-    static std::string quoted(std::string_view text);
-
 private:
     void line(const std::string& object);
 

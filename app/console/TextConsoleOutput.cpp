@@ -1,5 +1,6 @@
 #include "app/console/TextConsoleOutput.h"
 
+#include "app/console/ControlCharacters.h"
 #include "app/logic/RevisionText.h"
 #include "app/logic/WizardMessages.h"
 #include "keel2/ProductIds.h"
@@ -22,7 +23,7 @@ void TextConsoleOutput::found(const Keel2::USBDeviceInfo& info, const std::strin
     m_out << WizardMessages::kDeviceName << " found\n"
           << "  Installed firmware: " << installed << '\n'
           << "  Updater firmware:   " << newest << '\n'
-          << "  Serial number:      " << info.serialNumber << '\n';
+          << "  Serial number:      " << ControlCharacters::escapedForTerminal(info.serialNumber) << '\n';
 }
 
 void TextConsoleOutput::controllers(const std::vector<LumoUpdaterUpgradeLogic::tFoundController>& found) {
@@ -30,7 +31,8 @@ void TextConsoleOutput::controllers(const std::vector<LumoUpdaterUpgradeLogic::t
     m_out << "Controllers connected:\n";
     for (const auto& controller : found) {
         bool dfuMode = controller.info.productId != Keel2::runtimeProductIdOf(controller.info.productId);
-        m_out << fmt::format("  serial {:<16} firmware {:<8} {}\n", controller.info.serialNumber,
+        m_out << fmt::format("  serial {:<16} firmware {:<8} {}\n",
+                             ControlCharacters::escapedForTerminal(controller.info.serialNumber),
                              RevisionText::format(controller.info.revision),
                              dfuMode ? "(in firmware update mode)" : "");
     }

@@ -141,13 +141,14 @@ bool LumoUpdaterUpgradeLogic::startUpdate(UpdateResult& result) {
     m_imageSize = 0;
     m_workerEnded = false;
     try {
-        m_worker = boost::thread([this, &result] {
+        // The worker holds its own share of the result: the front end may go before it ends.
+        m_worker = boost::thread([this, shared = result]() mutable {
             // Marks the end however the worker leaves, a stop request included, after its result.
             struct tEndMark {
                 std::atomic<bool>& ended;
                 ~tEndMark() { ended = true; }
             } endMark{m_workerEnded};
-            runUpdate(result);
+            runUpdate(shared);
         });
     } catch (const boost::thread_resource_error&) {
         result = UpdateResultCode::kWorkerNotStarted;

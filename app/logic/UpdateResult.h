@@ -2,12 +2,36 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace Orv {
 
 // The result of one update: written by the worker once, as its last action, and read by the
 // front end on every tick, so it is atomic.
-using UpdateResult = std::atomic<int32_t>;
+//
+// Copies share one value. The worker keeps a copy of the front end's result, so the value lives
+// as long as the longer-lived of the two: a front end destroyed while the worker still runs (a
+// window closed during a slow device's last request) leaves the worker writing into a value it
+// still owns, never into freed memory.
+class UpdateResult {
+public:
+    UpdateResult() = default;
+    explicit UpdateResult(int32_t value) { store(value); }
+    UpdateResult(const UpdateResult&) = default;
+    // Assigning a result would leave the worker writing into the value it shared before.
+    UpdateResult& operator=(const UpdateResult&) = delete;
+
+    int32_t load() const { return m_value->load(); }
+    void store(int32_t value) { m_value->store(value); }
+    UpdateResult& operator=(int32_t value) {
+        store(value);
+        return *this;
+    }
+    operator int32_t() const { return load(); }
+
+private:
+    std::shared_ptr<std::atomic<int32_t>> m_value = std::make_shared<std::atomic<int32_t>>(0);
+};
 
 namespace UpdateResultCode {
 constexpr int32_t kRunning = 0;        // the worker runs (or was stopped before it wrote)

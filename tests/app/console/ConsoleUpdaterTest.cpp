@@ -1,5 +1,6 @@
 #include "app/console/CommandLine.h"
 #include "app/console/ConsoleUpdater.h"
+#include "app/console/ControlCharacters.h"
 #include "app/console/JsonConsoleOutput.h"
 #include "app/console/SimulatedControllers.h"
 #include "app/console/TextConsoleOutput.h"
@@ -224,7 +225,45 @@ TEST_F(ConsoleUpdaterTest, JsonLines) {
     EXPECT_TRUE(contains(r.output, R"({"event":"progress","sent":51148,"total":51148,"percent":100})"));
     EXPECT_TRUE(contains(r.output, R"("installed":"0.4.4","newest":"0.4.5","updateAvailable":true)"));
     EXPECT_TRUE(contains(r.output, R"({"event":"result","code":1,"exit":0})"));
-    EXPECT_EQ(JsonConsoleOutput::quoted("a\"b\\c\n\x01"), R"("a\"b\\c\n\u0001")");
+}
+
+TEST(ControlCharacters, DeviceTextIsShownEscaped) {
+    struct Case {
+        const char* text;
+        const char* terminal;
+        const char* json;
+    };
+    const Case cases[] = {
+        {"AQ32-0001", "AQ32-0001", R"("AQ32-0001")"},
+        {"a\"b\\c\n\x01", "a\"b\\c\\x0a\\x01", R"("a\"b\\c\n\u0001")"},
+        {"\x1b]0;x\x07", "\\x1b]0;x\\x07", R"("\u001b]0;x\u0007")"},            // retitles a terminal
+        {"\x1b[2J\rupdated", "\\x1b[2J\\x0dupdated", R"("\u001b[2J\rupdated")"},  // clears, fakes a line
+        {"x\x7fy", "x\\x7fy", R"("x\u007fy")"},                                       // DEL
+        {"\xc2\x9b" "31m", "\\u009b31m", R"("\u009b31m")"},                          // C1 CSI as UTF-8
+        {"\x9b" "31m", "\\x9b31m", "\"\xEF\xBF\xBD" "31m\""},                      // a lone 8-bit CSI byte
+        {"\xc0\xaf", "\\xc0\\xaf", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},        // an overlong form
+        {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac", "\"caf\xc3\xa9 \xe2\x82\xac\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ControlCharacters::escapedForTerminal(c.text), c.terminal);
+        EXPECT_EQ(ControlCharacters::quotedForJson(c.text), c.json);
+    }
+}
+
+TEST_F(ConsoleUpdaterTest, ASerialNumberReachesTheTerminalEscaped) {
+    const std::string hostile = "serial=\x1b]0;x\x07\x1b[2J";
+    for (bool json : {false, true}) {
+        SCOPED_TRACE(json ? "json" : "text");
+        ConsoleRun r = run({hostile + ",revision=0x0045"}, true, std::nullopt, json);
+        EXPECT_EQ(r.exitCode, ConsoleUpdater::kNothingToDo) << r.output;
+        EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find('\x07'), std::string::npos) << r.output;
+        EXPECT_TRUE(contains(r.output, json ? R"(\u001b]0;x\u0007\u001b[2J)" : R"(\x1b]0;x\x07\x1b[2J)")) << r.output;
+    }
+    ConsoleRun several = run({hostile + "1", hostile + "2"}, true);
+    EXPECT_EQ(several.exitCode, ConsoleUpdater::kBadCommandLine);
+    EXPECT_EQ(several.output.find('\x1b'), std::string::npos) << several.output;
 }
 
 TEST_F(ConsoleUpdaterTest, HoldsTheSleepLockFromTheDownloadUntilTheUpdateEnds) {

@@ -62,6 +62,15 @@ TEST(DeviceListing, HeadingsInWordsAndTheControllerWithItsMode) {
     EXPECT_FALSE(contains(text, "No Arden Q32 is connected")) << text;
 }
 
+TEST(DeviceListing, ShowsADeviceStringsControlCharactersEscaped) {
+    std::string error;
+    SimulatedControllers simulation({*Keel2::SimDeviceConfig::parse("serial=\x1b]0;x\x07", error)}, 100);
+    std::ostringstream out;
+    EXPECT_EQ(DeviceListing::run(out), 0);
+    EXPECT_EQ(out.str().find('\x1b'), std::string::npos) << out.str();
+    EXPECT_TRUE(contains(out.str(), R"(serial "\x1b]0;x\x07")")) << out.str();
+}
+
 TEST(DeviceListing, SaysWhenNoControllerIsConnected) {
     std::string error;
     SimulatedControllers simulation({}, 100);

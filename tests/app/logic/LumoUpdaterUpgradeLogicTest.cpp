@@ -290,5 +290,33 @@ TEST_F(UpgradeLogicTest, DestroyingTheLogicStopsARunningDownload) {
     EXPECT_EQ(result, UpdateResultCode::kRunning) << "a stopped worker writes no result";
 }
 
+// A front end may go while the worker is on a path that no stop request interrupts: the worker
+// then writes its result into its own share of it. AddressSanitizer tells a write into freed memory.
+TEST_F(UpgradeLogicTest, AFrontEndGoneBeforeTheWorkerEndsIsNotWrittenTo) {
+    GP::Clock::setSpeedUp(50);
+    struct Case {
+        const char* description;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"mode=dfu,variant=xxxx", UpdateResultCode::kNoImageForVariant},                   // no image: at once
+        {"mode=dfu,fault=no-runtime-return,tolerant=1", UpdateResultCode::kDone},           // the reboot wait
+    };
+    int port = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        std::string serial = "AQ32-" + std::to_string(++port);
+        plugInController(std::string(c.description) + ",serial=" + serial);
+        m_logic.chooseSerialNumber(serial);
+        ASSERT_TRUE(m_logic.findDevice());
+        auto frontEnd = std::make_unique<UpdateResult>();
+        ASSERT_TRUE(m_logic.startUpdate(*frontEnd));
+        UpdateResult kept = *frontEnd;
+        frontEnd.reset();
+        EXPECT_EQ(waitForResult(kept), c.result) << "a copy shares the worker's result";
+        while (!m_logic.hasWorkerEnded()) GP::Clock::sleepFor(40ms);
+    }
+}
+
 }  // namespace
 }  // namespace Orv
