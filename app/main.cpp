@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
         Orv::WizardRunOptions options;
         options.showAbout = line->about;
         options.clickThrough = line->clickThrough;
+        if (line->skin) options.skinFolder = *line->skin;
         if (line->screenshotDir) {
             std::error_code error;
             std::filesystem::create_directories(*line->screenshotDir, error);

@@ -1,6 +1,7 @@
 #include "app/application/LumoUpdaterAppModule.h"
 
 #include "app/application/FirmwareUpdaterApp.h"
+#include "app/application/SkinFolderChoice.h"
 #include "app/description/AppDescription.h"
 #include "app/description/LumoUpdaterDescription.h"
 #include "app/logic/LumoUpdaterUpgradeLogic.h"
@@ -21,7 +22,7 @@ bool LumoUpdaterAppModule::init() {
     // without udev devices are found by scanning.
     GP::Init_GP(kApplicationCode, kApplicationName);
     UIA::initPlatform();
-    Wisp::Init_Wisp(resources());
+    Wisp::Init_Wisp(resources(), SkinFolderChoice::choose(m_options.skinFolder));
     m_logic = std::make_unique<LumoUpdaterUpgradeLogic>();
     m_description = makeLumoUpdaterDescription(*m_logic);
     return attachApplication(std::make_unique<FirmwareUpdaterApp>(*m_description, m_options));

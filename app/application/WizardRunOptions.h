@@ -14,6 +14,8 @@ struct WizardRunOptions {
     // Nobody sits at an off-screen window: each screen that waits for a click gets the click that
     // carries the update on (Action where it is shown, else Quit).
     bool clickThrough = false;
+    // The skin folder named with --skin.
+    std::optional<std::filesystem::path> skinFolder;
 };
 
 }  // namespace Orv

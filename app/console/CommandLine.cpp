@@ -82,6 +82,9 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         } else if (option == "--serial") {
             line.serial = value();
             if (!line.serial) return std::nullopt;
+        } else if (option == "--skin") {
+            line.skin = value();
+            if (!line.skin) return std::nullopt;
         } else if (option == "--screenshot-dir") {
             line.screenshotDir = value();
             if (!line.screenshotDir) return std::nullopt;
@@ -116,6 +119,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         error = "--time-scale needs --simulate or --replay";
         return std::nullopt;
     }
+    if (line.skin && line.action != eAction::eWizard) {
+        error = "--skin is for the window";
+        return std::nullopt;
+    }
     // Screenshots and clicks come from the program only where nobody sees the window.
     const bool offScreenOnly = line.screenshotDir || line.about || line.clickThrough;
     if ((line.headless || offScreenOnly) && line.action != eAction::eWizard) {
@@ -131,7 +138,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
 
 std::string CommandLine::usage() {
     // The usual "Usage:" and "  or:" lines, which the man page is made from.
-    return "Usage: lumo-updater [--simulate [SPEC]]...\n"
+    return "Usage: lumo-updater [--skin DIR] [--simulate [SPEC]]...\n"
            "  or:  lumo-updater --headless [--screenshot-dir DIR] [--about] [--click-through] [--simulate [SPEC]]...\n"
            "  or:  lumo-updater --console [--yes] [--json] [--serial TEXT] [--simulate [SPEC]]...\n"
            "  or:  lumo-updater --list-devices [--simulate [SPEC]]...\n"
@@ -139,6 +146,8 @@ std::string CommandLine::usage() {
            "Brings the firmware of an Arden Q32 controller up to the revision this program carries.\n"
            "Without an action it opens the update wizard, in a window when a display can be opened.\n"
            "\n"
+           "  --skin DIR       take the wizard's pictures, stylesheets and fonts from DIR where it has\n"
+           "                   them (also $LUMO_UPDATER_SKIN, or ~/.local/share/lumo-updater/skin)\n"
            "  --headless       keep the wizard's window off-screen\n"
            "  --screenshot-dir DIR  save a PNG of the off-screen window in DIR each time its screen\n"
            "                   changes, named after the screen\n"

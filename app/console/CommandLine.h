@@ -10,7 +10,7 @@ namespace Orv {
 
 // The program's command line.
 //
-//   lumo-updater [--simulate [SPEC]]... [--time-scale N]
+//   lumo-updater [--skin DIR] [--simulate [SPEC]]... [--time-scale N]
 //   lumo-updater --headless [--screenshot-dir DIR] [--about] [--click-through] [--simulate [SPEC]]...
 //   lumo-updater --list-devices [--simulate [SPEC]]...
 //   lumo-updater --console [--yes] [--json] [--serial TEXT] [--simulate [SPEC]]... [--time-scale N] [--sim-log FILE]
@@ -37,6 +37,7 @@ public:
     std::optional<std::string> screenshotDir;
     bool about = false;
     bool clickThrough = false;
+    std::optional<std::string> skin;  // a folder of pictures, stylesheets and fonts for the wizard
 
     // Nothing when the command line is not understood; `error` then says why.
     static std::optional<CommandLine> parse(const std::vector<std::string>& arguments, std::string& error);

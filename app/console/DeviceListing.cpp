@@ -1,6 +1,7 @@
 #include "app/console/DeviceListing.h"
 
 #include "app/access/ControllerAccess.h"
+#include "app/console/ControlCharacters.h"
 #include "app/logic/RevisionText.h"
 #include "gp/notify/DeviceInterfaceClasses.h"
 #include "keel2/DeviceCatalog.h"

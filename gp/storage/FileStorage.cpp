@@ -1,6 +1,7 @@
 #include "gp/storage/FileStorage.h"
 
 #include "gp/storage/FileLock.h"
+#include "gp/storage/FileOpenMode.h"
 
 #include <algorithm>
 #include <system_error>
@@ -28,7 +29,7 @@ bool FileStorage::open(const std::filesystem::path& path, uint32_t mode, int loc
     default: return false;
     }
 
-    m_file = std::fopen(path.c_str(), fopenMode);
+    m_file = std::fopen(path.c_str(), uninheritedFileMode(fopenMode).c_str());
     if (m_file == nullptr) {
         m_state = eFailed;
         return false;
@@ -52,6 +53,36 @@ bool FileStorage::open(const std::filesystem::path& path, uint32_t mode, int loc
     m_locked = lock != eLockNone;
     m_path = path;
     return true;
+}
+
+FileStorage::eReadOpen FileStorage::openRegularFile(const std::filesystem::path& path, uint64_t maxBytes) {
+    close();
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) return eReadOpen::eMissing;
+    if (error) return eReadOpen::eFailed;
+    if (!std::filesystem::is_regular_file(status)) return eReadOpen::eNotRegularFile;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return eReadOpen::eFailed;
+    if (size > maxBytes) return eReadOpen::eTooLarge;
+    if (!open(path, eModeRead)) return eReadOpen::eFailed;
+    // Swapped or grown between the look and the open.
+    if (m_size > maxBytes) {
+        close();
+        return eReadOpen::eTooLarge;
+    }
+    return eReadOpen::eOpened;
+}
+
+const char* FileStorage::describe(eReadOpen result) {
+    switch (result) {
+    case eReadOpen::eOpened: return "opened";
+    case eReadOpen::eMissing: return "does not exist";
+    case eReadOpen::eNotRegularFile: return "is not a regular file";
+    case eReadOpen::eTooLarge: return "is too large";
+    case eReadOpen::eFailed: break;
+    }
+    return "cannot be read";
 }
 
 void FileStorage::close() {

@@ -19,6 +19,14 @@ public:
 
     // Mode 1 reads an existing file, 2 creates or truncates, 3 updates (creating a missing file).
     bool open(const std::filesystem::path& path, uint32_t mode, int lock = eLockNone);
+
+    enum class eReadOpen { eOpened, eMissing, eNotRegularFile, eTooLarge, eFailed };
+    // Opens a file that outside input names for reading: only a regular file of at most
+    // `maxBytes` bytes, never a FIFO or a device, whose open or read could block for good or never
+    // end, nor a folder.
+    eReadOpen openRegularFile(const std::filesystem::path& path, uint64_t maxBytes);
+    // The refusal in words: "is not a regular file", "is larger than N bytes", ...
+    static const char* describe(eReadOpen result);
     void close();
 
     size_t read(void* destination, size_t count) override;

@@ -4,9 +4,9 @@
 
 namespace Orv::Wisp {
 
-void Init_Wisp(const GP::ResourceModule& programModule) {
+void Init_Wisp(const GP::ResourceModule& programModule, std::filesystem::path skinFolder) {
     ManagerContainer::setSkinFolderLookup(true);
-    ManagerContainer::createInstance(programModule);
+    ManagerContainer::createInstance(programModule, std::move(skinFolder));
 }
 
 void Shutdown_Wisp() { ManagerContainer::destroyInstance(); }

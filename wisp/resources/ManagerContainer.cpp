@@ -1,5 +1,6 @@
 #include "wisp/resources/ManagerContainer.h"
 
+#include "gp/common/Trace.h"
 #include "gp/storage/FileStream.h"
 #include "gp/storage/ResourceStream.h"
 #include "wisp/style/StyleErrorListeners.h"
@@ -50,8 +51,9 @@ ManagerContainer& ManagerContainer::instance() {
     return *currentInstance();
 }
 
-ManagerContainer& ManagerContainer::createInstance(const GP::ResourceModule& programModule) {
-    currentInstance() = std::make_unique<ManagerContainer>(programModule);
+ManagerContainer& ManagerContainer::createInstance(const GP::ResourceModule& programModule,
+                                                   std::filesystem::path skinFolder) {
+    currentInstance() = std::make_unique<ManagerContainer>(programModule, std::move(skinFolder));
     return *currentInstance();
 }
 
@@ -65,22 +67,31 @@ void ManagerContainer::setHintingDefault(bool hinting) { g_hintingDefault = hint
 
 bool ManagerContainer::hintingDefault() { return g_hintingDefault; }
 
-ManagerContainer::ManagerContainer(const GP::ResourceModule& programModule,
-                                   std::vector<std::filesystem::path> skinSearchFolders)
-    : m_programModule(programModule), m_skinSearchFolders(std::move(skinSearchFolders)) {}
+ManagerContainer::ManagerContainer(const GP::ResourceModule& programModule, std::filesystem::path skinFolder)
+    : m_programModule(programModule), m_namedSkinFolder(std::move(skinFolder)) {}
 
 void ManagerContainer::decideResourceMode() {
-    if (!skinFolderLookup()) {
-        m_resourceMode = eModeBuiltIn;
+    m_resourceMode = eModeBuiltIn;
+    if (!skinFolderLookup()) return;
+    m_skinFolderSearched = true;
+    if (m_namedSkinFolder.empty()) return;
+    std::error_code error;
+    if (!std::filesystem::is_directory(m_namedSkinFolder, error)) {
+        GP::trace(kTraceChannel, fmt::format("the skin folder {} is not a folder; the built-in resources are used",
+                                             m_namedSkinFolder.string()));
         return;
     }
-    m_skinFolder = SkinFolder::find(m_skinSearchFolders);
-    if (m_skinFolder.empty()) {
-        m_resourceMode = eModeBuiltIn;
-        m_skinFolderSearched = true;
-        return;
-    }
+    m_skinFolder = m_namedSkinFolder;
+    m_skinFolderSearched = false;
     m_resourceMode = eModeSkinFolder;
+}
+
+void ManagerContainer::refuseSkin(const std::string& why) {
+    GP::trace(kTraceChannel, fmt::format("the skin folder {} is no longer used: {}; the built-in resources are used",
+                                         m_skinFolder.string(), why));
+    m_skinFolder.clear();
+    m_resourceMode = eModeBuiltIn;
+    ++m_refusedSkinInputs;
 }
 
 GP::StreamPtr ManagerContainer::getResourceStream(std::string_view name, eResourceKind kind, bool reportMissing) {
@@ -88,13 +99,20 @@ GP::StreamPtr ManagerContainer::getResourceStream(std::string_view name, eResour
     if (m_resourceMode == eModeBuiltIn) return getStreamFromGPResources(name, kind, reportMissing);
 
     const std::filesystem::path path = SkinFolder::resolve(m_skinFolder, kindInfo(kind).folder, name);
+    if (path.empty()) {
+        refuseSkin(fmt::format("the name \"{}\" reaches outside it", name));
+        return getStreamFromGPResources(name, kind, reportMissing);
+    }
     auto stream = std::make_shared<GP::FileStream>();
-    if (!path.empty() && stream->open(path, GP::IStorage::eModeRead)) return stream;
+    const GP::FileStorage::eReadOpen opened = SkinFolder::open(stream->fileStorage(), path);
+    if (opened == GP::FileStorage::eReadOpen::eOpened) return stream;
+    if (opened != GP::FileStorage::eReadOpen::eMissing) {
+        refuseSkin(fmt::format("{} {}", path.string(), GP::FileStorage::describe(opened)));
+        return getStreamFromGPResources(name, kind, reportMissing);
+    }
     if (reportMissing) {
-        // A refused name is reported like a missing file, with where it would have pointed.
-        const std::filesystem::path shown = path.empty() ? m_skinFolder / kindInfo(kind).folder / name : path;
         StyleErrorListeners::notify(
-            fmt::format("Wisp::ManagerContainer::getResourceStream - can't find resource: {0}", shown.string()));
+            fmt::format("Wisp::ManagerContainer::getResourceStream - can't find resource: {0}", path.string()));
     }
     return nullptr;
 }

@@ -1,29 +1,29 @@
 #pragma once
 
+#include "gp/storage/FileStorage.h"
+
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
-#include <vector>
 
 namespace Orv::Wisp {
 
-// The rules of the "skin" folder that overrides the program's built-in resources: where it is
-// looked for, and how a resource name becomes a file path inside it.
+// The rules of the skin folder that overrides the program's built-in resources: a folder that a
+// user or a developer names on purpose (never the working directory), how a resource name becomes
+// a file path inside it, and which of its files are read.
 class SkinFolder {
 public:
-    static constexpr std::string_view kFolderName = "skin";
+    // The largest file of a skin that is read: a stylesheet, a picture or a font is far smaller.
+    static constexpr uint64_t kMaxFileBytes = uint64_t{16} * 1024 * 1024;
 
-    // The folder of the running program (/proc/self/exe), then the current directory; folders
-    // that cannot be told are left out.
-    static std::vector<std::filesystem::path> defaultSearchFolders();
-
-    // The first "skin" that exists in one of the folders (a file of that name counts too), or an
-    // empty path.
-    static std::filesystem::path find(const std::vector<std::filesystem::path>& searchFolders);
-
-    // skin / kindFolder / name, with "/" separating folders in the name. Empty when the name is
-    // empty, absolute, or has a ".." part: a resource name never reaches outside the skin folder.
+    // skin / kindFolder / name, with "/" and "\" separating folders in the name. Empty when the
+    // name is empty, absolute, names a drive or has a ".." part: a resource name never reaches
+    // outside the skin folder.
     static std::filesystem::path resolve(const std::filesystem::path& skin, std::string_view kindFolder,
                                          std::string_view name);
+
+    // Opens a file of the skin: a regular file of at most kMaxFileBytes.
+    static GP::FileStorage::eReadOpen open(GP::FileStorage& storage, const std::filesystem::path& path);
 };
 
 }  // namespace Orv::Wisp

@@ -20,6 +20,10 @@ public:
     // that cannot be found is reported to the style error listeners.
     virtual GP::StreamPtr getStylesheetStream(const std::string& name, bool reportMissing) = 0;
 
+    // How many times the resources refused what a skin offered and fell back to the built-in ones.
+    // A stylesheet load that saw it change is repeated, so the whole look is the built-in one.
+    virtual uint32_t refusedInputs() const { return 0; }
+
     // The font that rules start from: the resource manager's default font.
     virtual UIA::FontDescription defaultFontDescription() const = 0;
 

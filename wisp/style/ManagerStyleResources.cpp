@@ -8,6 +8,8 @@ GP::StreamPtr ManagerStyleResources::getStylesheetStream(const std::string& name
     return m_manager.getResourceStream(name, ManagerContainer::eStylesheetResource, reportMissing);
 }
 
+uint32_t ManagerStyleResources::refusedInputs() const { return m_manager.refusedSkinInputs(); }
+
 UIA::FontDescription ManagerStyleResources::defaultFontDescription() const {
     return m_manager.defaultFontDescription();
 }

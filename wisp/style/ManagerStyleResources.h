@@ -22,6 +22,7 @@ public:
     ManagerStyleResources& operator=(const ManagerStyleResources&) = delete;
 
     GP::StreamPtr getStylesheetStream(const std::string& name, bool reportMissing) override;
+    uint32_t refusedInputs() const override;
     UIA::FontDescription defaultFontDescription() const override;
     FontPtr getFont(const UIA::FontDescription& description) override;
     LazyPicture makeLazyPicture(const std::string& fileName, const UIA::PictureProperties& properties) override;

@@ -30,10 +30,18 @@ void StyleManager::loadStyleSheet(const std::string& name) {
         return;
     }
     currentName = name;
+    const uint32_t refusedBefore = m_resources.refusedInputs();
+    loadInto(*sheet, name);
+    // Part of the text was refused: the resources serve the built-in stylesheets from now on, and
+    // the sheet is loaded again from them instead of a look that is half skin.
+    if (m_resources.refusedInputs() != refusedBefore) loadInto(*sheet, name);
+}
+
+void StyleManager::loadInto(StyleSheet& sheet, const std::string& name) {
     if (GP::StreamPtr stream = m_resources.getStylesheetStream(name, true)) {
-        sheet->loadFromStream(*stream, name);
+        sheet.loadFromStream(*stream, name);
     } else {
-        sheet->clearCandidateCache();
+        sheet.clearCandidateCache();
     }
 }
 

@@ -45,6 +45,8 @@ public:
     void forgetWidget(const IStyleNode& node);
 
 private:
+    void loadInto(StyleSheet& sheet, const std::string& name);
+
     IStyleResources& m_resources;
     std::vector<std::pair<std::string, std::unique_ptr<StyleSheet>>> m_sheets;
     std::map<const IStyleNode*, WidgetStyle> m_widgetStyles;

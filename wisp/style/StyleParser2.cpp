@@ -1,5 +1,6 @@
 #include "wisp/style/StyleParser2.h"
 
+#include "gp/storage/ConfinedPath.h"
 #include "gp/storage/FileStream.h"
 #include "wisp/style/IStyleResources.h"
 #include "wisp/style/StyleErrorListeners.h"
@@ -66,7 +67,7 @@ StyleParser2::StyleParser2(StyleSheet* target) : m_target(target) {}
 
 bool StyleParser2::processFile(const std::filesystem::path& path) {
     GP::FileStream file;
-    if (!file.open(path, GP::IStorage::eModeRead)) {
+    if (file.fileStorage().openRegularFile(path, kMaxFileBytes) != GP::FileStorage::eReadOpen::eOpened) {
         return false;
     }
     m_currentPath = path;
@@ -148,21 +149,20 @@ void StyleParser2::importStylesheet(int32_t line, const std::string& name) {
     }
 }
 
-// Tries the name as a path, then as a stylesheet resource, then next to the importing file.
+// A parser bound to a style sheet imports through its resources, which keep every name inside
+// the skin folder or among the built-in stylesheets; a parser on its own reads files, and takes a
+// name relative to the folder of the importing file, only when it stays inside that folder. A name
+// is never taken as a path of its own: an absolute one or one relative to the working directory
+// would let a stylesheet read any file.
 bool StyleParser2::importFrom(const std::string& name, const std::filesystem::path& importingPath, std::string& tried) {
     m_currentPath = name;
-    std::error_code error;
-    if (std::filesystem::is_regular_file(name, error)) {
-        tried = name;
-        return processFile(name);
-    }
+    tried = name;
     if (m_target && m_target->resources()) {
-        if (GP::StreamPtr stream = m_target->resources()->getStylesheetStream(name, true)) {
-            tried = name;
-            return processStream(*stream, name);
-        }
+        GP::StreamPtr stream = m_target->resources()->getStylesheetStream(name, true);
+        return stream && processStream(*stream, name);
     }
-    std::filesystem::path beside = importingPath.parent_path() / name;
+    const std::filesystem::path beside = GP::confinedPath(importingPath.parent_path(), name);
+    if (beside.empty()) return false;
     tried = beside.string();
     return processFile(beside);
 }

@@ -39,8 +39,11 @@ public:
 
     explicit StyleParser2(StyleSheet* target = nullptr);
 
-    // Each answers true when the whole text was parsed. A file that cannot be opened gives false
-    // and no error.
+    // The largest stylesheet file that processFile reads.
+    static constexpr uint64_t kMaxFileBytes = uint64_t{16} * 1024 * 1024;
+
+    // Each answers true when the whole text was parsed. A file that cannot be opened (or is not a
+    // regular file, or is larger than kMaxFileBytes) gives false and no error.
     bool processFile(const std::filesystem::path& path);
     bool processStream(GP::Stream& stream, const std::string& fileName);
     bool processString(const char* text);

@@ -1,5 +1,6 @@
 #include "wisp/resources/ManagerContainer.h"
 
+#include "gp/common/Trace.h"
 #include "resources/ProgramResources.h"
 #include "wisp/style/StyleErrorListeners.h"
 #include "wisp/style/StyleSheet.h"
@@ -7,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
+#include <functional>
 
 namespace Orv::Wisp {
 namespace {
@@ -83,13 +88,36 @@ private:
     ScopedStyleErrorListener m_listener;
 };
 
+// Trace lines written while it lives.
+class TraceLines {
+public:
+    TraceLines() {
+        std::string pattern = (fs::temp_directory_path() / "lumo-trace-XXXXXX").string();
+        m_descriptor = mkstemp(pattern.data());
+        m_path = pattern;
+        GP::Trace::setOutput(m_descriptor);
+    }
+    ~TraceLines() {
+        GP::Trace::setOutput(-1);
+        ::close(m_descriptor);
+        fs::remove(m_path);
+    }
+    std::string text() const {
+        std::ifstream in(m_path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    int m_descriptor = -1;
+    fs::path m_path;
+};
+
 class SkinLookup : public testing::Test {
 protected:
     void SetUp() override { ManagerContainer::setSkinFolderLookup(true); }
     void TearDown() override { ManagerContainer::setSkinFolderLookup(false); }
 
-    TemporaryFolder besideProgram;
-    TemporaryFolder currentFolder;
+    TemporaryFolder folder;
 };
 
 int64_t streamSize(const GP::StreamPtr& stream) {
@@ -97,68 +125,136 @@ int64_t streamSize(const GP::StreamPtr& stream) {
     return stream->storage()->tell64();
 }
 
-TEST_F(SkinLookup, SkinBesideTheProgramWinsAndNamesWithSlashesReachSubfolders) {
-    besideProgram.write("skin/pictures/Logo_Orv.png", {1, 2, 3});
-    besideProgram.write("skin/pictures/buttons/ok.png", {1, 2, 3, 4});
-    currentFolder.write("skin/pictures/Logo_Orv.png", {1});
-    ManagerContainer manager(kModule, {besideProgram.path(), currentFolder.path()});
-
+TEST_F(SkinLookup, TheNamedSkinServesItsFilesAndNamesWithSlashesReachSubfolders) {
+    folder.write("skin/pictures/Logo_Orv.png", {1, 2, 3});
+    folder.write("skin/pictures/buttons/ok.png", {1, 2, 3, 4});
+    ManagerContainer manager(kModule, folder.path() / "skin");
+    Reports reports;
     GP::StreamPtr logo = manager.getResourceStream("Logo_Orv.png", ManagerContainer::ePictureResource, true);
     ASSERT_TRUE(logo);
     EXPECT_EQ(streamSize(logo), 3);
     EXPECT_EQ(manager.resourceMode(), ManagerContainer::eModeSkinFolder);
-    EXPECT_EQ(manager.skinFolderPath(), besideProgram.path() / "skin");
+    EXPECT_EQ(manager.skinFolderPath(), folder.path() / "skin");
     GP::StreamPtr nested = manager.getResourceStream("buttons/ok.png", ManagerContainer::ePictureResource, true);
     ASSERT_TRUE(nested);
     EXPECT_EQ(streamSize(nested), 4);
+    EXPECT_TRUE(manager.getResourceStream("./buttons/ok.png", ManagerContainer::ePictureResource, true));
+    // A file the skin lacks is missing, as the skin replaces the built-in resources.
+    EXPECT_FALSE(manager.getResourceStream("LOGO.TGA", ManagerContainer::ePictureResource, true));
+    EXPECT_EQ(reports.lines(), std::vector<std::string>{"Wisp::ManagerContainer::getResourceStream - can't find "
+                                                        "resource: " +
+                                                        (folder.path() / "skin/pictures/LOGO.TGA").string()});
+    EXPECT_EQ(manager.refusedSkinInputs(), 0u);
 }
 
-TEST_F(SkinLookup, CurrentFolderIsTheSecondChoiceAndAFileNamedSkinCounts) {
-    currentFolder.write("skin", {0});
-    ManagerContainer manager(kModule, {besideProgram.path(), currentFolder.path()});
-    Reports reports;
-    EXPECT_FALSE(manager.getResourceStream("LOGO.TGA", ManagerContainer::ePictureResource, true))
-        << "a skin folder replaces the built-in resources";
-    EXPECT_EQ(manager.skinFolderPath(), currentFolder.path() / "skin");
-    ASSERT_EQ(reports.lines().size(), 1u);
-    EXPECT_EQ(reports.lines()[0], "Wisp::ManagerContainer::getResourceStream - can't find resource: " +
-                                      (currentFolder.path() / "skin/pictures/LOGO.TGA").string());
+TEST_F(SkinLookup, WithoutAUsableSkinFolderTheProgramsResourcesServeAndTheDecisionIsMadeOnce) {
+    folder.write("file", {0});
+    struct Case {
+        const char* named;
+        const char* trace;
+    };
+    const Case cases[] = {{"", ""}, {"nothing-here", "is not a folder"}, {"file", "is not a folder"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        TraceLines trace;
+        ManagerContainer manager(kModule, *c.named ? folder.path() / c.named : fs::path());
+        EXPECT_TRUE(manager.getResourceStream("logo.tga", ManagerContainer::ePictureResource, true));
+        EXPECT_EQ(manager.resourceMode(), ManagerContainer::eModeBuiltIn);
+        EXPECT_TRUE(manager.skinFolderSearched());
+        EXPECT_NE(trace.text().find(c.trace), std::string::npos) << trace.text();
+        // A skin folder that appears later is not looked for again.
+        if (*c.named) folder.write(fs::path(c.named) / "pictures/logo.tga", {1});
+        EXPECT_TRUE(manager.getResourceStream("logo.tga", ManagerContainer::ePictureResource, true));
+        EXPECT_EQ(manager.resourceMode(), ManagerContainer::eModeBuiltIn);
+    }
 }
 
-TEST_F(SkinLookup, WithoutSkinFolderTheProgramsResourcesAreUsedAndTheSearchIsDoneOnce) {
-    ManagerContainer manager(kModule, {besideProgram.path(), currentFolder.path()});
-    EXPECT_TRUE(manager.getResourceStream("logo.tga", ManagerContainer::ePictureResource, true));
-    EXPECT_EQ(manager.resourceMode(), ManagerContainer::eModeBuiltIn);
-    EXPECT_TRUE(manager.skinFolderSearched());
-    // A skin folder that appears later is not looked for again.
-    besideProgram.write("skin/pictures/logo.tga", {1});
-    EXPECT_TRUE(manager.getResourceStream("logo.tga", ManagerContainer::ePictureResource, true));
-    EXPECT_EQ(manager.resourceMode(), ManagerContainer::eModeBuiltIn);
-}
-
-TEST_F(SkinLookup, SwitchedOffLookupIgnoresASkinFolder) {
+TEST_F(SkinLookup, SwitchedOffLookupIgnoresTheNamedSkin) {
     ManagerContainer::setSkinFolderLookup(false);
-    besideProgram.write("skin/pictures/logo.tga", {1});
-    ManagerContainer manager(kModule, {besideProgram.path()});
+    folder.write("skin/pictures/logo.tga", {1});
+    ManagerContainer manager(kModule, folder.path() / "skin");
     EXPECT_TRUE(manager.getResourceStream("logo.tga", ManagerContainer::ePictureResource, true));
     EXPECT_EQ(manager.resourceMode(), ManagerContainer::eModeBuiltIn);
     EXPECT_FALSE(manager.skinFolderSearched());
 }
 
-TEST_F(SkinLookup, NamesThatWouldLeaveTheSkinFolderAreRefusedLikeMissingOnes) {
-    besideProgram.write("skin/pictures/inside.png", {1});
-    besideProgram.write("secret.txt", {1, 2});
-    besideProgram.write("skin/secret.txt", {1, 2});
-    ManagerContainer manager(kModule, {besideProgram.path()});
-    Reports reports;
-    const std::string escaping[] = {
-        "../../secret.txt", "../secret.txt", "sub/../../secret.txt", (besideProgram.path() / "secret.txt").string(), "",
+// Whatever a skin offers that could read outside it, block the start or fill the memory ends the
+// skin: the built-in resource of that name serves, and every later request too, after one trace
+// line that says why.
+TEST_F(SkinLookup, WhatASkinMayNotOfferFallsBackToTheBuiltInResources) {
+    folder.write("secret.txt", {1, 2});
+    folder.write("skin/secret.txt", {1, 2});
+    folder.write("skin/pictures/other.tga", {1});
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path& pictures)> plant;
+        const char* why;
     };
-    for (const std::string& name : escaping) {
-        EXPECT_FALSE(manager.getResourceStream(name, ManagerContainer::ePictureResource, true)) << name;
+    const auto nothing = [](const fs::path&) {};
+    const Case cases[] = {
+        {"../secret.txt", nothing, "reaches outside it"},
+        {"../../secret.txt", nothing, "reaches outside it"},
+        {"sub/../../secret.txt", nothing, "reaches outside it"},
+        {"..\\secret.txt", nothing, "reaches outside it"},
+        {"C:secret.txt", nothing, "reaches outside it"},
+        {(folder.path() / "secret.txt").string(), nothing, "reaches outside it"},
+        {"", nothing, "reaches outside it"},
+        {"logo.tga", [](const fs::path& pictures) { ASSERT_EQ(mkfifo((pictures / "logo.tga").c_str(), 0600), 0); },
+         "is not a regular file"},
+        {"logo.tga", [](const fs::path& pictures) { fs::create_directory(pictures / "logo.tga"); },
+         "is not a regular file"},
+        {"logo.tga",
+         [](const fs::path& pictures) {
+             std::ofstream(pictures / "logo.tga").close();
+             fs::resize_file(pictures / "logo.tga", SkinFolder::kMaxFileBytes + 1);  // sparse: costs no disk
+         },
+         "is too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path pictures = folder.path() / "skin/pictures";
+        fs::remove_all(pictures / "logo.tga");
+        c.plant(pictures);
+        TraceLines trace;
+        ManagerContainer manager(kModule, folder.path() / "skin");
+        GP::StreamPtr stream = manager.getResourceStream(c.name, ManagerContainer::ePictureResource, false);
+        EXPECT_EQ(manager.resourceMode(), ManagerContainer::eModeBuiltIn);
+        EXPECT_EQ(manager.refusedSkinInputs(), 1u);
+        if (c.name == "logo.tga") {
+            ASSERT_TRUE(stream) << "the built-in picture of that name";
+            EXPECT_EQ(streamSize(stream), static_cast<int64_t>(kLogo.size()));
+        } else {
+            EXPECT_FALSE(stream);
+        }
+        const std::string lines = trace.text();
+        EXPECT_NE(lines.find("Skin: the skin folder " + (folder.path() / "skin").string() + " is no longer used"),
+                  std::string::npos)
+            << lines;
+        EXPECT_NE(lines.find(c.why), std::string::npos) << lines;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+        EXPECT_FALSE(manager.getResourceStream("other.tga", ManagerContainer::ePictureResource, false))
+            << "the skin is not used any more";
     }
-    EXPECT_EQ(reports.lines().size(), std::size(escaping));
-    EXPECT_TRUE(manager.getResourceStream("./inside.png", ManagerContainer::ePictureResource, true));
+    fs::remove_all(folder.path() / "skin/pictures/logo.tga");
+}
+
+// A skin stylesheet that imports a file outside the skin gives the built-in look, not an empty
+// one: the import is refused and the stylesheet is loaded again from the built-in resources.
+TEST_F(SkinLookup, AStylesheetImportingFromOutsideTheSkinGivesTheBuiltInLook) {
+    const std::string outside = (folder.path() / "outside.txt").string();
+    folder.write("outside.txt", {'B', 'a', 'r', '{', '}'});
+    for (const std::string& import : {outside, std::string("../../outside.txt")}) {
+        SCOPED_TRACE(import);
+        const std::string text = "@import url('" + import + "');\n";
+        folder.write("skin/stylesheets/styles.txt", std::vector<uint8_t>(text.begin(), text.end()));
+        TraceLines trace;
+        ManagerContainer manager(kModule, folder.path() / "skin");
+        manager.styleManager().loadStyleSheet("styles.txt");
+        const std::vector<StyleBlock>& blocks = manager.styleManager().styleSheet().blocks();
+        ASSERT_EQ(blocks.size(), 1u);
+        EXPECT_EQ(blocks[0].selectors[0].fileName, GP::InternedName("styles.txt"));
+        EXPECT_EQ(manager.resourceMode(), ManagerContainer::eModeBuiltIn);
+    }
 }
 
 TEST(BuiltInResources, MissingResourceIsReportedOnlyWhenAsked) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -124,6 +126,27 @@ TEST_F(StyleImportTest, ErrorsInsideAnImportAreRecordedUnderItsPath) {
     ASSERT_EQ(parser.errors().size(), 1u);
     EXPECT_EQ(parser.errors().begin()->first, part.string());
     EXPECT_EQ(parser.errors().begin()->second.begin()->first, 2);
+}
+
+// An import reads only what lies beside the importing file: never a path of its own (absolute, or
+// from the working directory), never above the importing file's folder, never a FIFO whose open
+// would block the start.
+TEST_F(StyleImportTest, ImportsStayInsideTheImportingFilesFolder) {
+    write("outside.txt", "Label { width: 1 }\n");
+    const std::filesystem::path inner = m_folder / "parts";
+    ASSERT_EQ(mkfifo((inner / "fifo.txt").c_str(), 0600), 0);
+    const std::string refused[] = {(m_folder / "outside.txt").string(), "../outside.txt", "x/../../outside.txt",
+                                   "fifo.txt"};
+    for (const std::string& name : refused) {
+        SCOPED_TRACE(name);
+        std::filesystem::path main = write("parts/main.txt", "@import url('" + name + "');\n");
+        ErrorLines lines;
+        StyleParser2 parser;
+        ASSERT_TRUE(parser.processFile(main));
+        EXPECT_TRUE(parser.blocks().empty());
+        ASSERT_EQ(lines.lines.size(), 1u);
+        EXPECT_NE(lines.lines[0].find("Failed to import stylesheet"), std::string::npos) << lines.lines[0];
+    }
 }
 
 TEST(StyleImport, ABoundParserImportsStylesheetResourcesOnce) {
