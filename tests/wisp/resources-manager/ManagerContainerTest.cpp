@@ -163,7 +163,7 @@ TEST_F(SkinLookup, WithoutAUsableSkinFolderTheProgramsResourcesServeAndTheDecisi
         EXPECT_TRUE(manager.skinFolderSearched());
         EXPECT_NE(trace.text().find(c.trace), std::string::npos) << trace.text();
         // A skin folder that appears later is not looked for again.
-        if (*c.named) folder.write(fs::path(c.named) / "pictures/logo.tga", {1});
+        if (std::string_view(c.named) == "nothing-here") folder.write("nothing-here/pictures/logo.tga", {1});
         EXPECT_TRUE(manager.getResourceStream("logo.tga", ManagerContainer::ePictureResource, true));
         EXPECT_EQ(manager.resourceMode(), ManagerContainer::eModeBuiltIn);
     }
@@ -357,7 +357,7 @@ namespace {
 // A picture a stylesheet named, kept after its manager is gone, loads nothing instead of reaching
 // into the freed manager.
 TEST(StylePictures, APictureOutlivingItsManagerLoadsNothing) {
-    auto manager = std::make_unique<ManagerContainer>(programResources(), std::vector<std::filesystem::path>{});
+    auto manager = std::make_unique<ManagerContainer>(programResources());
     StyleSheet& sheet = manager->styleManager().styleSheet();
     ASSERT_TRUE(sheet.loadFromString(R"(Bar { image: url("Logo_Orv.png"); })"));
     const std::vector<StyleCandidate>* candidates = sheet.candidates(GP::InternedName("picture"));
