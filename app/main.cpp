@@ -100,6 +100,8 @@ int main(int argc, char** argv) {
     if (simulation && line->simLog) {
         std::ofstream log(*line->simLog);
         simulation->writeRequestLog(log);
+        // Closed before the check: the last of the log reaches the file only with the close.
+        log.close();
         if (!log) std::cerr << "lumo-updater: cannot write the request log to " << *line->simLog << "\n";
     }
     if (replay) {

@@ -14,8 +14,9 @@ struct InstanceLocation {
     std::string lockPath;
 
     // $XDG_RUNTIME_DIR when it is an absolute folder owned by this user and closed to others;
-    // otherwise a private folder "orv-instances-UID" (mode 0700) under $TMPDIR or /tmp. Nothing
-    // when no such folder can be had or the socket path would be too long.
+    // otherwise a private folder "orv-instances-UID" (mode 0700) under $TMPDIR or /tmp, or, when
+    // that name is taken by a folder that is not ours and private, the same name in this user's
+    // cache folder. Nothing when no such folder can be had or the socket path would be too long.
     static std::optional<InstanceLocation> find(std::string_view appId);
 
     // The file name part: the id with every character other than letters, digits, ".", "_" and

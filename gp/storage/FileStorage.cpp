@@ -130,6 +130,13 @@ size_t FileStorage::write(const void* source, size_t count) {
     return 0;
 }
 
+bool FileStorage::flush() {
+    if (m_file == nullptr) return false;
+    if (std::fflush(m_file) == 0) return true;
+    m_state = eFailed;
+    return false;
+}
+
 int64_t FileStorage::tell64() {
     if (m_state == eClosed) return -1;
     int64_t position = ::ftello(m_file);

@@ -31,6 +31,8 @@ public:
 
     size_t read(void* destination, size_t count) override;
     size_t write(const void* source, size_t count) override;
+    // Hands what was written to the system; false when that failed (a full disk, say).
+    bool flush();
     int64_t tell64() override;
     void seek64(int64_t offset, int origin) override;
 

@@ -9,4 +9,7 @@ namespace Orv::GP {
 // Linux. Nothing when it cannot be told (no home folder).
 std::optional<std::filesystem::path> userDataFolder();
 
+// The folder for this user's cached, rebuildable files: $XDG_CACHE_HOME, else ~/.cache on Linux.
+std::optional<std::filesystem::path> userCacheFolder();
+
 }  // namespace Orv::GP

@@ -102,16 +102,18 @@ std::shared_ptr<RecordingUsbTransport> RecordingUsbTransport::create(std::shared
         error = "there is no USB transport to record";
         return nullptr;
     }
-    std::ofstream out(path);
-    out << kHeader << '\n' << std::flush;
-    if (!out) {
+    auto out = std::make_unique<GP::FileStorage>();
+    const std::string header = std::string(kHeader) + '\n';
+    if (!out->open(path, GP::IStorage::eModeWrite) || out->write(header.data(), header.size()) != header.size() ||
+        !out->flush()) {
         error = "cannot write the request log to " + path + ": " + std::strerror(errno);
         return nullptr;
     }
     return std::shared_ptr<RecordingUsbTransport>(new RecordingUsbTransport(std::move(inner), std::move(out)));
 }
 
-RecordingUsbTransport::RecordingUsbTransport(std::shared_ptr<UsbTransport> inner, std::ofstream out)
+RecordingUsbTransport::RecordingUsbTransport(std::shared_ptr<UsbTransport> inner,
+                                             std::unique_ptr<GP::FileStorage> out)
     : m_inner(std::move(inner)), m_start(GP::Clock::now()), m_out(std::move(out)) {}
 
 std::vector<UsbDeviceSummary> RecordingUsbTransport::devices() {
@@ -136,16 +138,15 @@ std::vector<UsbDeviceSummary> RecordingUsbTransport::devices() {
             left.kind = UsbRequestLogEntry::eKind::eLeft;
             left.location = location;
             left.at = now - m_start;
-            m_out << left.format() << '\n';
+            writeLine(left.format());
         }
     }
     for (UsbRequestLogEntry& arrived : changes) {
         auto before = m_listed.find(arrived.location);
         if (before != m_listed.end() && before->second == seen[arrived.location]) continue;
         arrived.at = now - m_start;
-        m_out << arrived.format() << '\n';
+        writeLine(arrived.format());
     }
-    m_out.flush();
     m_listed = std::move(seen);
     return listed;
 }
@@ -168,7 +169,13 @@ RecordingUsbTransport::Transfer& RecordingUsbTransport::startTransfer(UsbRequest
 void RecordingUsbTransport::write(UsbRequestLogEntry entry, GP::Clock::TimePoint at) {
     std::lock_guard lock(m_mutex);
     entry.at = at - m_start;
-    m_out << entry.format() << '\n' << std::flush;
+    writeLine(entry.format());
+}
+
+void RecordingUsbTransport::writeLine(const std::string& line) {
+    const std::string text = line + '\n';
+    m_out->write(text.data(), text.size());
+    m_out->flush();
 }
 
 void RecordingUsbTransport::forget(const std::string& location) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "gp/storage/FileStorage.h"
 #include "gp/time/Clock.h"
 #include "keel2/drivers/UsbRequestLogEntry.h"
 #include "keel2/drivers/UsbTransport.h"
 
-#include <fstream>
 #include <list>
 #include <map>
 #include <memory>
@@ -45,12 +45,15 @@ public:
     void forget(const std::string& location);
 
 private:
-    RecordingUsbTransport(std::shared_ptr<UsbTransport> inner, std::ofstream out);
+    RecordingUsbTransport(std::shared_ptr<UsbTransport> inner, std::unique_ptr<GP::FileStorage> out);
+    // One line, flushed at once.
+    void writeLine(const std::string& line);
 
     std::shared_ptr<UsbTransport> m_inner;
     const GP::Clock::TimePoint m_start;
     std::mutex m_mutex;
-    std::ofstream m_out;
+    // Opened by the storage layer, so a program started meanwhile (a browser) does not inherit it.
+    std::unique_ptr<GP::FileStorage> m_out;
     std::map<std::string, std::string> m_listed;  // location -> its Arrived line without the time
     std::list<std::unique_ptr<Transfer>> m_transfers;
 };

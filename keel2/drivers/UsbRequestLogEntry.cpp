@@ -120,7 +120,9 @@ std::optional<std::vector<uint8_t>> bytesOf(std::string_view text) {
     return bytes;
 }
 
-std::optional<GP::Clock::Duration> durationOf(std::string_view text) {
+// Milliseconds with three decimals, up to `longest` (beyond it, and so before the clock could
+// overflow, the text is not understood).
+std::optional<GP::Clock::Duration> durationOf(std::string_view text, GP::Clock::Duration longest) {
     const size_t point = text.find('.');
     auto whole = number<uint64_t>(text.substr(0, point), 10);
     std::optional<uint64_t> micros = 0;
@@ -128,9 +130,11 @@ std::optional<GP::Clock::Duration> durationOf(std::string_view text) {
         const std::string_view fraction = text.substr(point + 1);
         micros = fraction.size() == 3 ? number<uint64_t>(fraction, 10) : std::nullopt;
     }
-    if (!whole || !micros) return std::nullopt;
-    return std::chrono::duration_cast<GP::Clock::Duration>(std::chrono::milliseconds(*whole) +
-                                                           std::chrono::microseconds(*micros));
+    const auto longestMilliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
+    if (!whole || !micros || *whole > static_cast<uint64_t>(longestMilliseconds)) return std::nullopt;
+    const auto duration = std::chrono::milliseconds(*whole) + std::chrono::microseconds(*micros);
+    if (duration > longest) return std::nullopt;
+    return std::chrono::duration_cast<GP::Clock::Duration>(duration);
 }
 
 std::optional<UsbInterfaceSummary> interfaceOf(std::string_view text) {
@@ -204,7 +208,7 @@ bool readRequest(std::string_view key, std::string_view value, UsbRequestLogEntr
         return false;
     }
     if (key == "took") {
-        auto took = durationOf(value);
+        auto took = durationOf(value, kLongestRequest);
         if (took) entry.took = *took;
         return took.has_value();
     }
@@ -325,7 +329,7 @@ std::optional<UsbRequestLogEntry> UsbRequestLogEntry::parse(std::string_view lin
             equals == std::string_view::npos ? std::string_view() : words[i].substr(equals + 1);
         bool understood = false;
         if (key == "at") {
-            auto at = durationOf(value);
+            auto at = durationOf(value, kLongestLog);
             if (at) entry.at = *at;
             understood = timed = at.has_value();
         } else if (entry.kind == eKind::eArrived) {

@@ -23,6 +23,12 @@ struct UsbRequestLogEntry {
     // How a request ended; a delayed answer is an ok one with its delay in `took`.
     enum class eResult { eOk, eStall, eGone, eNoAnswer, eError };
 
+    // The longest log and the longest request a log may hold: a whole update takes minutes and no
+    // request is waited for a minute. Longer times are not understood, so a log cannot overflow
+    // the clock or hold a replay for ever.
+    static constexpr GP::Clock::Duration kLongestLog = std::chrono::hours(24);
+    static constexpr GP::Clock::Duration kLongestRequest = std::chrono::minutes(1);
+
     eKind kind = eKind::eRequest;
     std::string location;
     GP::Clock::Duration at{};  // program time since the log began

@@ -80,6 +80,8 @@ bool writeRecords(const Options& options, const std::vector<std::shared_ptr<SimA
                 log << "sim-port" << (i + 1) << ' ' << SimRequestLog::line(entry) << '\n';
             }
         }
+        // Closed before the check: the last of the log reaches the file only with the close.
+        log.close();
         if (!log) {
             std::cerr << "lumo-sim-usb: cannot write the request log to " << *options.requestLog << "\n";
             written = false;
@@ -90,6 +92,7 @@ bool writeRecords(const Options& options, const std::vector<std::shared_ptr<SimA
         const std::vector<uint8_t> image = controllers[i]->receivedImage();
         std::ofstream file(path, std::ios::binary);
         file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        file.close();
         if (!file) {
             std::cerr << "lumo-sim-usb: cannot write the received image to " << path << "\n";
             written = false;

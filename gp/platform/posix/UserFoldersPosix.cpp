@@ -31,4 +31,10 @@ std::optional<std::filesystem::path> userDataFolder() {
     return std::nullopt;
 }
 
+std::optional<std::filesystem::path> userCacheFolder() {
+    if (auto cache = absoluteFromEnvironment("XDG_CACHE_HOME")) return cache;
+    if (auto home = homeFolder()) return *home / ".cache";
+    return std::nullopt;
+}
+
 }  // namespace Orv::GP

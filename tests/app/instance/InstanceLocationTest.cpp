@@ -7,7 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace Orv {
 namespace {
@@ -79,11 +82,44 @@ TEST_F(InstanceLocationTest, FallsBackToAPrivateFolderOfItsOwn) {
     }
 }
 
-TEST_F(InstanceLocationTest, RefusesAFallbackFolderOthersCanEnter) {
+// Anyone may make names in /tmp: a name there that is not a private folder of ours (another
+// user's folder, one others can enter, a link, a file) is never used; the folder then lives in the
+// user's own cache folder, where both starts find it.
+TEST_F(InstanceLocationTest, ANameInTheTemporaryFolderThatIsNotOursGivesWayToTheCacheFolder) {
     ScopedVariable temporary("TMPDIR", m_root);
     ScopedVariable xdg("XDG_RUNTIME_DIR", std::nullopt);
-    folder("orv-instances-" + std::to_string(::geteuid()), 0755);
-    EXPECT_FALSE(InstanceLocation::find("app"));
+    ScopedVariable cache("XDG_CACHE_HOME", m_root + "/cache");
+    const std::string name = "orv-instances-" + std::to_string(::geteuid());
+    const std::string taken = m_root + "/" + name;
+    const std::string own = m_root + "/cache/" + name;
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    std::vector<Case> cases = {
+        {"open to others", [&] { folder(name, 0755); }},
+        {"a link to a private folder",
+         [&] { ASSERT_EQ(::symlink(folder("elsewhere", 0700).c_str(), taken.c_str()), 0); }},
+        {"a file", [&] { std::ofstream(taken).close(); }},
+    };
+    // Only root can give a folder to another user.
+    constexpr uid_t kOtherUser = 65534;
+    if (::geteuid() == 0) {
+        cases.push_back({"another user's folder",
+                         [&] { ASSERT_EQ(::chown(folder(name, 0700).c_str(), kOtherUser, kOtherUser), 0); }});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(taken);
+        c.plant();
+        auto location = InstanceLocation::find("app");
+        ASSERT_TRUE(location);
+        EXPECT_EQ(location->folder, own);
+        struct stat info {};
+        ASSERT_EQ(::lstat(own.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        EXPECT_EQ(info.st_uid, ::geteuid());
+    }
 }
 
 TEST_F(InstanceLocationTest, RefusesASocketPathTooLongForTheSystem) {

@@ -70,6 +70,12 @@ TEST(UsbRequestLogEntry, DamagedLinesSayWhy) {
         {"sim-port1 Arrived at=0.000 interface=1:fe/01/01:0d/000a", "interface=1:fe/01/01:0d/000a"},
         {"sim-port1 Arrived at=0.000 strings=1,2", "strings=1,2"},
         {"sim-port1 Left", "a line needs"},
+        // Times that would overflow the clock, or hold the replay for ever.
+        {"sim-port1 Left at=9300000000000.000", "at=9300000000000.000"},
+        {"sim-port1 Left at=18446744073709551615.000", "at=18446744073709551615.000"},
+        {"sim-port1 Left at=86400000.001", "at=86400000.001"},
+        {"sim-port1 DfuReset result=ok at=1.000 took=60000.001", "took=60000.001"},
+        {"sim-port1 DfuReset result=ok at=1.000 took=9300000000000.000", "took=9300000000000.000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

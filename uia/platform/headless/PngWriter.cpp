@@ -1,5 +1,6 @@
 #include "uia/platform/headless/PngWriter.h"
 
+#include "gp/storage/FileOpenMode.h"
 #include "uia/picture/Picture.h"
 
 #include <png.h>
@@ -20,7 +21,7 @@ struct FileCloser {
 
 bool PngWriter::save(const Picture& picture, const std::string& path) {
     if (picture.isEmpty()) return false;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), GP::uninheritedFileMode("wb").c_str()));
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
@@ -54,7 +55,8 @@ bool PngWriter::save(const Picture& picture, const std::string& path) {
     png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
-    return true;
+    // The last bytes reach the file with the close: a full disk shows only there.
+    return std::fclose(file.release()) == 0;
 }
 
 }  // namespace Orv::UIA

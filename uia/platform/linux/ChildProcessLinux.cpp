@@ -21,6 +21,7 @@ namespace Orv::UIA {
 namespace {
 
 constexpr const char* kEmptyInput = "/dev/null";
+constexpr int kFirstNonStandardDescriptor = 3;
 constexpr size_t kReadChunk = 4096;
 
 std::string errnoText(int number) { return std::strerror(number); }
@@ -43,7 +44,7 @@ void killAndReap(pid_t pid) {
 }
 
 // The child starts with default signal handling and nothing blocked, whatever this process set up
-// for itself (an ignored SIGPIPE, say).
+// for itself (an ignored SIGPIPE, say), and with standard input, output and error only.
 struct SpawnSetup {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -52,6 +53,7 @@ struct SpawnSetup {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, kEmptyInput, O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, outputWriteEnd, STDOUT_FILENO);
+        posix_spawn_file_actions_addclosefrom_np(&actions, kFirstNonStandardDescriptor);
         posix_spawnattr_init(&attributes);
         sigset_t none, all;
         sigemptyset(&none);

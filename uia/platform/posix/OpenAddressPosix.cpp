@@ -15,6 +15,8 @@ namespace {
 
 constexpr const char* kOpener = "xdg-open";
 constexpr int kExecFailed = 127;
+// Every descriptor from here on is closed in the opener: it gets standard input, output and error.
+constexpr unsigned kFirstNonStandardDescriptor = 3;
 
 }  // namespace
 
@@ -30,6 +32,7 @@ bool openAddress(const std::string& address) {
     if (child == 0) {
         const pid_t opener = fork();
         if (opener == 0) {
+            ::close_range(kFirstNonStandardDescriptor, ~0U, 0);
             execvp(kOpener, arguments);
             _exit(kExecFailed);
         }

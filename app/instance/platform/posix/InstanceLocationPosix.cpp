@@ -1,5 +1,7 @@
 #include "app/instance/InstanceLocation.h"
 
+#include "gp/storage/UserFolders.h"
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -7,10 +9,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 namespace Orv {
 
 namespace {
+
+constexpr std::string_view kFolderName = "orv-instances";
 
 // A folder fit for the socket: a real folder (not a link), ours, and closed to everyone else,
 // so no other user can plant or reach the socket.
@@ -20,16 +25,29 @@ bool isPrivateFolder(const std::string& path) {
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
+// The folder, made private when it is new; nothing when it is not ours and private.
+std::optional<std::string> privateFolder(const std::string& folder) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+    if (!isPrivateFolder(folder)) return std::nullopt;
+    return folder;
+}
+
 std::optional<std::string> runtimeFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/' && isPrivateFolder(runtime)) return std::string(runtime);
 
     const char* temporary = std::getenv("TMPDIR");
     std::string base = temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp";
-    std::string folder = base + "/orv-instances-" + std::to_string(::geteuid());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
-    if (!isPrivateFolder(folder)) return std::nullopt;
-    return folder;
+    const std::string suffix = "-" + std::to_string(::geteuid());
+    if (auto shared = privateFolder(base + "/" + std::string(kFolderName) + suffix)) return shared;
+
+    // Another user made that name first (anyone may create names in /tmp): a folder under this
+    // user's own cache folder, which nobody else can make.
+    std::optional<std::filesystem::path> cache = GP::userCacheFolder();
+    if (!cache) return std::nullopt;
+    std::error_code error;
+    std::filesystem::create_directories(*cache, error);
+    return privateFolder((*cache / kFolderName).string() + suffix);
 }
 
 }  // namespace
