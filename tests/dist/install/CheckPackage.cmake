@@ -1,6 +1,7 @@
 # The Debian package made by CPack from the build: its file list (dpkg-deb -c) against the
 # expected layout under /usr, every file owned by root, dependencies found by dpkg-shlibdeps, and
 # lintian without findings.
+# The maintainer scripts apply the udev rules again on install and on removal.
 #   cmake -DBUILD_DIR=... -DSCRATCH=... -DCPACK=<cpack> -P CheckPackage.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/ExpectedLayout.cmake")
 
@@ -49,6 +50,19 @@ run("dpkg-deb -f" dpkg-deb -f "${packages}" Depends)
 foreach(library libc6 libusb-1.0-0 libudev1)
   if(NOT output MATCHES "(^|, )${library} ")
     message(FATAL_ERROR "The package's dependencies miss ${library}: ${output}")
+  endif()
+endforeach()
+
+# The udev rule's access is given on install and taken back on removal: both maintainer scripts
+# make udev read its rules again and apply them to a controller that is plugged in.
+run("dpkg-deb -e" dpkg-deb -e "${packages}" "${SCRATCH}/control")
+foreach(script postinst postrm)
+  if(NOT EXISTS "${SCRATCH}/control/${script}")
+    message(FATAL_ERROR "The package has no ${script}")
+  endif()
+  file(READ "${SCRATCH}/control/${script}" text)
+  if(NOT text MATCHES "udevadm control --reload-rules" OR NOT text MATCHES "udevadm trigger ")
+    message(FATAL_ERROR "The package's ${script} does not apply the udev rules again:\n${text}")
   endif()
 endforeach()
 
