@@ -3,8 +3,10 @@
 #include "keel2/ErrorCodes.h"
 #include "keel2/drivers/UsbDescriptors.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 
 namespace Orv::Fuzz {
 
@@ -13,9 +15,12 @@ namespace {
 using Keel2::UsbSubmitResult;
 using Keel2::UsbTransferStatus;
 
-// How a transfer ends, picked by the answer's first byte.
+// How a transfer ends, picked by the answer's first byte; the pick past the statuses is an answer
+// that never comes, which the host must give up on and cancel.
 constexpr std::array<UsbTransferStatus, 4> kEndings = {UsbTransferStatus::eCompleted, UsbTransferStatus::eStall,
                                                        UsbTransferStatus::eNoDevice, UsbTransferStatus::eError};
+constexpr size_t kNeverAnswered = kEndings.size();
+constexpr size_t kPicks = kEndings.size() + 1;
 
 class FuzzUsbDevice : public Keel2::UsbTransportDevice {
 public:
@@ -23,21 +28,38 @@ public:
 
     UsbSubmitResult submitControl(const Keel2::UsbSetupPacket& setup, uint8_t* data,
                                   Keel2::UsbTransferListener* listener) override {
-        (void)listener;  // every answer completes at submission
-        if (!setup.isDeviceToHost()) {
-            UsbSubmitResult sent = m_transport.nextAnswer(nullptr, 0);
-            sent.actualLength = sent.status == UsbTransferStatus::eCompleted ? setup.wLength : 0;
-            return sent;
+        // A host-to-device answer's data is the length the device took, which may fall short.
+        const bool toHost = setup.isDeviceToHost();
+        uint32_t offered = 0;
+        UsbSubmitResult result =
+            m_transport.nextAnswer(toHost ? data : nullptr, toHost ? setup.wLength : 0, offered);
+        if (!toHost && result.completed && result.status == UsbTransferStatus::eCompleted) {
+            result.actualLength = std::min<uint32_t>(setup.wLength, offered);
         }
-        return m_transport.nextAnswer(data, setup.wLength);
+        if (!result.completed) {
+            std::lock_guard lock(m_mutex);
+            m_running[result.transferId] = listener;
+        }
+        return result;
     }
+    // Ends a transfer that was never answered: its listener hears Cancelled before this returns.
     void cancel(uint64_t transferId) override {
-        (void)transferId;  // nothing ever runs past its submission
+        Keel2::UsbTransferListener* listener = nullptr;
+        {
+            std::lock_guard lock(m_mutex);
+            auto running = m_running.find(transferId);
+            if (running == m_running.end()) return;
+            listener = running->second;
+            m_running.erase(running);
+        }
+        if (listener != nullptr) listener->onTransferComplete(UsbTransferStatus::eCancelled, 0);
     }
     UsbTransferStatus resetDevice() override { return UsbTransferStatus::eNoDevice; }
 
 private:
     FuzzUsbTransport& m_transport;
+    std::mutex m_mutex;
+    std::map<uint64_t, Keel2::UsbTransferListener*> m_running;
 };
 
 std::vector<uint8_t> copyOf(std::span<const uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
@@ -70,15 +92,20 @@ uint32_t FuzzUsbTransport::open(const std::string& location, int claimInterface,
     return Keel2::ErrorCode::kSuccess;
 }
 
-UsbSubmitResult FuzzUsbTransport::nextAnswer(uint8_t* data, uint32_t capacity) {
+UsbSubmitResult FuzzUsbTransport::nextAnswer(uint8_t* data, uint32_t capacity, uint32_t& offered) {
     std::lock_guard lock(m_mutex);
+    offered = 0;
     if (m_answers.empty()) return {true, UsbTransferStatus::eStall, 0, 0};
-    const UsbTransferStatus ending = kEndings[m_answers.byte() % kEndings.size()];
+    const size_t pick = m_answers.byte() % kPicks;
     const auto bytes = m_answers.piece();
+    if (pick == kNeverAnswered) return {false, UsbTransferStatus::eCompleted, 0, ++m_lastTransferId};
+    const UsbTransferStatus ending = kEndings[pick];
     if (ending != UsbTransferStatus::eCompleted) return {true, ending, 0, 0};
+    offered = static_cast<uint32_t>(bytes.size());
     const auto length = static_cast<uint32_t>(std::min<size_t>(bytes.size(), capacity));
     if (length > 0) std::memcpy(data, bytes.data(), length);
     return {true, ending, length, 0};
 }
+
 
 }  // namespace Orv::Fuzz

@@ -1,19 +1,16 @@
 // The DFU records as the update reads them from a device made of arbitrary bytes: the functional
 // descriptor behind the info request at open, the variant code, status answers through the
-// download (every block, busy polls, manifestation) and the abort. Program time runs a million
+// download (every block, busy polls, manifestation) and the abort, with answers that never come or
+// that take fewer bytes than were sent. Program time runs a million
 // times faster, so the device's poll times and the update's bounds cost microseconds.
 
+#include "fuzz/common/FuzzDfuSession.h"
 #include "fuzz/common/FuzzUsbTransport.h"
-#include "gp/notify/DeviceInterfaceClasses.h"
 #include "gp/time/Clock.h"
-#include "keel2/DFUDevice.h"
-#include "keel2/DfuRecords.h"
 #include "keel2/drivers/UsbDfuDriver.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 using namespace Orv;
 
@@ -33,20 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto transport = std::make_shared<Fuzz::FuzzUsbTransport>(Fuzz::FuzzInput(rest));
     Keel2::UsbDfuDriver::useTransport(transport);
 
-    std::vector<std::wstring> paths;
-    Keel2::UsbDfuDriver::listInterfaces(GP::kVendorDfuInterfaceClass,
-                                        [&](const std::wstring& path) { paths.push_back(path); });
-    const std::vector<uint8_t> image(imageSize, 0xA5);
-    for (const auto& path : paths) {
-        Keel2::DFUDevice device;
-        if (!device.openIfDfuCapable(path)) continue;
-        device.readVariantCode();
-        Keel2::DfuStatus status;
-        device.getStatus(status);
-        device.download(image.data(), static_cast<uint32_t>(image.size()), status);
-        device.abort();
-        device.reset();
-    }
+    Fuzz::runDfuSession(imageSize);
     Keel2::UsbDfuDriver::useTransport(nullptr);
     return 0;
 }

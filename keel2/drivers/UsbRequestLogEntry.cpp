@@ -208,7 +208,7 @@ bool readRequest(std::string_view key, std::string_view value, UsbRequestLogEntr
         return false;
     }
     if (key == "took") {
-        auto took = durationOf(value, kLongestRequest);
+        auto took = durationOf(value, UsbRequestLogEntry::kLongestRequest);
         if (took) entry.took = *took;
         return took.has_value();
     }
@@ -329,7 +329,7 @@ std::optional<UsbRequestLogEntry> UsbRequestLogEntry::parse(std::string_view lin
             equals == std::string_view::npos ? std::string_view() : words[i].substr(equals + 1);
         bool understood = false;
         if (key == "at") {
-            auto at = durationOf(value, kLongestLog);
+            auto at = durationOf(value, UsbRequestLogEntry::kLongestLog);
             if (at) entry.at = *at;
             understood = timed = at.has_value();
         } else if (entry.kind == eKind::eArrived) {

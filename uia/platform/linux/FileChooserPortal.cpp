@@ -263,7 +263,7 @@ void FileChooserPortal::onResponse(sd_bus_message* signal) {
     finish(outcomeOf(signal));
 }
 
-FileDialogOutcome FileChooserPortal::outcomeOf(sd_bus_message* signal) const {
+FileDialogOutcome FileChooserPortal::outcomeOf(sd_bus_message* signal) {
     uint32_t response = 0;
     if (sd_bus_message_read(signal, "u", &response) <= 0) return failed("the portal's answer cannot be read");
     if (response == kResponseCancelled || response == kResponseEndedOtherwise) {

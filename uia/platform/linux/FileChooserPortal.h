@@ -43,6 +43,11 @@ public:
     static constexpr uint32_t kResponseSuccess = 0;
     static constexpr uint32_t kResponseCancelled = 1;
     static constexpr uint32_t kResponseEndedOtherwise = 2;
+
+    // The outcome a Response signal tells, read from its arguments: the response code, then the
+    // results, whose "uris" entry names the chosen file. What the portal sends is data from another
+    // process: anything unexpected is a failed outcome.
+    static FileDialogOutcome outcomeOf(sd_bus_message* signal);
     // Bound of each method call to the portal (which may first have to be started by the bus), in
     // real time.
     static constexpr std::chrono::seconds kCallBound{25};
@@ -81,7 +86,6 @@ private:
     DbusMessagePtr buildChooserCall(DbusConnection::tError& error);
     void onChooserReply(sd_bus_message* reply, const DbusConnection::tError& error);
     void onResponse(sd_bus_message* signal);
-    FileDialogOutcome outcomeOf(sd_bus_message* signal) const;
     void closeRequest();
     void finish(FileDialogOutcome outcome);
 
