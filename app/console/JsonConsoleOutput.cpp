@@ -10,23 +10,25 @@ namespace Orv {
 
 JsonConsoleOutput::JsonConsoleOutput(std::ostream& out) : m_out(out) {}
 
-
 void JsonConsoleOutput::line(const std::string& object) { m_out << object << '\n' << std::flush; }
 
 void JsonConsoleOutput::found(const Keel2::USBDeviceInfo& info, const std::string& installed, const std::string& newest,
                               bool updateAvailable) {
     line(fmt::format(R"({{"event":"found","vendorId":{},"productId":{},"manufacturer":{},"product":{},"serial":{},)"
                      R"("installed":{},"newest":{},"updateAvailable":{}}})",
-                     info.vendorId, info.productId, ControlCharacters::quotedForJson(info.manufacturer), ControlCharacters::quotedForJson(info.product),
-                     ControlCharacters::quotedForJson(info.serialNumber), ControlCharacters::quotedForJson(installed), ControlCharacters::quotedForJson(newest), updateAvailable));
+                     info.vendorId, info.productId, ControlCharacters::quotedForJson(info.manufacturer),
+                     ControlCharacters::quotedForJson(info.product),
+                     ControlCharacters::quotedForJson(info.serialNumber), ControlCharacters::quotedForJson(installed),
+                     ControlCharacters::quotedForJson(newest), updateAvailable));
 }
 
 void JsonConsoleOutput::controllers(const std::vector<LumoUpdaterUpgradeLogic::tFoundController>& found) {
     std::string list;
     for (const auto& controller : found) {
         if (!list.empty()) list += ',';
-        list += fmt::format(R"({{"serial":{},"productId":{},"installed":{}}})", ControlCharacters::quotedForJson(controller.info.serialNumber),
-                            controller.info.productId, ControlCharacters::quotedForJson(RevisionText::format(controller.info.revision)));
+        list += fmt::format(R"({{"serial":{},"productId":{},"installed":{}}})",
+                            ControlCharacters::quotedForJson(controller.info.serialNumber), controller.info.productId,
+                            ControlCharacters::quotedForJson(RevisionText::format(controller.info.revision)));
     }
     line(R"({"event":"controllers","controllers":[)" + list + "]}");
 }
@@ -37,7 +39,8 @@ void JsonConsoleOutput::state(std::string_view name) {
 
 void JsonConsoleOutput::message(eTone tone, const std::string& text) {
     const char* toneName = tone == eTone::eOk ? "ok" : tone == eTone::eError ? "error" : "info";
-    line(fmt::format(R"({{"event":"message","tone":"{}","text":{}}})", toneName, ControlCharacters::quotedForJson(text)));
+    line(fmt::format(R"({{"event":"message","tone":"{}","text":{}}})", toneName,
+                     ControlCharacters::quotedForJson(text)));
 }
 
 void JsonConsoleOutput::progress(uint32_t sent, uint32_t total) {
@@ -49,7 +52,8 @@ void JsonConsoleOutput::progress(uint32_t sent, uint32_t total) {
 }
 
 void JsonConsoleOutput::question(const std::string& text, std::string_view choices) {
-    line(fmt::format(R"({{"event":"question","text":{},"choices":{}}})", ControlCharacters::quotedForJson(text), ControlCharacters::quotedForJson(choices)));
+    line(fmt::format(R"({{"event":"question","text":{},"choices":{}}})", ControlCharacters::quotedForJson(text),
+                     ControlCharacters::quotedForJson(choices)));
 }
 
 void JsonConsoleOutput::result(int exitCode, int32_t updateResult) {

@@ -31,10 +31,9 @@ void TextConsoleOutput::controllers(const std::vector<LumoUpdaterUpgradeLogic::t
     m_out << "Controllers connected:\n";
     for (const auto& controller : found) {
         bool dfuMode = controller.info.productId != Keel2::runtimeProductIdOf(controller.info.productId);
-        m_out << fmt::format("  serial {:<16} firmware {:<8} {}\n",
-                             ControlCharacters::escapedForTerminal(controller.info.serialNumber),
-                             RevisionText::format(controller.info.revision),
-                             dfuMode ? "(in firmware update mode)" : "");
+        m_out << fmt::format(
+            "  serial {:<16} firmware {:<8} {}\n", ControlCharacters::escapedForTerminal(controller.info.serialNumber),
+            RevisionText::format(controller.info.revision), dfuMode ? "(in firmware update mode)" : "");
     }
 }
 

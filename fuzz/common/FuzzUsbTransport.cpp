@@ -31,8 +31,7 @@ public:
         // A host-to-device answer's data is the length the device took, which may fall short.
         const bool toHost = setup.isDeviceToHost();
         uint32_t offered = 0;
-        UsbSubmitResult result =
-            m_transport.nextAnswer(toHost ? data : nullptr, toHost ? setup.wLength : 0, offered);
+        UsbSubmitResult result = m_transport.nextAnswer(toHost ? data : nullptr, toHost ? setup.wLength : 0, offered);
         if (!toHost && result.completed && result.status == UsbTransferStatus::eCompleted) {
             result.actualLength = std::min<uint32_t>(setup.wLength, offered);
         }
@@ -106,6 +105,5 @@ UsbSubmitResult FuzzUsbTransport::nextAnswer(uint8_t* data, uint32_t capacity, u
     if (length > 0) std::memcpy(data, bytes.data(), length);
     return {true, ending, length, 0};
 }
-
 
 }  // namespace Orv::Fuzz

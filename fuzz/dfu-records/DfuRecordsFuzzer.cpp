@@ -1,8 +1,7 @@
 // The DFU records as the update reads them from a device made of arbitrary bytes: the functional
 // descriptor behind the info request at open, the variant code, status answers through the
 // download (every block, busy polls, manifestation) and the abort, with answers that never come or
-// that take fewer bytes than were sent. Program time runs a million
-// times faster, so the device's poll times and the update's bounds cost microseconds.
+// that take fewer bytes than were sent.
 
 #include "fuzz/common/FuzzDfuSession.h"
 #include "fuzz/common/FuzzUsbTransport.h"
@@ -16,13 +15,12 @@ using namespace Orv;
 
 namespace {
 
-constexpr double kProgramTimeSpeedUp = 1e6;
 constexpr size_t kLargestImage = 512;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    GP::Clock::setSpeedUp(kProgramTimeSpeedUp);
+    GP::Clock::setSpeedUp(Fuzz::kProgramTimeSpeedUp);
     Fuzz::FuzzInput input({data, size});
     const size_t high = input.byte();
     const size_t imageSize = (high << 8 | input.byte()) % kLargestImage;

@@ -75,7 +75,8 @@ void appendValue(sd_bus_message* message, uint8_t pick, Fuzz::FuzzInput& input) 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sd_bus* bus = messageBus();
     sd_bus_message* message = nullptr;
-    if (sd_bus_message_new_signal(bus, &message, kRequestPath, std::string(UIA::FileChooserPortal::kRequestInterface).c_str(),
+    if (sd_bus_message_new_signal(bus, &message, kRequestPath,
+                                  std::string(UIA::FileChooserPortal::kRequestInterface).c_str(),
                                   std::string(UIA::FileChooserPortal::kResponse).c_str()) < 0) {
         return 0;
     }

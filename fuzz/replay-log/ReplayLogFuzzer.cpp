@@ -16,13 +16,12 @@ using namespace Orv;
 
 namespace {
 
-constexpr double kProgramTimeSpeedUp = 1e6;
 constexpr size_t kImageSize = 200;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    GP::Clock::setSpeedUp(kProgramTimeSpeedUp);
+    GP::Clock::setSpeedUp(Fuzz::kProgramTimeSpeedUp);
     std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));
     std::string error;
     auto script = Keel2::ReplayBus::readLog(text, error);

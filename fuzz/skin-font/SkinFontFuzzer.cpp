@@ -18,7 +18,8 @@ using namespace Orv;
 namespace {
 
 // Latin, accented, Greek, CJK, an emoji, a line break and a code point no font has.
-constexpr std::string_view kSample = "Arden Q32 0.4.5 \xC3\xA9\xC3\xB1 \xCE\xA9 \xE4\xB8\xAD \xF0\x9F\x8E\xB9\nx\xF4\x8F\xBF\xBF";
+constexpr std::string_view kSample =
+    "Arden Q32 0.4.5 \xC3\xA9\xC3\xB1 \xCE\xA9 \xE4\xB8\xAD \xF0\x9F\x8E\xB9\nx\xF4\x8F\xBF\xBF";
 constexpr int32_t kCanvasWidth = 97;
 constexpr int32_t kCanvasHeight = 41;
 constexpr float kScales[] = {1.0f, 2.0f};

@@ -112,8 +112,7 @@ std::shared_ptr<RecordingUsbTransport> RecordingUsbTransport::create(std::shared
     return std::shared_ptr<RecordingUsbTransport>(new RecordingUsbTransport(std::move(inner), std::move(out)));
 }
 
-RecordingUsbTransport::RecordingUsbTransport(std::shared_ptr<UsbTransport> inner,
-                                             std::unique_ptr<GP::FileStorage> out)
+RecordingUsbTransport::RecordingUsbTransport(std::shared_ptr<UsbTransport> inner, std::unique_ptr<GP::FileStorage> out)
     : m_inner(std::move(inner)), m_start(GP::Clock::now()), m_out(std::move(out)) {}
 
 std::vector<UsbDeviceSummary> RecordingUsbTransport::devices() {

@@ -236,12 +236,18 @@ TEST(ControlCharacters, DeviceTextIsShownEscaped) {
     const Case cases[] = {
         {"AQ32-0001", "AQ32-0001", R"("AQ32-0001")"},
         {"a\"b\\c\n\x01", "a\"b\\c\\x0a\\x01", R"("a\"b\\c\n\u0001")"},
-        {"\x1b]0;x\x07", "\\x1b]0;x\\x07", R"("\u001b]0;x\u0007")"},            // retitles a terminal
+        {"\x1b]0;x\x07", "\\x1b]0;x\\x07", R"("\u001b]0;x\u0007")"},              // retitles a terminal
         {"\x1b[2J\rupdated", "\\x1b[2J\\x0dupdated", R"("\u001b[2J\rupdated")"},  // clears, fakes a line
-        {"x\x7fy", "x\\x7fy", R"("x\u007fy")"},                                       // DEL
-        {"\xc2\x9b" "31m", "\\u009b31m", R"("\u009b31m")"},                          // C1 CSI as UTF-8
-        {"\x9b" "31m", "\\x9b31m", "\"\xEF\xBF\xBD" "31m\""},                      // a lone 8-bit CSI byte
-        {"\xc0\xaf", "\\xc0\\xaf", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},        // an overlong form
+        {"x\x7fy", "x\\x7fy", R"("x\u007fy")"},                                   // DEL
+        {"\xc2\x9b"
+         "31m",
+         "\\u009b31m", R"("\u009b31m")"},  // C1 CSI as UTF-8
+        {"\x9b"
+         "31m",
+         "\\x9b31m",
+         "\"\xEF\xBF\xBD"
+         "31m\""},                                                   // a lone 8-bit CSI byte
+        {"\xc0\xaf", "\\xc0\\xaf", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},  // an overlong form
         {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac", "\"caf\xc3\xa9 \xe2\x82\xac\""},
     };
     for (const Case& c : cases) {

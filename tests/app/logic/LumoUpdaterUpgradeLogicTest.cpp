@@ -27,6 +27,15 @@ protected:
         return m_bus->plugIn(SimulatedControllers::withDefaults(config.value_or(Keel2::SimDeviceConfig{})));
     }
 
+    // A controller with a serial number of its own, chosen and found.
+    std::shared_ptr<SimArdenQ32> plugInAndFind(const std::string& description) {
+        const std::string serial = "AQ32-" + std::to_string(++m_lastPort);
+        auto controller = plugInController(description + ",serial=" + serial);
+        m_logic.chooseSerialNumber(serial);
+        EXPECT_TRUE(m_logic.findDevice());
+        return controller;
+    }
+
     // Waits on the program clock until the worker has written its result.
     int32_t waitForResult(UpdateResult& result) {
         auto deadline = GP::Clock::now() + 10min;
@@ -35,6 +44,7 @@ protected:
     }
 
     LumoUpdaterUpgradeLogic m_logic;
+    int m_lastPort = 0;
 };
 
 TEST(RevisionText, MajorMinorPatch) {
@@ -103,15 +113,12 @@ TEST_F(UpgradeLogicTest, ReadFirmwareInfo) {
         {"revision=0x0200,variant=non3", "2.0.0", "1.0.2", false},
         {"revision=0x0044,variant=-", "0.4.4", "0.4.5", true},  // no code: the revision of "none"
     };
-    int port = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
-        std::string serial = "AQ32-" + std::to_string(++port);
-        plugInController(std::string(c.description) + ",serial=" + serial);
-        m_logic.chooseSerialNumber(serial);
-        ASSERT_TRUE(m_logic.findDevice());
+        auto controller = plugInAndFind(c.description);
+        ASSERT_TRUE(m_logic.device().isOpen());
         m_logic.readFirmwareInfo(info, installed, newest, updateAvailable);
-        EXPECT_EQ(info.serialNumber, serial);
+        EXPECT_EQ(info.serialNumber, controller->config().serial);
         EXPECT_EQ(installed, c.installed);
         EXPECT_EQ(newest, c.newest);
         EXPECT_EQ(updateAvailable, c.updateAvailable);
@@ -157,13 +164,10 @@ TEST_F(UpgradeLogicTest, ResultComesOnceTheControllerIsBack) {
     // A controller that is not manifestation tolerant is reopened in run-time mode by the download
     // itself; a tolerant one reboots at the reset and the result waits for it.
     const Case cases[] = {{"tolerant=0,reboot-ms=1500", "DfuGetStatus"}, {"tolerant=1,reboot-ms=1500", "DfuReset"}};
-    int port = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
-        std::string serial = "AQ32-" + std::to_string(++port);
-        auto controller = plugInController(std::string("mode=dfu,serial=") + serial + "," + c.description);
-        m_logic.chooseSerialNumber(serial);
-        ASSERT_TRUE(m_logic.findDevice());
+        auto controller = plugInAndFind(std::string("mode=dfu,") + c.description);
+        ASSERT_TRUE(m_logic.device().isOpen());
         UpdateResult result;
         ASSERT_TRUE(m_logic.startUpdate(result));
         EXPECT_EQ(waitForResult(result), UpdateResultCode::kDone);
@@ -299,16 +303,13 @@ TEST_F(UpgradeLogicTest, AFrontEndGoneBeforeTheWorkerEndsIsNotWrittenTo) {
         int32_t result;
     };
     const Case cases[] = {
-        {"mode=dfu,variant=xxxx", UpdateResultCode::kNoImageForVariant},                   // no image: at once
-        {"mode=dfu,fault=no-runtime-return,tolerant=1", UpdateResultCode::kDone},           // the reboot wait
+        {"mode=dfu,variant=xxxx", UpdateResultCode::kNoImageForVariant},           // no image: at once
+        {"mode=dfu,fault=no-runtime-return,tolerant=1", UpdateResultCode::kDone},  // the reboot wait
     };
-    int port = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
-        std::string serial = "AQ32-" + std::to_string(++port);
-        plugInController(std::string(c.description) + ",serial=" + serial);
-        m_logic.chooseSerialNumber(serial);
-        ASSERT_TRUE(m_logic.findDevice());
+        plugInAndFind(c.description);
+        ASSERT_TRUE(m_logic.device().isOpen());
         auto frontEnd = std::make_unique<UpdateResult>();
         ASSERT_TRUE(m_logic.startUpdate(*frontEnd));
         UpdateResult kept = *frontEnd;
