@@ -53,7 +53,8 @@ bool X11DragSource::start(WindowImplBaseX11& origin, EventTarget& source, std::s
         GP::trace(X11DndAtoms::kTraceChannel, "no drag: the drag's selection could not be taken");
         return false;
     }
-    m_drag.emplace();
+    // From a value: clang takes the nested type for not default-constructible while its class is open.
+    m_drag.emplace(tDrag{});
     m_drag->types = offerTypes(*data);
     m_drag->source = &source;
     m_drag->data = std::move(data);
