@@ -7,8 +7,8 @@
 # nothing is taken from the build machine's own /usr. Programs built here run through
 # scripts/wine-run (CMAKE_CROSSCOMPILING_EMULATOR), so CTest and test discovery work unchanged.
 #
-# LUMO_WINDOWS_DEPS_PREFIX names the prefix; when it is not given, scripts/windows-deps is asked
-# for it, and builds it first when this machine has not yet.
+# LUMO_WINDOWS_DEPS_PREFIX (a CMake or environment variable) names the prefix; when neither is
+# given, scripts/windows-deps is asked for it, and builds it first when this machine has not yet.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -20,6 +20,9 @@ set(CMAKE_RC_COMPILER ${LUMO_MINGW_TRIPLET}-windres)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 get_filename_component(lumo_source_root "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
+if(NOT DEFINED LUMO_WINDOWS_DEPS_PREFIX AND DEFINED ENV{LUMO_WINDOWS_DEPS_PREFIX})
+  set(LUMO_WINDOWS_DEPS_PREFIX "$ENV{LUMO_WINDOWS_DEPS_PREFIX}")
+endif()
 if(NOT DEFINED LUMO_WINDOWS_DEPS_PREFIX)
   execute_process(
     COMMAND "${lumo_source_root}/scripts/windows-deps"
@@ -30,8 +33,9 @@ if(NOT DEFINED LUMO_WINDOWS_DEPS_PREFIX)
     message(FATAL_ERROR "scripts/windows-deps failed: the Windows libraries are missing")
   endif()
 endif()
-# try_compile projects read this file again: they are handed the prefix instead of asking anew.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES LUMO_WINDOWS_DEPS_PREFIX)
+# The projects CMake starts on its own (try_compile, language checks) read this file again: they
+# find the prefix in the environment instead of asking anew.
+set(ENV{LUMO_WINDOWS_DEPS_PREFIX} "${LUMO_WINDOWS_DEPS_PREFIX}")
 
 set(CMAKE_FIND_ROOT_PATH "${LUMO_WINDOWS_DEPS_PREFIX}" "/usr/${LUMO_MINGW_TRIPLET}")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
@@ -41,5 +45,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # pkg-config reads only the Windows libraries' files.
 set(ENV{PKG_CONFIG_LIBDIR} "${LUMO_WINDOWS_DEPS_PREFIX}/lib/pkgconfig:/usr/${LUMO_MINGW_TRIPLET}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
+# Debian's zlib for mingw-w64 has an import library for a zlib1.dll too: the static one is wanted.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR "${lumo_source_root}/scripts/wine-run")
