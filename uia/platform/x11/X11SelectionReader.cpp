@@ -123,10 +123,12 @@ X11SelectionReader::eResult X11SelectionReader::readIncrementally(::Window owner
                isDestroyed(candidate, owner);
     };
     for (;;) {
+        // Checked before each chunk: an owner that keeps changing the property has a new value
+        // waiting every time, so the wait below would never run into the deadline.
+        if (GP::Clock::now() >= deadline) return failure("the selection's owner took longer than a whole read may");
         XEvent event;
         if (!waitForX11Event(display, isChunk, waitUntil(kChunkTimeout, deadline), event)) {
-            return failure(GP::Clock::now() >= deadline ? "the selection's owner took longer than a whole read may"
-                                                        : "the selection's owner stopped sending INCR chunks");
+            return failure("the selection's owner stopped sending INCR chunks");
         }
         if (event.type == DestroyNotify) return failure("the selection's owner went away during an INCR transfer");
         X11SelectionAnswer::tValue chunk;
