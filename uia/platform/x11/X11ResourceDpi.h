@@ -14,8 +14,10 @@ constexpr double kMinimumDpi = 48;
 constexpr double kMaximumDpi = 960;
 
 // The DPI that the resource text sets, looked up as Xlib does (so "*dpi" or "Xft*dpi" lines count
-// too), rounded: kDefaultDpi when the text sets none; nothing when the value is not a plain decimal
-// number within kMinimumDpi..kMaximumDpi, which leaves the DPI as it was.
+// too, and the most specific line wins), rounded: kDefaultDpi when the text sets none; nothing when
+// the value is not a plain decimal number within kMinimumDpi..kMaximumDpi, which leaves the DPI as
+// it was. Only lines that can name Xft.dpi reach Xlib: directives, comments and other resources
+// are never parsed by it, so no file is opened and Xlib keeps no names from the text.
 std::optional<int32_t> fromResources(std::string_view resources);
 
 }  // namespace Orv::UIA::DETAIL::X11ResourceDpi
