@@ -36,7 +36,9 @@ endfunction()
 # PROPERTIES are further CTest properties of every test, such as RESOURCE_LOCK for tests that share
 # the X server's keyboard and pointer. A suite whose code runs a second thread (a worker, a monitor,
 # posts from other threads) carries the label "threads": scripts/test runs those suites again under
-# ThreadSanitizer, building them through the target lumo-threaded-tests.
+# ThreadSanitizer, building them through the target lumo-threaded-tests. A suite labelled "x11"
+# needs the X server scripts/test starts: it gets a check that fails it at once, with a message,
+# when no display opens, and it is listed in the global property LUMO_X11_SUITES.
 function(lumo_add_test_suite name)
   cmake_parse_arguments(ARG "" "" "LINK;LABELS;ENVIRONMENT;SOURCES;PROPERTIES" ${ARGN})
   if(ARG_SOURCES)
@@ -49,6 +51,11 @@ function(lumo_add_test_suite name)
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
   if("threads" IN_LIST ARG_LABELS)
     lumo_add_threaded_test(${name})
+  endif()
+  if("x11" IN_LIST ARG_LABELS)
+    target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/uia/window-x11/X11DisplayRequired.cpp")
+    target_link_libraries(${name} PRIVATE X11::X11)
+    set_property(GLOBAL APPEND PROPERTY LUMO_X11_SUITES ${name})
   endif()
   set(properties "")
   if(ARG_ENVIRONMENT)

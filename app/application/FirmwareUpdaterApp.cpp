@@ -6,6 +6,7 @@
 #include "app/logic/WizardMessages.h"
 #include "app/wizard/UpdateWizardMainWidget.h"
 #include "gp/common/MessageBox.h"
+#include "gp/common/Trace.h"
 #include "gp/text/InternedName.h"
 #include "uia/app/AppModule.h"
 #include "uia/app/EventCodes.h"
@@ -16,6 +17,7 @@
 #include "wisp/resources/ManagerContainer.h"
 
 #include <string>
+#include <string_view>
 
 namespace Orv {
 
@@ -23,6 +25,8 @@ namespace {
 
 // The single-instance rule's one mode: a start without arguments also hands over.
 constexpr int kSingleInstanceMode = 0;
+
+constexpr std::string_view kTraceChannel = "+Updater";
 
 }  // namespace
 
@@ -105,6 +109,16 @@ bool FirmwareUpdaterApp::askToQuit() {
     if (answer == GP::eMessageBoxResult::eNo) return false;
     m_description.stopUpdate()();
     return true;
+}
+
+// Nobody can be asked: the worker is told to stop at once, and shut-down waits for it (the logic
+// joins its worker), so the controller is left between two blocks and aborted, never mid-block.
+void FirmwareUpdaterApp::onDisplayLost() {
+    if (m_description.isUpdateRunning()()) {
+        GP::trace(kTraceChannel, "the display went during the update: the download stops at its next block");
+        m_description.stopUpdate()();
+    }
+    App::onDisplayLost();
 }
 
 }  // namespace Orv

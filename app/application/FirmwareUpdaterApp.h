@@ -46,6 +46,9 @@ public:
     // The window and the wizard go first, so no screen callback outlives the application.
     void shutdown() override;
     bool handleEvent(uint32_t type, void* data, void* context) override;
+    // A download under way stops at its next block, as after a confirmed quit; then the program
+    // ends as the base does.
+    void onDisplayLost() override;
 
     UpdateWizardMainWidget* wizard() const { return m_wizard.get(); }
     Wisp::Window<UIA::StandaloneWindow>* window() const { return m_window.get(); }

@@ -188,7 +188,7 @@ std::string CommandLine::usage() {
            "  --replay FILE    play a log written by --usb-log back instead of the USB bus\n"
            "\n"
            "Exit codes: 0 updated, 1 update failed, 2 nothing to do (up to date, or declined),\n"
-           "3 no controller found, 64 bad command line.\n";
+           "3 no controller found, 64 bad command line, 74 the window's display went away.\n";
 }
 
 }  // namespace Orv

@@ -52,7 +52,7 @@ int Application::run() {
     MessageLoop& loop = MessageLoop::current();
     while (!m_quit) loop.runOnePass();
     for (int round = 0; round < kQuitDrainRounds && m_internalWindow->runPostedFunctions(); ++round) {}
-    return 0;
+    return m_exitStatus;
 }
 
 // The screen list is the window system's, built when it starts. Without a way to hear of sleep
@@ -69,6 +69,13 @@ void Application::shutdown() { m_sleepWatch.reset(); }
 void Application::requestQuit() {
     m_quit = true;
     if (m_mainWindow != nullptr) postToUiThread([this] { deliverQuitCommand(); });
+}
+
+// No quit command goes to the main window: its eQueryQuit handlers would ask a question that
+// nobody can see.
+void Application::onDisplayLost() {
+    m_exitStatus = kExitDisplayLost;
+    m_quit = true;
 }
 
 // The window may have gone between the post and now; then there is nothing to close.

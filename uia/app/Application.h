@@ -34,9 +34,17 @@ public:
     // when it has woken from that sleep; once each per sleep. The base does nothing.
     virtual void onSystemSuspend() {}
     virtual void onSystemResume() {}
+    // Called on the UI thread when the connection to the display broke: the windows are gone and
+    // nobody can be asked anything. The base ends the loop at once, and run() returns
+    // kExitDisplayLost; an override ends what must not be cut off first, then calls the base.
+    virtual void onDisplayLost();
+
+    // The status the program ends with after its display was lost (sysexits' EX_IOERR).
+    static constexpr int kExitDisplayLost = 74;
 
     // IApplication
     void setModule(AppModule* module) override { m_module = module; }
+    // 0 after a quit, kExitDisplayLost when the display went away.
     int run() override;
     bool start() override;
     void shutdown() override;
@@ -67,6 +75,7 @@ private:
     std::string m_name;
     IMainWindow* m_mainWindow = nullptr;
     bool m_quit = false;
+    int m_exitStatus = 0;
     EventTimerManager m_timerManager;
     std::unique_ptr<InternalWindow> m_internalWindow;
     // Feeds onSystemSuspend and onSystemResume from start() to shutdown().

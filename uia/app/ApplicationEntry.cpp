@@ -27,9 +27,10 @@ int runApplicationEntry(int argc, const char* const* argv) {
 
     bool started = module->init();
     module->setApplicationStarted(started);
-    if (started && module->application() != nullptr) module->application()->run();
+    int status = 0;
+    if (started && module->application() != nullptr) status = module->application()->run();
     module->exit(started);
-    return 0;
+    return status;
 }
 
 std::span<const std::string> commandLineArguments() { return g_arguments; }

@@ -14,7 +14,8 @@ public:
 
     // The owning module; null detaches.
     virtual void setModule(AppModule* module) = 0;
-    // The message loop; returns 0 when the application has quit.
+    // The message loop; returns the program's exit status once the application has ended: 0 when
+    // it quit.
     virtual int run() = 0;
     // Builds what the application needs before the loop runs; false ends the program at once.
     virtual bool start() = 0;

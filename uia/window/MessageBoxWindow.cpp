@@ -213,7 +213,9 @@ GP::eMessageBoxResult MessageBoxWindow::run() {
     // Boxes may nest: the one shown last takes the input until it is answered.
     DETAIL::WindowImplCommon* previousModal = DETAIL::WindowImplCommon::modalWindow();
     DETAIL::WindowImplCommon::setModalWindow(common);
-    while (!m_answer && impl() != nullptr) MessageLoop::current().runOnePass();
+    // Without a display nobody can answer: the box ends as if closed.
+    const WindowSystem* system = WindowSystem::current();
+    while (!m_answer && impl() != nullptr && !system->isDisplayLost()) MessageLoop::current().runOnePass();
     if (DETAIL::WindowImplCommon::modalWindow() == common || DETAIL::WindowImplCommon::modalWindow() == nullptr) {
         DETAIL::WindowImplCommon::setModalWindow(previousModal);
     }

@@ -66,6 +66,11 @@ bool WindowSystem::refreshScreens() {
     return true;
 }
 
+void WindowSystem::displayLost() {
+    m_displayLost = true;
+    if (Application* application = currentApplication()) application->onDisplayLost();
+}
+
 DETAIL::WindowImplCommon* WindowSystem::createWindow(WindowBase& owner, eWindowRole role,
                                                      const WindowCreationParams& params) {
     std::unique_ptr<DETAIL::WindowImplCommon> made = makeImpl(owner, role);

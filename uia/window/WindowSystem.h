@@ -64,6 +64,9 @@ public:
     // The DPI went from `previousDpi` to dpi(): each window follows it (keeping its logical size
     // and hearing eScaleChanged when it is DPI aware).
     void dpiChanged(int32_t previousDpi);
+    // Whether the connection to the display broke (its server ended, or dropped the program): no
+    // window shows anything and no input comes any more.
+    bool isDisplayLost() const { return m_displayLost; }
     // The clipboard this window system shares with other programs.
     virtual Clipboard& clipboard() = 0;
     // Drag and drop with this window system's windows and other programs; null where it has none.
@@ -93,6 +96,9 @@ protected:
     // Fills the standard cursor table and anything else that needs the system running.
     virtual bool open() = 0;
     virtual void close() = 0;
+    // Called by the platform, once, when the connection to the display broke: the application
+    // hears of it (Application::onDisplayLost) and a message box waiting for an answer gives up.
+    void displayLost();
 
 private:
     // Defined by the platform: the window system of a kind, or null when it cannot run.
@@ -105,6 +111,7 @@ private:
     std::vector<DETAIL::WindowImplCommon*> m_windows;
     // Every implementation made and not yet handed to the loop for deletion.
     std::vector<std::unique_ptr<DETAIL::WindowImplCommon>> m_impls;
+    bool m_displayLost = false;
 };
 
 }  // namespace Orv::UIA

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,6 +131,51 @@ protected:
         return typeName;
     }
 
+    // Another program asks for our clipboard's text naming `requestor` as its window, whichever
+    // window that is, and takes the INCR chunks as a requestor does, deleting each; `meanwhile`
+    // runs once the transfer has begun. True when the transfer ran to its empty chunk and our
+    // side has seen that chunk taken.
+    bool takeIncrTransfer(::Window requestor, const std::function<void()>& meanwhile) {
+        if (m_other == nullptr) m_other = XOpenDisplay(nullptr);
+        const Atom property = XInternAtom(m_other, "RAW_REQUEST", False);
+        XConvertSelection(m_other, XInternAtom(m_other, "CLIPBOARD", False), XInternAtom(m_other, "UTF8_STRING", False),
+                          property, requestor, CurrentTime);
+        XSync(m_other, False);
+        DETAIL::X11WindowSystem* ours = DETAIL::X11WindowSystem::current();
+        bool begun = false;
+        for (int round = 0; round < kRawRequestRounds; ++round) {
+            pollfd connection{ConnectionNumber(ours->display()), POLLIN, 0};
+            poll(&connection, 1, kRawRequestPollMs);
+            ours->processEvents();
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, remaining = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(m_other, requestor, property, 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format,
+                               &items, &remaining, &data);
+            if (data != nullptr) XFree(data);
+            if (type == None) continue;
+            if (!begun) {
+                // The INCR announcement, now taken: the chunks follow.
+                begun = true;
+                meanwhile();
+            } else if (items == 0) {
+                XSync(m_other, False);
+                XSync(ours->display(), False);
+                ours->processEvents();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The events this program asks of a window.
+    static long ourEventMask(::Window window) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(DETAIL::X11WindowSystem::current()->display(), window, &attributes);
+        return attributes.your_event_mask;
+    }
+
     std::vector<std::string> targetNames(const std::string& bytes) {
         std::vector<std::string> names;
         for (size_t offset = 0; offset + sizeof(long) <= bytes.size(); offset += sizeof(long)) {
@@ -217,8 +263,8 @@ TEST_F(ClipboardX11Test, OwnDataReadBackWithoutTheServer) {
 }
 
 // Each misbehaving owner ends the read empty. A bad answer is refused as it comes and a dead
-// owner is seen by its window's end, both well before a time-out; only the silent owner takes
-// the answer's time-out.
+// owner is seen by its window's end, both well before a time-out; the silent owner takes the
+// answer's time-out, and owners that never let a transfer end take the bound of the whole read.
 TEST_F(ClipboardX11Test, MisbehavingOwnerGivesEmptyText) {
     struct tOwnerCase {
         const char* behaviour;
@@ -230,13 +276,16 @@ TEST_F(ClipboardX11Test, MisbehavingOwnerGivesEmptyText) {
         {"die-in-incr", X11SelectionReader::kChunkTimeout},
         {"incr-wrong-chunk", X11SelectionReader::kChunkTimeout},
         {"silent", X11SelectionReader::kAnswerTimeout + kTimeoutSlack},
+        {"incr-trickle", X11SelectionReader::kReadTimeout + kTimeoutSlack},
+        {"incr-flicker", X11SelectionReader::kReadTimeout + kTimeoutSlack},
     };
     for (const tOwnerCase& ownerCase : cases) {
         SCOPED_TRACE(ownerCase.behaviour);
         PeerProcess peer({"own-raw", ownerCase.behaviour});
         ASSERT_TRUE(peer.waitUntilOwning());
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(m_clipboard->getText(), "");
+        const std::string text = m_clipboard->getText();
+        EXPECT_TRUE(text.empty()) << text.size() << " bytes read";
         EXPECT_LT(std::chrono::steady_clock::now() - start, ownerCase.bound);
     }
 }
@@ -250,6 +299,50 @@ TEST_F(ClipboardX11Test, RequestorsBeyondTheTransferLimitAreRefused) {
         EXPECT_EQ(requestTarget("UTF8_STRING", bytes, true), "INCR");
     }
     EXPECT_EQ(requestTarget("UTF8_STRING", bytes, true), std::nullopt);
+}
+
+// Another program may name any window as the requestor, the root or one of ours among them. The
+// INCR transfer adds property changes to what this program asks of the window and takes away only
+// what it added, so the window system keeps its own events.
+TEST_F(ClipboardX11Test, TransfersToTheRootOrOurOwnWindowKeepOurEventSelection) {
+    DETAIL::X11WindowSystem* ours = DETAIL::X11WindowSystem::current();
+    Display* display = ours->display();
+    const ::Window own = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, own, StructureNotifyMask | KeyPressMask);
+    struct tRequestorCase {
+        const char* name;
+        ::Window requestor;
+    };
+    const tRequestorCase cases[] = {{"the root window", DefaultRootWindow(display)}, {"a window of ours", own}};
+    ASSERT_TRUE(m_clipboard->putText(largeText()));
+    for (const tRequestorCase& requestorCase : cases) {
+        SCOPED_TRACE(requestorCase.name);
+        const long before = ourEventMask(requestorCase.requestor);
+        long during = 0;
+        EXPECT_TRUE(takeIncrTransfer(requestorCase.requestor, [&] { during = ourEventMask(requestorCase.requestor); }));
+        EXPECT_EQ(during, before | PropertyChangeMask);
+        EXPECT_EQ(ourEventMask(requestorCase.requestor), before);
+    }
+    XDestroyWindow(display, own);
+}
+
+// While a transfer names the root window, the root's own property changes (here the work area a
+// window manager announces) still reach the window system.
+TEST_F(ClipboardX11Test, TheRootsOwnChangesArriveDuringATransferToIt) {
+    const GP::Rect announced = GP::Rect::fromSize(10, 20, 300, 200);
+    ASSERT_TRUE(m_clipboard->putText(largeText()));
+    const ::Window root = DefaultRootWindow(DETAIL::X11WindowSystem::current()->display());
+    EXPECT_TRUE(takeIncrTransfer(root, [&] {
+        const long area[] = {announced.left, announced.top, announced.width(), announced.height()};
+        XChangeProperty(m_other, root, XInternAtom(m_other, "_NET_WORKAREA", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(area), 4);
+        XSync(m_other, False);
+    }));
+    EXPECT_EQ(WindowSystem::current()->screens().primary().workArea, announced);
+    XDeleteProperty(m_other, root, XInternAtom(m_other, "_NET_WORKAREA", False));
+    XSync(m_other, False);
+    XSync(DETAIL::X11WindowSystem::current()->display(), False);
+    DETAIL::X11WindowSystem::current()->processEvents();
 }
 
 // Owners that have text only in Latin-1 are read through TEXT or STRING.

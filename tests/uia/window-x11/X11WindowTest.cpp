@@ -17,6 +17,7 @@
 #include "uia/app/EventCodes.h"
 #include "uia/platform/headless/PngWriter.h"
 #include "uia/platform/x11/WindowImplBaseX11.h"
+#include "uia/platform/x11/X11FrameExtents.h"
 #include "uia/platform/x11/X11WindowSystem.h"
 #include "uia/window/DeviceContext.h"
 #include "uia/window/WindowImpl.h"
@@ -26,6 +27,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace Orv::UIA::Testing {
 namespace {
@@ -156,6 +158,48 @@ TEST_F(X11WindowTest, PaintedPictureIsWhatTheScreenShowsWithAndWithoutSharedMemo
         EXPECT_EQ(mismatches, 0);
     }
     system->setSharedMemoryEnabled(true);
+}
+
+// Any client may write a window's _NET_FRAME_EXTENTS, not only the window manager. Values no frame
+// can have (CARDINALs that Xlib hands over as negative longs among them) leave the window counted
+// as unframed instead of turning its frame inside out.
+TEST_F(X11WindowTest, FrameExtentsAnotherProgramWritesAreCheckedBeforeUse) {
+    struct tExtentsCase {
+        const char* name;
+        std::vector<long> written;  // left, right, top, bottom
+        GP::Rect frameAround;       // what the frame adds on each side, as a rectangle of widths
+    };
+    constexpr long kSignBit = 0x80000000L;
+    constexpr long kAllBits = 0xFFFFFFFFL;
+    constexpr long kLargestSigned = 0x7FFFFFFFL;
+    constexpr long kWidest = DETAIL::X11FrameExtents::kMaxExtent;
+    constexpr long kBeyond = kWidest + 1;
+    const std::vector<tExtentsCase> cases = {
+        {"a frame", {1, 2, 3, 4}, {1, 3, 2, 4}},
+        {"the widest frame", {0, 0, 0, kWidest}, {0, 0, 0, static_cast<int32_t>(kWidest)}},
+        {"the sign bit", {kSignBit, 0, 0, 0}, {}},
+        {"all bits", {0, kAllBits, 0, 0}, {}},
+        {"the largest signed value", {0, 0, kLargestSigned, 0}, {}},
+        {"beyond any coordinate", {0, 0, 0, kBeyond}, {}},
+        {"three values", {1, 2, 3}, {}},
+    };
+    const ::Window id = showWindow(fixedWindow());
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const Atom extents = XInternAtom(other, "_NET_FRAME_EXTENTS", False);
+    const GP::Rect client = window->impl()->rect(DETAIL::WindowImpl::eClient | DETAIL::WindowImpl::ePixels);
+    for (const tExtentsCase& extentsCase : cases) {
+        SCOPED_TRACE(extentsCase.name);
+        XChangeProperty(other, id, extents, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(extentsCase.written.data()),
+                        static_cast<int>(extentsCase.written.size()));
+        XSync(other, False);
+        const GP::Rect& around = extentsCase.frameAround;
+        const GP::Rect expected{client.left - around.left, client.top - around.top, client.right + around.right,
+                                client.bottom + around.bottom};
+        EXPECT_EQ(window->impl()->rect(DETAIL::WindowImpl::ePixels), expected);
+    }
+    XCloseDisplay(other);
 }
 
 TEST_F(X11WindowTest, LayeredWindowHoldsPremultipliedPixels) {

@@ -28,9 +28,7 @@ void WindowImplBaseX11::attachNative(::Window window, Visual* visual, int depth)
         long filterEvents = 0;
         if (m_inputContext != nullptr &&
             XGetICValues(m_inputContext, XNFilterEvents, &filterEvents, nullptr) == nullptr && filterEvents != 0) {
-            XWindowAttributes attributes;
-            XGetWindowAttributes(display(), window, &attributes);
-            XSelectInput(display(), window, attributes.your_event_mask | filterEvents);
+            m_system.connection().addEventBits(window, filterEvents);
         }
     }
     m_system.registerWindow(window, this);

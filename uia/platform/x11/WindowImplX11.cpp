@@ -5,6 +5,7 @@
 #include "uia/app/ApplicationEntry.h"
 #include "uia/app/IMainWindow.h"
 #include "uia/picture/Picture.h"
+#include "uia/platform/x11/X11FrameExtents.h"
 #include "uia/platform/x11/X11WindowSystem.h"
 #include "uia/window/StandaloneWindow.h"
 #include "uia/window/WindowEvents.h"
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace Orv::UIA::DETAIL {
@@ -327,13 +329,12 @@ GP::Rect WindowImplX11::nativeClientRect() const {
 GP::Rect WindowImplX11::nativeFrameRect() const {
     GP::Rect client = nativeClientRect();
     if (xWindow() == 0) return client;
-    constexpr long kExtents = 4;
-    std::vector<long> extents = system().connection().readLongs(
-        xWindow(), system().connection().atoms().netFrameExtents, XA_CARDINAL, kExtents);
-    if (extents.size() != static_cast<size_t>(kExtents)) return client;
-    // Left, right, top and bottom, as the window manager drew them.
-    return {client.left - static_cast<int32_t>(extents[0]), client.top - static_cast<int32_t>(extents[2]),
-            client.right + static_cast<int32_t>(extents[1]), client.bottom + static_cast<int32_t>(extents[3])};
+    constexpr long kValues = 4;
+    const std::vector<long> values =
+        system().connection().readLongs(xWindow(), system().connection().atoms().netFrameExtents, XA_CARDINAL, kValues);
+    // Extents out of range say nothing about a frame: the window then counts as unframed.
+    const std::optional<X11FrameExtents> extents = X11FrameExtents::fromProperty(values);
+    return extents ? extents->around(client) : client;
 }
 
 void WindowImplX11::nativeMoveResize(std::optional<GP::Point> framePosition, std::optional<GP::Size> clientSize) {

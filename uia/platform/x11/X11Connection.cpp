@@ -1,20 +1,19 @@
 #include "uia/platform/x11/X11Connection.h"
 
+#include "gp/common/Trace.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
-#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
-#include <cctype>
-#include <charconv>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -23,8 +22,9 @@ namespace Orv::UIA::DETAIL {
 namespace {
 
 // The error trap: errors of the trapped calls are counted instead of ending the program, which is
-// what Xlib's default handler would do.
+// what Xlib's default handler would do. Traps nest; the outermost one installs the handler.
 int g_trappedErrors = 0;
+int g_trapDepth = 0;
 XErrorHandler g_previousHandler = nullptr;
 
 int countError(Display*, XErrorEvent*) {
@@ -32,41 +32,19 @@ int countError(Display*, XErrorEvent*) {
     return 0;
 }
 
+// Xlib's own handler of a broken connection prints a line and ends the process, with the update's
+// worker perhaps in the middle of a block. This one returns, so that the display's exit handler
+// runs instead: ours notes the loss and returns too, and Xlib fails the call that found the break
+// and every later one. A display without an exit handler of ours still ends the process in Xlib.
+int continueAfterBrokenConnection(Display*) { return 0; }
+
+constexpr std::string_view kTraceChannel = "+X11";
+
 // The resources are text any client of the display may write. A session's are a few kilobytes;
 // more than this (in 32-bit units) is not read.
 constexpr long kResourceReadLongs = 64 * 1024;
 // Monitors came with RandR 1.5.
 constexpr int kRandrMonitorsMinor = 5;
-
-// The value of one resource in a resource text, looked up as Xlib does (so "*dpi" or "Xft*dpi"
-// lines count too); nothing when it is not there.
-std::optional<std::string> resourceValue(const std::string& resources, const char* name, const char* className) {
-    if (resources.empty()) return std::nullopt;
-    XrmInitialize();
-    XrmDatabase database = XrmGetStringDatabase(resources.c_str());
-    if (database == nullptr) return std::nullopt;
-    char* type = nullptr;
-    XrmValue value{};
-    std::optional<std::string> found;
-    if (XrmGetResource(database, name, className, &type, &value) && value.addr != nullptr) {
-        found.emplace(value.addr, strnlen(value.addr, value.size));
-    }
-    XrmDestroyDatabase(database);
-    return found;
-}
-
-// A decimal number with nothing else around it than blanks ("96", " 144.0 "); nothing otherwise.
-std::optional<double> plainNumber(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t";
-    size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return std::nullopt;
-    text = text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-    if (!std::isdigit(static_cast<unsigned char>(text.front()))) return std::nullopt;
-    double number = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, std::chars_format::fixed);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(number)) return std::nullopt;
-    return number;
-}
 
 }  // namespace
 
@@ -75,6 +53,14 @@ X11Connection::X11Connection() {
     if (name == nullptr || *name == '\0') return;
     m_display = XOpenDisplay(name);
     if (m_display == nullptr) return;
+    // A request written to a server that has gone raises SIGPIPE, which would end the process
+    // before Xlib sees the broken connection: the signal is ignored while the connection is open.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &m_previousPipeAction);
+    XSetIOErrorHandler(continueAfterBrokenConnection);
+    XSetIOErrorExitHandler(
+        m_display, [](Display*, void* connection) { static_cast<X11Connection*>(connection)->noteLost(); }, this);
     m_screen = DefaultScreen(m_display);
     m_root = RootWindow(m_display, m_screen);
     internAtoms();
@@ -104,9 +90,18 @@ X11Connection::X11Connection() {
     m_inputMethod = XOpenIM(m_display, nullptr, nullptr, nullptr);
 }
 
+void X11Connection::noteLost() {
+    if (m_lost) return;
+    m_lost = true;
+    GP::trace(kTraceChannel, std::string("lost the connection to the X server \"") + DisplayString(m_display) +
+                                 "\" (it ended, or dropped this program); the program's windows are gone");
+}
+
 X11Connection::~X11Connection() {
     if (m_inputMethod != nullptr) XCloseIM(m_inputMethod);
-    if (m_display != nullptr) XCloseDisplay(m_display);
+    if (m_display == nullptr) return;
+    XCloseDisplay(m_display);
+    sigaction(SIGPIPE, &m_previousPipeAction, nullptr);
 }
 
 void X11Connection::internAtoms() {
@@ -149,20 +144,27 @@ void X11Connection::setWindowType(::Window window, Atom type) {
                     reinterpret_cast<const unsigned char*>(&type), 1);
 }
 
-std::optional<long> X11Connection::watchDestruction(::Window window) {
-    std::optional<long> previous;
-    // The window may go at any moment: its errors are caught, and a window gone is watched no more.
+// An event selection is one mask per client and window, which XSelectInput replaces as a whole:
+// each change starts from the mask the server holds for us, so what other parts of the program
+// asked of the same window stays. The window may go at any moment: its errors are caught.
+std::optional<long> X11Connection::addEventBits(::Window window, long bits) {
+    std::optional<long> added;
     const bool clean = withoutErrors([&] {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(m_display, window, &attributes) == 0) return;
-        XSelectInput(m_display, window, attributes.your_event_mask | StructureNotifyMask);
-        previous = attributes.your_event_mask;
+        added = bits & ~attributes.your_event_mask;
+        if (*added != 0) XSelectInput(m_display, window, attributes.your_event_mask | bits);
     });
-    return clean ? previous : std::nullopt;
+    return clean ? added : std::nullopt;
 }
 
-void X11Connection::restoreEventMask(::Window window, long mask) {
-    withoutErrors([&] { XSelectInput(m_display, window, mask); });
+void X11Connection::removeEventBits(::Window window, long bits) {
+    if (bits == 0) return;
+    withoutErrors([&] {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(m_display, window, &attributes) == 0) return;
+        XSelectInput(m_display, window, attributes.your_event_mask & ~bits);
+    });
 }
 
 bool X11Connection::refreshDpi() {
@@ -179,13 +181,9 @@ bool X11Connection::refreshDpi() {
     }
     if (data != nullptr) XFree(data);
 
-    int32_t dpi = kDefaultDpi;
-    if (std::optional<std::string> value = resourceValue(resources, "Xft.dpi", "Xft.Dpi")) {
-        std::optional<double> parsed = plainNumber(*value);
-        if (!parsed || *parsed < kMinimumDpi || *parsed > kMaximumDpi) return false;
-        dpi = static_cast<int32_t>(std::lround(*parsed));
-    }
-    return std::exchange(m_dpi, dpi) != dpi;
+    const std::optional<int32_t> dpi = X11ResourceDpi::fromResources(resources);
+    if (!dpi) return false;
+    return std::exchange(m_dpi, *dpi) != *dpi;
 }
 
 std::vector<long> X11Connection::readLongs(::Window window, Atom property, Atom type, long most) const {
@@ -227,16 +225,19 @@ void X11Connection::findNumLockMask() {
     XFreeModifiermap(map);
 }
 
-void X11Connection::beginErrorTrap() {
+int X11Connection::beginErrorTrap() {
     XSync(m_display, False);
-    g_trappedErrors = 0;
-    g_previousHandler = XSetErrorHandler(countError);
+    if (g_trapDepth++ == 0) {
+        g_trappedErrors = 0;
+        g_previousHandler = XSetErrorHandler(countError);
+    }
+    return g_trappedErrors;
 }
 
-bool X11Connection::endErrorTrap() {
+bool X11Connection::endErrorTrap(int caughtBefore) {
     XSync(m_display, False);
-    XSetErrorHandler(g_previousHandler);
-    return g_trappedErrors == 0;
+    if (--g_trapDepth == 0) XSetErrorHandler(g_previousHandler);
+    return g_trappedErrors == caughtBefore;
 }
 
 }  // namespace Orv::UIA::DETAIL

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "uia/platform/x11/X11ResourceDpi.h"
+
 #include <X11/Xlib.h>
+#include <signal.h>
 
 #include <cstdint>
 #include <optional>
@@ -50,6 +53,10 @@ public:
     X11Connection& operator=(const X11Connection&) = delete;
 
     bool isOpen() const { return m_display != nullptr; }
+    // Whether the connection broke (the server ended, or closed the connection). Xlib would end
+    // the process there; instead the call that found the break fails, and so does every later
+    // call on the display, without a request reaching any server.
+    bool isLost() const { return m_lost; }
     Display* display() const { return m_display; }
     int screen() const { return m_screen; }
     ::Window root() const { return m_root; }
@@ -67,12 +74,8 @@ public:
     // The DPI from the Xft.dpi resource, 96 when the session does not set it.
     int32_t dpi() const { return m_dpi; }
     // Reads Xft.dpi again from the root window's resources (RESOURCE_MANAGER); a value that is
-    // not a plain number within kMinimumDpi..kMaximumDpi is ignored. True when the DPI changed.
+    // not a plain number within range is ignored (X11ResourceDpi). True when the DPI changed.
     bool refreshDpi();
-
-    static constexpr int32_t kDefaultDpi = 96;
-    static constexpr double kMinimumDpi = 48;
-    static constexpr double kMaximumDpi = 960;
 
     // The values of a 32-bit property of `window` of the given type, at most `most` of them; none
     // when the window lacks it or it has another type or format.
@@ -81,13 +84,15 @@ public:
     // Announces what kind of window `window` is (_NET_WM_WINDOW_TYPE, one of the type atoms).
     void setWindowType(::Window window, Atom type);
 
-    // Asks for the destruction of another client's window (or one of ours) to be reported to us,
-    // keeping what we already asked of it; the event mask we had asked before, to give back with
-    // restoreEventMask, or nothing when the window is already gone.
-    std::optional<long> watchDestruction(::Window window);
-    void restoreEventMask(::Window window, long mask);
+    // Adds `bits` to the events we ask of `window` (another client's, one of ours or the root),
+    // keeping what we already asked of it. The bits that were not asked before, which are the
+    // ones to give back with removeEventBits; nothing when the window is gone.
+    std::optional<long> addEventBits(::Window window, long bits);
+    // Stops asking for `bits` of `window`'s events, keeping the rest; a window gone is no error.
+    void removeEventBits(::Window window, long bits);
 
-    // Runs `call` with X errors caught; true when the server reported none.
+    // Runs `call` with X errors caught; true when the server reported none. Calls may nest: an
+    // error of the inner call counts for the outer one too.
     template <class Call>
     bool withoutErrors(Call&& call);
 
@@ -95,8 +100,10 @@ private:
     void internAtoms();
     void findRandr();
     void findNumLockMask();
-    void beginErrorTrap();
-    bool endErrorTrap();
+    // The number of errors caught so far, to hand to endErrorTrap.
+    int beginErrorTrap();
+    bool endErrorTrap(int caughtBefore);
+    void noteLost();
 
     Display* m_display = nullptr;
     int m_screen = 0;
@@ -107,14 +114,17 @@ private:
     int m_randrEventBase = -1;
     XIM m_inputMethod = nullptr;
     unsigned m_numLockMask = Mod2Mask;
-    int32_t m_dpi = kDefaultDpi;
+    int32_t m_dpi = X11ResourceDpi::kDefaultDpi;
+    bool m_lost = false;
+    // What SIGPIPE did before the connection opened, given back when it closes.
+    struct sigaction m_previousPipeAction {};
 };
 
 template <class Call>
 bool X11Connection::withoutErrors(Call&& call) {
-    beginErrorTrap();
+    const int caughtBefore = beginErrorTrap();
     call();
-    return endErrorTrap();
+    return endErrorTrap(caughtBefore);
 }
 
 }  // namespace Orv::UIA::DETAIL

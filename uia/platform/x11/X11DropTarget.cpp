@@ -49,7 +49,7 @@ bool X11DropTarget::handleXEvent(const XEvent& event) {
     if (event.xany.window == m_readerWindow) return true;
     if (event.type == DestroyNotify && m_incoming && event.xdestroywindow.window == m_incoming->source) {
         GP::trace(X11DndAtoms::kTraceChannel, "the drag's source went away");
-        m_incoming->maskBeforeWatch.reset();
+        m_incoming->watchBits.reset();
         end();
         return true;
     }
@@ -94,8 +94,8 @@ void X11DropTarget::enter(WindowImplBaseX11& window, const XClientMessageEvent& 
         incoming.refused = local->data->internalObject() != nullptr && local->origin != &window;
     } else {
         // Its destruction ends the drag, so a source that goes away mid-drag leaves nothing behind.
-        incoming.maskBeforeWatch = m_connection.watchDestruction(incoming.source);
-        if (!incoming.maskBeforeWatch) {
+        incoming.watchBits = m_connection.addEventBits(incoming.source, StructureNotifyMask);
+        if (!incoming.watchBits) {
             GP::trace(X11DndAtoms::kTraceChannel, "the drag's source went away before it entered");
             return;
         }
@@ -230,7 +230,7 @@ void X11DropTarget::exitTarget() {
 void X11DropTarget::end() {
     exitTarget();
     if (!m_incoming) return;
-    if (m_incoming->maskBeforeWatch) m_connection.restoreEventMask(m_incoming->source, *m_incoming->maskBeforeWatch);
+    if (m_incoming->watchBits) m_connection.removeEventBits(m_incoming->source, *m_incoming->watchBits);
     m_incoming.reset();
 }
 

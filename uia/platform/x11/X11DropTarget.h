@@ -59,9 +59,9 @@ private:
         uint32_t allowedEffects = eDropNone;
         // A drag of this process's private format from another of our windows is not taken.
         bool refused = false;
-        // Another program's source window is watched for its destruction; the event mask we had
-        // asked of it before.
-        std::optional<long> maskBeforeWatch;
+        // Another program's source window is watched for its destruction; the event bits that
+        // watch added to what we ask of it.
+        std::optional<long> watchBits;
         tDragDropEventData last;
         EventTarget* target = nullptr;
         uint32_t acceptedEffect = eDropNone;

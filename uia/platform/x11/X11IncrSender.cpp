@@ -39,7 +39,11 @@ bool X11IncrSender::start(::Window requestor, Atom property, Atom type, std::sha
     if (m_transfers.size() >= kMaxTransfers) return false;
     Display* display = m_connection.display();
     // The requestor's property changes come to us from now on, before it can see the INCR value.
-    XSelectInput(display, requestor, PropertyChangeMask);
+    if (!sendsTo(requestor)) {
+        const std::optional<long> added = m_connection.addEventBits(requestor, PropertyChangeMask);
+        if (!added) return false;
+        m_addedEventBits[requestor] = *added;
+    }
     // The INCR value is a lower bound of the size, which a 32-bit item holds whenever it can.
     const long size = static_cast<long>(std::min<size_t>(bytes->size(), UINT32_MAX));
     XChangeProperty(display, requestor, property, m_atoms.incr, kLongItems, PropModeReplace,
@@ -60,7 +64,9 @@ bool X11IncrSender::handlePropertyNotify(const XPropertyEvent& event) {
     auto found = std::find_if(m_transfers.begin(), m_transfers.end(), [&](const tTransfer& transfer) {
         return transfer.requestor == event.window && transfer.property == event.atom;
     });
-    if (found == m_transfers.end()) return sendsTo(event.window);
+    // Other properties of a requestor's window are not the transfer's: the window may be the root
+    // or one of ours, whose own changes must still reach the rest of the program.
+    if (found == m_transfers.end()) return false;
     if (event.state != PropertyDelete) return true;
     if (found->ended) {
         finish(found);
@@ -103,9 +109,11 @@ void X11IncrSender::finish(std::list<tTransfer>::iterator transfer) {
     const ::Window requestor = transfer->requestor;
     m_transfers.erase(transfer);
     // Our interest in the window ends with its last transfer; the window may be gone already.
-    if (!sendsTo(requestor)) {
-        m_connection.withoutErrors([&] { XSelectInput(m_connection.display(), requestor, NoEventMask); });
-    }
+    if (sendsTo(requestor)) return;
+    auto added = m_addedEventBits.find(requestor);
+    if (added == m_addedEventBits.end()) return;
+    m_connection.removeEventBits(requestor, added->second);
+    m_addedEventBits.erase(added);
 }
 
 bool X11IncrSender::sendsTo(::Window requestor) const {

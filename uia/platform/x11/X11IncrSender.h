@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -33,12 +34,12 @@ public:
 
     // Starts a transfer: the INCR property on the requestor's window, the chunks to follow. Call
     // with X errors trapped; the caller drops the transfer (cancel) when an error came. False,
-    // with nothing sent, when kMaxTransfers are running.
+    // with nothing sent, when kMaxTransfers are running or the requestor's window is gone.
     bool start(::Window requestor, Atom property, Atom type, std::shared_ptr<const std::string> bytes);
     void cancel(::Window requestor, Atom property);
 
     // Sends the next chunk when the event is a requestor deleting its property; true when the
-    // event belonged to a transfer.
+    // event was about the property of a transfer.
     bool handlePropertyNotify(const XPropertyEvent& event);
 
     // ILoopSource: drops transfers whose requestor went silent.
@@ -63,6 +64,10 @@ private:
     const X11ClipboardAtoms& m_atoms;
     size_t m_chunkSize;
     std::list<tTransfer> m_transfers;
+    // Per requestor window, the event bits the transfers to it added to what we ask of it. The
+    // window may be one of ours or the root, where we ask for more: only these go with the last
+    // transfer.
+    std::map<::Window, long> m_addedEventBits;
 };
 
 }  // namespace Orv::UIA::DETAIL

@@ -132,11 +132,20 @@ void X11WindowSystem::setRawMotionTarget(WindowImplBaseX11* window) {
     m_rawMotionTarget = window;
 }
 
-int X11WindowSystem::pollDescriptor() const { return ConnectionNumber(display()); }
+// The break is found inside some Xlib call, perhaps deep in a paint or a selection read; the next
+// pass of the loop tells the rest of the program. A broken connection's descriptor stays readable
+// for ever and Xlib's queue is never read again, so neither is waited for.
+int X11WindowSystem::pollDescriptor() const { return m_connection.isLost() ? -1 : ConnectionNumber(display()); }
 
-bool X11WindowSystem::hasPendingEvents() const { return QLength(display()) > 0 || hasInvalidWindows(); }
+bool X11WindowSystem::hasPendingEvents() const {
+    if (m_connection.isLost()) return !m_lossTold;
+    return QLength(display()) > 0 || hasInvalidWindows();
+}
 
-void X11WindowSystem::dispatch(bool, GP::Clock::TimePoint) { processEvents(); }
+void X11WindowSystem::dispatch(bool, GP::Clock::TimePoint) {
+    if (!m_connection.isLost()) processEvents();
+    if (m_connection.isLost() && !std::exchange(m_lossTold, true)) displayLost();
+}
 
 void X11WindowSystem::processEvents() {
     Display* x = display();

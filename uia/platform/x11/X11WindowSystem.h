@@ -52,7 +52,7 @@ public:
     void setRawMotionTarget(WindowImplBaseX11* window);
     WindowImplBaseX11* rawMotionTarget() const { return m_rawMotionTarget; }
 
-    // ILoopSource
+    // ILoopSource: without a connection any more, nothing is waited for; the loss is told once.
     int pollDescriptor() const override;
     bool hasPendingEvents() const override;
     void dispatch(bool readable, GP::Clock::TimePoint now) override;
@@ -95,6 +95,8 @@ private:
     bool m_stackingMayHaveChanged = false;
     std::vector<::Window> m_stacking;
     bool m_windowManagerStacks = false;
+    // The connection broke and the rest of the program has been told.
+    bool m_lossTold = false;
 };
 
 }  // namespace Orv::UIA::DETAIL
