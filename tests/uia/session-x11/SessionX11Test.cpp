@@ -16,6 +16,8 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -263,6 +265,20 @@ TEST_F(SessionX11Test, TheWorkAreaOfTheCurrentDesktopIsClippedToEachMonitor) {
     EXPECT_EQ(system->screens().screens()[0].workArea, primary);
     EXPECT_EQ(system->screens().screens()[1].workArea, second);
     EXPECT_EQ(displaysChangedCount(), 3);
+}
+
+// Xlib makes a display's resource database (what XGetDefault answers, Xcursor's theme and size
+// among it) from the resources as they stood when the display opened, and would follow an
+// "#include" in them to any file: a connection opened with such resources reads them without it.
+TEST_F(SessionX11Test, AnIncludeInTheResourcesIsNotFollowedByTheDisplaysDefaults) {
+    const std::filesystem::path included = std::filesystem::path(testing::TempDir()) / "included-resources";
+    std::ofstream(included) << "Xcursor.size: 48\n";
+    changer.setResources("#include \"" + included.string() + "\"\nXcursor.theme: whiteglass\n");
+    DETAIL::X11Connection connection;
+    ASSERT_TRUE(connection.isOpen());
+    EXPECT_EQ(XGetDefault(connection.display(), "Xcursor", "size"), nullptr);
+    EXPECT_STREQ(XGetDefault(connection.display(), "Xcursor", "theme"), "whiteglass");
+    std::filesystem::remove(included);
 }
 
 TEST_F(SessionX11Test, XftDpiInTheResourcesRescalesDpiAwareWindows) {

@@ -1,6 +1,7 @@
 #include "uia/platform/x11/X11Connection.h"
 
 #include "gp/common/Trace.h"
+#include "uia/platform/x11/X11ResourceText.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -61,6 +62,7 @@ X11Connection::X11Connection() {
     XSetIOErrorHandler(continueAfterBrokenConnection);
     XSetIOErrorExitHandler(
         m_display, [](Display*, void* connection) { static_cast<X11Connection*>(connection)->noteLost(); }, this);
+    guardResourceDatabase();
     m_screen = DefaultScreen(m_display);
     m_root = RootWindow(m_display, m_screen);
     internAtoms();
@@ -90,6 +92,20 @@ X11Connection::X11Connection() {
     m_inputMethod = XOpenIM(m_display, nullptr, nullptr, nullptr);
 }
 
+// Xlib makes the display's resource database (which XGetDefault reads, and Xcursor with it) from
+// the RESOURCE_MANAGER text taken when the display opened, following its "#include" lines. When
+// that text holds a directive, the database is made here from the text without them; otherwise
+// Xlib's own stays, with the user's resource files that it adds.
+void X11Connection::guardResourceDatabase() {
+    const char* text = XResourceManagerString(m_display);
+    if (text == nullptr) return;
+    const std::optional<std::string> safe = X11ResourceText::withoutDirectives(text);
+    if (!safe) return;
+    XrmInitialize();
+    m_resourceDatabase = XrmGetStringDatabase(safe->c_str());
+    XrmSetDatabase(m_display, m_resourceDatabase);
+}
+
 void X11Connection::noteLost() {
     if (m_lost) return;
     m_lost = true;
@@ -101,6 +117,8 @@ X11Connection::~X11Connection() {
     if (m_inputMethod != nullptr) XCloseIM(m_inputMethod);
     if (m_display == nullptr) return;
     XCloseDisplay(m_display);
+    // Xlib frees only a database it made itself.
+    if (m_resourceDatabase != nullptr) XrmDestroyDatabase(m_resourceDatabase);
     sigaction(SIGPIPE, &m_previousPipeAction, nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include "uia/platform/x11/X11ResourceDpi.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <signal.h>
 
 #include <cstdint>
@@ -104,6 +105,7 @@ private:
     int beginErrorTrap();
     bool endErrorTrap(int caughtBefore);
     void noteLost();
+    void guardResourceDatabase();
 
     Display* m_display = nullptr;
     int m_screen = 0;
@@ -116,6 +118,8 @@ private:
     unsigned m_numLockMask = Mod2Mask;
     int32_t m_dpi = X11ResourceDpi::kDefaultDpi;
     bool m_lost = false;
+    // The display's resource database when it was made here (guardResourceDatabase), not by Xlib.
+    XrmDatabase m_resourceDatabase = nullptr;
     // What SIGPIPE did before the connection opened, given back when it closes.
     struct sigaction m_previousPipeAction {};
 };
