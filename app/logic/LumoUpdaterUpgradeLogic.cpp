@@ -11,6 +11,7 @@
 
 #include <boost/chrono/duration.hpp>
 
+#include <algorithm>
 #include <chrono>
 
 namespace Orv {
@@ -109,6 +110,13 @@ void LumoUpdaterUpgradeLogic::readFirmwareInfo(Keel2::USBDeviceInfo& info, std::
     uint16_t newestRevision = newestRevisionFor(m_device.readVariantCode());
     newest = RevisionText::format(newestRevision);
     updateAvailable = info.revision < newestRevision;
+}
+
+int32_t LumoUpdaterUpgradeLogic::downloadedPercent() const {
+    constexpr uint64_t kWhole = 100;
+    const uint64_t size = imageSize();
+    if (size == 0) return 0;
+    return static_cast<int32_t>(std::min<uint64_t>(bytesDownloaded(), size) * kWhole / size);
 }
 
 // ---- Update mode

@@ -60,6 +60,8 @@ public:
     // worker has chosen it). Readable on any thread.
     uint32_t bytesDownloaded() const { return m_device.bytesDownloaded(); }
     uint32_t imageSize() const { return m_imageSize.load(std::memory_order_relaxed); }
+    // The same as a share of the image in whole percent, 0 until the image is chosen.
+    int32_t downloadedPercent() const;
     // Whether the controller has accepted every block of the image: from then on the update
     // finishes on the controller's side, and stopping the worker could only do harm.
     bool wholeImageAccepted() const { return imageSize() > 0 && bytesDownloaded() == imageSize(); }

@@ -1,11 +1,8 @@
 #include "app/wizard/UpdateWizardMainWidget.h"
 
-#include "app/logic/UpdateSleepLock.h"
 #include "app/logic/WizardMessages.h"
 #include "app/wizard/SpinningProgressWheel.h"
-#include "gp/common/MessageBox.h"
-#include "uia/app/AppModule.h"
-#include "uia/app/Application.h"
+#include "app/wizard/WizardScreenTexts.h"
 #include "wisp/widgets/Button.h"
 #include "wisp/widgets/Label.h"
 #include "wisp/widgets/MultilineLabel.h"
@@ -52,7 +49,6 @@ constexpr const char* kRetryText = "RETRY";
 constexpr const char* kQuitText = "QUIT";
 constexpr const char* kFinishText = "FINISH";
 constexpr const char* kAboutText = "About";
-constexpr const char* kUnknownValue = "-";
 
 // Creates a widget, adds it to `parent` under the element name and returns it.
 template <class T>
@@ -105,24 +101,28 @@ void onClick(Button& button, std::function<void()> action) {
 
 }  // namespace
 
-// Each screen, by the state it belongs to: what it shows, in this order; an empty or null entry
-// leaves that part as it was.
-const std::array<UpdateWizardMainWidget::tScreen, UpdateWizardMainWidget::kStateCount> UpdateWizardMainWidget::kScreens{
-    {
-        {WizardMessages::kConnect, eInfo, kRescanText, true, nullptr, "", false, false,
-         &UpdateWizardMainWidget::m_actionButton},
-        {WizardMessages::kNoNewerFirmware, eOk, nullptr, true, nullptr, kSuccess, true, false,
-         &UpdateWizardMainWidget::m_quitButton},
-        {WizardMessages::kUpdateAvailable, eInfo, kUpdateText, true, nullptr, kFail, true, false,
-         &UpdateWizardMainWidget::m_actionButton},
-        {WizardMessages::kUpdating, eInfo, nullptr, false, nullptr, kNeutral, false, true, nullptr},
-        {WizardMessages::kRetry, eError, kRetryText, true, nullptr, kNeutral, false, false,
-         &UpdateWizardMainWidget::m_actionButton},
-        {WizardMessages::kFinished, eOk, nullptr, true, kFinishText, kSuccess, false, false,
-         &UpdateWizardMainWidget::m_quitButton},
-        {WizardMessages::kError, eError, nullptr, true, nullptr, "", false, false,
-         &UpdateWizardMainWidget::m_quitButton},
-    }};
+// Each screen, in the order of UpdateWorkflow::eScreen: what it shows, in this order; an empty or
+// null entry leaves that part as it was.
+const std::array<UpdateWizardMainWidget::tScreen, UpdateWorkflow::eScreenCount> UpdateWizardMainWidget::kScreens{{
+    {WizardMessages::kConnect, eInfo, kRescanText, true, nullptr, "", false, eWheelStopped,
+     &UpdateWizardMainWidget::m_actionButton, true, false},
+    {WizardMessages::kNoNewerFirmware, eOk, nullptr, true, nullptr, kSuccess, true, eWheelStopped,
+     &UpdateWizardMainWidget::m_quitButton, true, false},
+    {WizardMessages::kUpdateAvailable, eInfo, kUpdateText, true, nullptr, kFail, true, eWheelStopped,
+     &UpdateWizardMainWidget::m_actionButton, true, false},
+    {WizardMessages::kUpdating, eInfo, nullptr, false, nullptr, kNeutral, false, eWheelRestarted, nullptr, true, true},
+    {WizardMessages::kRetry, eError, kRetryText, true, nullptr, kNeutral, false, eWheelStopped,
+     &UpdateWizardMainWidget::m_actionButton, true, false},
+    {WizardMessages::kFinished, eOk, nullptr, true, kFinishText, kSuccess, false, eWheelStopped,
+     &UpdateWizardMainWidget::m_quitButton, true, false},
+    {WizardMessages::kError, eError, nullptr, true, nullptr, "", false, eWheelStopped,
+     &UpdateWizardMainWidget::m_quitButton, true, false},
+    {WizardScreenTexts::kSwitching, eInfo, kUpdateText, true, nullptr, "", false, eWheelKept, nullptr, false, false},
+    {WizardScreenTexts::kRetrying, eInfo, kRetryText, true, nullptr, "", false, eWheelKept, nullptr, false, false},
+    {WizardScreenTexts::kStillNotInUpdateMode, eError, kRetryText, true, nullptr, kNeutral, false, eWheelStopped,
+     &UpdateWizardMainWidget::m_actionButton, true, false},
+    {WizardMessages::kWaitingForReboot, eInfo, nullptr, false, nullptr, "", false, eWheelKept, nullptr, true, false},
+}};
 
 UpdateWizardMainWidget::UpdateWizardMainWidget(const AppDescription& description)
     : m_deviceName(description.deviceName()),
@@ -133,15 +133,16 @@ UpdateWizardMainWidget::UpdateWizardMainWidget(const AppDescription& description
       m_copyright(description.copyright()),
       m_version(description.version()),
       m_contributorLines(description.contributorLines()),
-      m_hasWorkerEnded(description.hasWorkerEnded()) {
+      m_hasWorkerEnded(description.hasWorkerEnded()),
+      m_downloadProgress(description.downloadProgress()) {
     setup(eTopToBottom, InternedName("FirmwareUpdaterMainWidget"));
     buildTitlePanel();
     buildBodyPanel();
     buildOverlay();
 }
 
-// The arrival listener goes first, then the call on the helper thread, if one runs, is waited
-// for (m_call) before the widgets and the operations go.
+// The runner goes first: it waits for a call still running on the helper thread before the
+// widgets go.
 UpdateWizardMainWidget::~UpdateWizardMainWidget() = default;
 
 // ---------------------------------------------------------------------------------------------
@@ -198,6 +199,21 @@ void UpdateWizardMainWidget::buildInfoPanel(Bar& body) {
     m_messageLabel = addTo<MultilineLabel>(*labelBar, "FirmwareUpdaterInfoPanelLabel");
     m_messageLabel->setup("", kNoStyle);
     m_messageLabel->setSizeToLines(true);
+    buildProgress(*labelBar);
+}
+
+// A bar that fills with the share of the image written, and the share in figures, under the
+// message; placed with the message by afterUpdate.
+void UpdateWizardMainWidget::buildProgress(Bar& labelBar) {
+    m_progress = addBar(labelBar, "FirmwareUpdaterInfoPanelProgress", eLeftToRight, kPanelStyle);
+    m_progress->setPositioned(true);
+    m_progress->setVisible(false);
+    auto track = addBar(*m_progress, "FirmwareUpdaterInfoPanelProgressTrack", eLeftToRight, kPanelStyle);
+    m_progressFill = addBar(*track, "FirmwareUpdaterInfoPanelProgressFill", eLeftToRight, kPanelStyle);
+    m_progressFill->setPositioned(true);
+    // Empty at 0 %: the fill has no least width of its own.
+    m_progressFill->setMinimumSize({0, 0});
+    m_progressText = addLabel(*m_progress, "FirmwareUpdaterInfoPanelProgressText", "");
 }
 
 void UpdateWizardMainWidget::buildButtonPanel(Bar& body) {
@@ -272,24 +288,33 @@ void UpdateWizardMainWidget::afterUpdate() {
     }
     const int32_t labelHeight = m_messageLabel->height();
     if (labelHeight != 0) {
-        const int32_t y = (m_infoPanel->height() - labelHeight) / 2 - m_messageLabel->margins().top;
+        // The progress bar, when shown, sits under the message and is centred with it.
+        const bool progressShown = m_progress->hasFlags(eVisible);
+        const int32_t progressHeight =
+            progressShown ? m_progress->outerMargins().top + m_progress->height() + m_progress->outerMargins().bottom
+                          : 0;
+        const int32_t y = (m_infoPanel->height() - labelHeight - progressHeight) / 2 - m_messageLabel->margins().top;
         m_messageLabel->setPosition(0, y);
+        if (progressShown) {
+            m_progress->setPosition(m_progress->outerMargins().left,
+                                    y + m_messageLabel->margins().top + labelHeight + m_progress->outerMargins().top);
+        }
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Screens
 
-std::string UpdateWizardMainWidget::message(std::string_view text) const {
-    return WizardMessages::format(text, m_updateResult.load(), m_deviceName, m_productName);
+std::string UpdateWizardMainWidget::message(std::string_view text, int32_t resultCode) const {
+    return WizardMessages::format(text, resultCode, m_deviceName, m_productName);
 }
 
-void UpdateWizardMainWidget::showMessage(ePresenter presenter, std::string_view text) {
+void UpdateWizardMainWidget::showMessage(ePresenter presenter, std::string_view text, int32_t resultCode) {
     static constexpr const char* kBackgrounds[] = {"info", "ok", "error"};
     static constexpr const char* kIcons[] = {"error", "ok", "error"};
     m_infoPanel->setAttribute(kBackgroundAttribute, kBackgrounds[presenter]);
     m_statusIcon->setAttribute(kIconAttribute, kIcons[presenter]);
-    m_messageLabel->setText(message(text));
+    m_messageLabel->setText(message(text, resultCode));
 }
 
 void UpdateWizardMainWidget::markFocusButton(Button& button) {
@@ -297,22 +322,15 @@ void UpdateWizardMainWidget::markFocusButton(Button& button) {
     m_quitButton->setAttribute(kHasFocusAttribute, &button == m_quitButton.get() ? kTrue : kFalse);
 }
 
-// The status icon shown and the wheel stopped, as every screen but the updating one has them.
+// The status icon shown and the wheel stopped, as every screen but the busy ones has them.
 void UpdateWizardMainWidget::showIdle() {
     m_statusIcon->setVisible(true);
     m_wheel->stop();
 }
 
-void UpdateWizardMainWidget::showScreen(eState state) {
-    const tScreen& screen = kScreens.at(static_cast<size_t>(state));
-    if (state == eNoDevice) {
-        // Nothing is known of a controller yet, but the revision this program brings.
-        const tFirmwareInfo read = readFirmwareInfo();
-        m_installedValue->setText(kUnknownValue);
-        m_serialNumberValue->setText(kUnknownValue);
-        m_newestValue->setText(read.newest);
-    }
-    showMessage(screen.presenter, screen.message);
+void UpdateWizardMainWidget::showScreen(UpdateWorkflow::eScreen which, int32_t resultCode) {
+    const tScreen& screen = kScreens.at(static_cast<size_t>(which));
+    showMessage(screen.presenter, screen.message, resultCode);
     // Labels and buttons keep the size the stylesheet gives them, so a new text needs no new
     // measure; setText redraws only a text that changed.
     m_actionButton->setText(screen.actionText != nullptr ? screen.actionText : kHiddenActionText);
@@ -321,239 +339,87 @@ void UpdateWizardMainWidget::showScreen(eState state) {
     if (screen.quitText != nullptr) {
         m_quitButton->setText(screen.quitText);
     }
+    m_actionButton->setEnabled(screen.buttonsEnabled);
+    m_quitButton->setEnabled(screen.buttonsEnabled);
     if (!screen.installedState.empty()) {
         m_installedValue->setAttribute(kStateAttribute, std::string(screen.installedState));
     }
     if (screen.hidesDeviceOverlay) {
         m_deviceImageOverlay->setVisible(false);
     }
-    if (screen.spins) {
+    switch (screen.wheel) {
+    case eWheelRestarted:
         m_statusIcon->setVisible(false);
         m_wheel->start();
-    } else {
-        showIdle();
+        break;
+    case eWheelStopped: showIdle(); break;
+    case eWheelKept: break;
     }
+    m_progress->setVisible(screen.showsProgress);
     if (screen.focus != nullptr) {
         markFocusButton(*(this->*screen.focus));
     }
 }
 
-UpdateWizardMainWidget::tFirmwareInfo UpdateWizardMainWidget::readFirmwareInfo() const {
-    tFirmwareInfo read;
-    m_readFirmwareInfo(read.info, read.installed, read.newest, read.updateAvailable);
-    return read;
+void UpdateWizardMainWidget::showFirmware(const std::string& serialNumber, const std::string& installed,
+                                          const std::string& newest) {
+    m_serialNumberValue->setText(serialNumber);
+    m_installedValue->setText(installed);
+    m_newestValue->setText(newest);
 }
 
-bool UpdateWizardMainWidget::showWhatWasRead() {
-    const tFirmwareInfo read = readFirmwareInfo();
-    m_serialNumberValue->setText(read.info.serialNumber);
-    m_installedValue->setText(read.installed);
-    m_newestValue->setText(read.newest);
-    return read.updateAvailable;
+void UpdateWizardMainWidget::showBusy(bool busy) {
+    if (busy) {
+        m_callStartedWheel = !m_wheel->spinning();
+        if (m_callStartedWheel) {
+            m_statusIcon->setVisible(false);
+            m_wheel->start();
+        }
+    } else if (m_callStartedWheel) {
+        m_callStartedWheel = false;
+        showIdle();
+    }
 }
+
+void UpdateWizardMainWidget::turnWheel() { m_wheel->onTimer(); }
+
+void UpdateWizardMainWidget::showProgress(int32_t percent) {
+    constexpr int32_t kWhole = 100;
+    percent = std::clamp(percent, 0, kWhole);
+    Wisp::Widget& track = *m_progressFill->parent();
+    m_progressFill->setSize(track.width() * percent / kWhole, track.height());
+    m_progressText->setText(WizardMessages::format(WizardScreenTexts::kProgress, 0, std::to_string(percent)));
+}
+
+void UpdateWizardMainWidget::scheduleTick(int32_t ticks) { setTimer(ticks); }
 
 // ---------------------------------------------------------------------------------------------
-// Workflow
+// Input
 
 void UpdateWizardMainWidget::setWorkflow(AppDescription::Check findDevice, AppDescription::Check enterUpdateMode,
                                          AppDescription::Check reenterUpdateMode,
                                          AppDescription::StartUpdate startUpdate,
                                          AppDescription::ReadFirmwareInfo readFirmwareInfo) {
-    m_findDevice = std::move(findDevice);
-    m_enterUpdateMode = std::move(enterUpdateMode);
-    m_reenterUpdateMode = std::move(reenterUpdateMode);
-    m_startUpdate = std::move(startUpdate);
-    m_readFirmwareInfo = std::move(readFirmwareInfo);
-    if (!m_arrivals) {
-        m_arrivals = std::make_unique<ControllerArrivalListener>([this] { onControllerArrived(); });
-    }
-    enterState(eNoDevice);
-    onAction();
-}
-
-void UpdateWizardMainWidget::enterState(eState state) {
-    showScreen(state);
-    setWizardState(state);
-}
-
-void UpdateWizardMainWidget::setWizardState(eState state) {
-    m_wizardState = state;
-    // The machine stays awake from the start of the download to the end of the reboot wait.
-    if (state == eUpdating && !m_sleepLock) {
-        m_sleepLock = UpdateSleepLock::acquire();
-    } else if (state != eUpdating) {
-        m_sleepLock.reset();
-    }
+    // A runner replaced goes first, waiting for its call.
+    m_runner.reset();
+    m_runner = std::make_unique<UpdateWorkflowRunner>(
+        static_cast<IWizardView&>(*this),
+        UpdateWorkflowRunner::tOperations{std::move(findDevice), std::move(enterUpdateMode),
+                                          std::move(reenterUpdateMode), std::move(startUpdate),
+                                          std::move(readFirmwareInfo), m_hasWorkerEnded, m_downloadProgress});
+    m_runner->start();
 }
 
 void UpdateWizardMainWidget::onAction() {
-    if (m_call.busy()) {
-        return;
-    }
-    switch (m_wizardState) {
-    case eNoDevice:
-        m_arrivalPending = false;
-        startCall(eSearch, m_findDevice);
-        break;
-    case eUpdateAvailable: startCall(eEnterUpdateMode, m_enterUpdateMode); break;
-    case eEnterUpdateModeFailed:
-        startCall(eRetryUpdateMode,
-                  [this] { return m_reenterUpdateMode() || (m_findDevice() && m_enterUpdateMode()); });
-        break;
-    case eUpdating: startDownload(); break;
-    default:
-        // Final screens: only Quit is left.
-        break;
-    }
+    if (m_runner) m_runner->click(UpdateWorkflow::eActionButton);
 }
 
 void UpdateWizardMainWidget::onQuit() {
-    if (m_wizardState == eUpdating || m_call.busy()) {
-        return;
-    }
-    if (UIA::Application* application = UIA::currentApplication()) {
-        application->requestQuit();
-    }
-}
-
-void UpdateWizardMainWidget::startCall(ePendingCall pending, AppDescription::Check call) {
-    if (!m_call.start(std::move(call))) {
-        return;  // a call still runs: its answer is handled first (callers check, so never here)
-    }
-    m_pendingCall = pending;
-    m_callStartedWheel = !m_wheel->spinning();
-    if (m_callStartedWheel) {
-        m_statusIcon->setVisible(false);
-        m_wheel->start();
-    }
-    setTimer(kWorkerPollTicks);
-}
-
-void UpdateWizardMainWidget::finishCall(bool succeeded) {
-    const ePendingCall pending = m_pendingCall;
-    m_pendingCall = eNoPendingCall;
-    if (m_callStartedWheel) {
-        showIdle();
-    }
-    switch (pending) {
-    case eSearch:
-        if (succeeded && showWhatWasRead()) {
-            enterState(eUpdateAvailable);
-        } else if (succeeded) {
-            enterState(eUpToDate);
-        } else if (m_arrivalPending) {
-            setTimer(kArrivalSettleTicks);
-        }
-        break;
-    case eEnterUpdateMode:
-    case eRetryUpdateMode:
-        if (succeeded) {
-            enterState(eUpdating);
-            startDownload();
-        } else if (pending == eEnterUpdateMode) {
-            enterState(eEnterUpdateModeFailed);
-        }
-        break;
-    case eReconnectSearch:
-        if (succeeded) {
-            showWhatWasRead();
-            if (m_installedValue->text() == m_newestValue->text()) {
-                enterState(eFinished);
-            } else {
-                enterState(eFailed);
-            }
-        } else {
-            reconnectFailed();
-        }
-        break;
-    case eNoPendingCall: break;
-    }
-}
-
-void UpdateWizardMainWidget::startDownload() {
-    m_updateResult = UpdateResultCode::kRunning;
-    m_reconnectPolls = 0;
-    if (m_startUpdate(m_updateResult)) {
-        setTimer(kWorkerPollTicks);
-        return;
-    }
-    if (m_updateResult.load() == UpdateResultCode::kRunning) {
-        m_updateResult = UpdateResultCode::kNotInDfuMode;
-    }
-    enterState(eFailed);
+    if (m_runner) m_runner->click(UpdateWorkflow::eQuitButton);
 }
 
 void UpdateWizardMainWidget::onTimer() {
-    if (m_call.busy()) {
-        if (std::optional<bool> answer = m_call.takeAnswer()) {
-            finishCall(*answer);
-        } else {
-            m_wheel->onTimer();
-            setTimer(kWorkerPollTicks);
-        }
-        return;
-    }
-    if (m_wizardState == eNoDevice && m_arrivalPending) {
-        onAction();
-        return;
-    }
-    if (m_wizardState == eUpdating) {
-        checkWorker();
-    }
-}
-
-void UpdateWizardMainWidget::checkWorker() {
-    // The worker marks its end after its result: a result still 0 after the end means it ended
-    // without one (it was stopped), and the download cannot have been completed.
-    if (m_updateResult.load() == UpdateResultCode::kRunning && m_hasWorkerEnded && m_hasWorkerEnded() &&
-        m_updateResult.load() == UpdateResultCode::kRunning) {
-        m_updateResult = UpdateResultCode::kDownloadFailed;
-    }
-    const int32_t result = m_updateResult.load();
-    if (result == UpdateResultCode::kRunning) {
-        m_wheel->onTimer();
-        setTimer(kWorkerPollTicks);
-    } else if (result < 0) {
-        enterState(eFailed);
-    } else {
-        startCall(eReconnectSearch, m_findDevice);
-    }
-}
-
-void UpdateWizardMainWidget::reconnectFailed() {
-    if (m_reconnectPolls < kReconnectPolls) {
-        if (m_reconnectPolls == 0) {
-            showInfoMessage(WizardMessages::kWaitingForReboot);
-        }
-        ++m_reconnectPolls;
-        m_wheel->onTimer();
-        setTimer(kReconnectPollTicks);
-    } else {
-        askToWaitLonger();
-    }
-}
-
-void UpdateWizardMainWidget::askToWaitLonger() {
-    const GP::eMessageBoxResult answer =
-        GP::showMessageBox(WizardMessages::kLongReconnect, GP::eMessageBoxButtons::eYesNo, GP::eMessageBoxResult::eYes,
-                           GP::eMessageBoxIcon::eNone);
-    if (answer == GP::eMessageBoxResult::eYes) {
-        m_reconnectPolls = 1;
-        setTimer(kReconnectPollTicks);
-    } else {
-        m_updateResult = UpdateResultCode::kDone;
-        enterState(eFailed);
-    }
-}
-
-void UpdateWizardMainWidget::onControllerArrived() {
-    if (m_wizardState != eNoDevice) {
-        return;
-    }
-    m_arrivalPending = true;
-    if (!m_call.busy()) {
-        setTimer(kArrivalSettleTicks);
-    }
+    if (m_runner) m_runner->onTick();
 }
 
 }  // namespace Orv

@@ -66,7 +66,7 @@ constexpr uint32_t kPollCapMs = 1000;
 // itself, which a loaded machine under a sanitizer stretches to most of a second of program time at
 // the soak's time scale. A RETRY searches as long as the switch.
 constexpr GP::Clock::Duration kLogicFindAgain = 10 * (1s + kSearchAllowance);
-constexpr GP::Clock::Duration kWizardReconnect = UpdateWizardMainWidget::kReconnectPolls * (1s + kSearchAllowance);
+constexpr GP::Clock::Duration kWizardReconnect = UpdateWorkflow::kReconnectPolls * (1s + kSearchAllowance);
 // Program time a loaded machine (or a sanitizer) adds to each request, and to the whole run.
 constexpr GP::Clock::Duration kPerRequestSlack = 100ms;
 constexpr GP::Clock::Duration kRunSlack = 60s;

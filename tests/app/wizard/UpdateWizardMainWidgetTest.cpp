@@ -445,8 +445,8 @@ TEST_F(WizardTest, AControllerThatStaysAwayIsWaitedForThenTheUserIsAsked) {
               "Your device is taking a long time to reconnect, would you like to try for another 5 min?\u201C");
     // The search that found nothing first (counted before the wait) is followed by 300 more
     // before the question; after Yes, 299 counted checks and the one that asks again.
-    EXPECT_EQ(searchesAtQuestion[0] - searchesBeforeWaiting, UpdateWizardMainWidget::kReconnectPolls);
-    EXPECT_EQ(searchesAtQuestion[1] - searchesAtQuestion[0], UpdateWizardMainWidget::kReconnectPolls);
+    EXPECT_EQ(searchesAtQuestion[0] - searchesBeforeWaiting, UpdateWorkflow::kReconnectPolls);
+    EXPECT_EQ(searchesAtQuestion[1] - searchesAtQuestion[0], UpdateWorkflow::kReconnectPolls);
     EXPECT_EQ(wizard->updateResult(), UpdateResultCode::kDone);
     EXPECT_NE(message().find("(error 1)"), std::string::npos);
 }
@@ -462,7 +462,7 @@ TEST_F(WizardTest, AControllerPluggedInOnTheConnectScreenIsLookedForWithoutAClic
     arrival.payload = GP::DeviceInterfaceBroadcast{GP::kVendorDfuInterfaceClass, paths.front()};
     GP::DeviceNotifications::deliver(arrival);
     runPostedFunctions();
-    for (int n = 0; n < UpdateWizardMainWidget::kArrivalSettleTicks; ++n) {
+    for (int n = 0; n < UpdateWorkflow::kArrivalSettleTicks; ++n) {
         tick();
     }
     settle();
@@ -471,7 +471,7 @@ TEST_F(WizardTest, AControllerPluggedInOnTheConnectScreenIsLookedForWithoutAClic
 
     GP::DeviceNotifications::deliver(arrival);
     runPostedFunctions();
-    for (int n = 0; n < 2 * UpdateWizardMainWidget::kArrivalSettleTicks; ++n) {
+    for (int n = 0; n < 2 * UpdateWorkflow::kArrivalSettleTicks; ++n) {
         tick();
     }
     EXPECT_EQ(searches, 2) << "only the connect screen searches on an arrival";
