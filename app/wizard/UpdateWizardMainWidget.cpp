@@ -1,8 +1,13 @@
 #include "app/wizard/UpdateWizardMainWidget.h"
 
+#include "app/logic/ErrorExplanation.h"
 #include "app/logic/WizardMessages.h"
+#include "app/wizard/FirmwareUpdaterCommands.h"
 #include "app/wizard/SpinningProgressWheel.h"
 #include "app/wizard/WizardScreenTexts.h"
+#include "uia/app/AppModule.h"
+#include "uia/app/Application.h"
+#include "uia/app/EventCodes.h"
 #include "wisp/widgets/Button.h"
 #include "wisp/widgets/Label.h"
 #include "wisp/widgets/MultilineLabel.h"
@@ -133,6 +138,8 @@ UpdateWizardMainWidget::UpdateWizardMainWidget(const AppDescription& description
       m_copyright(description.copyright()),
       m_version(description.version()),
       m_contributorLines(description.contributorLines()),
+      m_knowledgeBaseAddress(description.knowledgeBaseAddress()),
+      m_webSiteAddress(description.webSiteAddress()),
       m_hasWorkerEnded(description.hasWorkerEnded()),
       m_downloadProgress(description.downloadProgress()) {
     setup(eTopToBottom, InternedName("FirmwareUpdaterMainWidget"));
@@ -222,6 +229,10 @@ void UpdateWizardMainWidget::buildButtonPanel(Bar& body) {
     onClick(*m_actionButton, [this] { onAction(); });
     m_quitButton = addButton(*buttons, "FirmwareUpdaterButtonQuit", kQuitText);
     onClick(*m_quitButton, [this] { onQuit(); });
+    // Left of the buttons, under the message: what an error means for the person at the controller.
+    m_explanation = addTo<MultilineLabel>(*buttons, "FirmwareUpdaterErrorExplanation");
+    m_explanation->setup("", kNoStyle);
+    m_explanation->setVisible(false);
 }
 
 void UpdateWizardMainWidget::buildOverlay() {
@@ -247,6 +258,27 @@ void UpdateWizardMainWidget::buildOverlay() {
     for (const std::string& line : m_contributorLines) {
         addAboutLabel(*contributors, "FirmwareUpdaterAboutContributorsLine", line);
     }
+    // The maker's support addresses, the ones the error message points to. They are the overlay's
+    // own children, placed over the panel by the stylesheet, so that the rest of the overlay
+    // still hides it at a click.
+    addSupportLink("FirmwareUpdaterAboutKnowledgeBaseLink", m_knowledgeBaseAddress,
+                   FirmwareUpdaterCommands::kOpenKnowledgeBase);
+    addSupportLink("FirmwareUpdaterAboutWebSiteLink", m_webSiteAddress, FirmwareUpdaterCommands::kOpenWebSite);
+}
+
+void UpdateWizardMainWidget::addSupportLink(std::string_view elementName, const std::string& address, int32_t command) {
+    auto link = addButton(*m_overlay, elementName, address);
+    onClick(*link, [command] {
+        // The application answers the command after this click has been handled.
+        if (UIA::Application* application = UIA::currentApplication()) {
+            application->postToUiThread([command] {
+                if (UIA::Application* current = UIA::currentApplication()) {
+                    UIA::tCommandEventData data{command};
+                    current->handleEvent(UIA::eCommand, &data, nullptr);
+                }
+            });
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -356,6 +388,10 @@ void UpdateWizardMainWidget::showScreen(UpdateWorkflow::eScreen which, int32_t r
     case eWheelKept: break;
     }
     m_progress->setVisible(screen.showsProgress);
+    const std::string_view explanation =
+        which == UpdateWorkflow::eErrorScreen ? errorExplanation(resultCode) : std::string_view();
+    m_explanation->setText(std::string(explanation));
+    m_explanation->setVisible(!explanation.empty());
     if (screen.focus != nullptr) {
         markFocusButton(*(this->*screen.focus));
     }

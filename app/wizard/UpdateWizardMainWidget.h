@@ -83,6 +83,8 @@ private:
     void buildProgress(Wisp::Bar& labelBar);
     void buildButtonPanel(Wisp::Bar& body);
     void buildOverlay();
+    // A link on the About panel that has the application run the command.
+    void addSupportLink(std::string_view elementName, const std::string& address, int32_t command);
     // Gives the overlay the wizard's place and the margins that centre the About panel in it.
     void coverWithOverlay();
     // One row of the revision table: its value label, then its caption.
@@ -131,6 +133,8 @@ private:
     std::string m_copyright;
     std::string m_version;
     AppDescription::Contributors m_contributorLines;
+    std::string m_knowledgeBaseAddress;
+    std::string m_webSiteAddress;
     AppDescription::Check m_hasWorkerEnded;
     AppDescription::Percent m_downloadProgress;
 
@@ -145,6 +149,7 @@ private:
     std::shared_ptr<Wisp::Bar> m_progress;
     std::shared_ptr<Wisp::Bar> m_progressFill;
     std::shared_ptr<Wisp::Label> m_progressText;
+    std::shared_ptr<Wisp::MultilineLabel> m_explanation;
     std::shared_ptr<Wisp::Button> m_actionButton;
     std::shared_ptr<Wisp::Button> m_quitButton;
     std::shared_ptr<Wisp::Button> m_overlay;

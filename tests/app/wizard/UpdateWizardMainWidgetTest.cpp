@@ -5,6 +5,7 @@
 #include "app/logic/UpdateSleepLock.h"
 #include "app/wizard/SpinningProgressWheel.h"
 #include "app/wizard/UpdateWizardMainWidget.h"
+#include "app/workflow/UpdateWorkflow.h"
 #include "gp/common/MessageBox.h"
 #include "gp/notify/DeviceInterfaceClasses.h"
 #include "gp/notify/DeviceNotifications.h"
@@ -280,6 +281,11 @@ TEST_F(WizardTest, AnUpdateRunsToTheFinishedScreenWithQuitHiddenAndIgnoredMeanwh
     ASSERT_EQ(wizard->wizardState(), State::eUpdateAvailable);
     click("FirmwareUpdaterButtonAction");
     EXPECT_TRUE(wizard->callRunning()) << "the switch into update mode runs on the helper thread";
+    EXPECT_EQ(message(), "Switching the Arden Q32 into update mode\u2026");
+    for (const char* button : {"FirmwareUpdaterButtonAction", "FirmwareUpdaterButtonQuit"}) {
+        EXPECT_TRUE(showing(button)) << button;
+        EXPECT_FALSE(widget(button)->isEnabledInEffect()) << button << " is drawn disabled while the switch runs";
+    }
     EXPECT_TRUE(wheel().spinning());
     wizard->onQuit();
     EXPECT_FALSE(quitting()) << "buttons wait for the switch";
@@ -326,9 +332,16 @@ TEST_F(WizardTest, AFailedSwitchOffersRetryWhichWorksAfterAPowerCycle) {
     EXPECT_EQ(attributeOf(*widget("FirmwareUpdaterButtonAction"), "hasFocus"), "true");
 
     click("FirmwareUpdaterButtonAction");
+    EXPECT_EQ(message(), "Looking for the Arden Q32 in update mode\u2026");
+    EXPECT_FALSE(widget("FirmwareUpdaterButtonAction")->isEnabledInEffect());
     settle();
-    EXPECT_EQ(wizard->wizardState(), State::eEnterUpdateModeFailed) << "still failing: nothing changes";
+    EXPECT_EQ(wizard->wizardState(), State::eEnterUpdateModeFailed);
+    EXPECT_EQ(message(),
+              "Your Arden Q32 is still not in firmware update mode. Please unplug it from USB, plug it in again, wait "
+              "until its lights are on and click RETRY.")
+        << "a RETRY that fails again says so";
     EXPECT_TRUE(showing("FirmwareUpdaterButtonAction"));
+    EXPECT_TRUE(widget("FirmwareUpdaterButtonAction")->isEnabledInEffect());
     EXPECT_TRUE(showing("FirmwareUpdaterInfoPanelIcon"));
 
     controller->unplug();
@@ -338,12 +351,49 @@ TEST_F(WizardTest, AFailedSwitchOffersRetryWhichWorksAfterAPowerCycle) {
     runUntilState(State::eFinished);
 }
 
+TEST_F(WizardTest, TheDownloadShowsItsProgressUnderTheMessage) {
+    // Small blocks and slow status answers give the download many steps.
+    plugInController("revision=0x0044,transfer=64,busy=1,poll=20");
+    start();
+    click("FirmwareUpdaterButtonAction");
+    runUntilState(State::eUpdating);
+    EXPECT_TRUE(showing("FirmwareUpdaterInfoPanelProgress"));
+    // The bar sits under the message, both inside the panel.
+    const GP::Rect panel = widget("FirmwareUpdaterInfoPanel")->paneRect();
+    const GP::Rect label = widget("FirmwareUpdaterInfoPanelLabel")->paneRect();
+    const GP::Rect bar = widget("FirmwareUpdaterInfoPanelProgress")->paneRect();
+    EXPECT_GE(label.top, panel.top);
+    EXPECT_GE(bar.top, label.bottom);
+    EXPECT_LE(bar.bottom, panel.bottom);
+    Wisp::Widget& fill = *widget("FirmwareUpdaterInfoPanelProgressFill");
+    const int32_t trackWidth = widget("FirmwareUpdaterInfoPanelProgressTrack")->width();
+    auto percentShown = [&] { return std::stoi(text("FirmwareUpdaterInfoPanelProgressText")); };
+    int32_t last = percentShown();
+    EXPECT_EQ(last, 0);
+    bool sawPart = false;
+    for (int n = 0; n < kTickBound && wizard->reconnectPolls() == 0 && wizard->wizardState() == State::eUpdating; ++n) {
+        tick();
+        if (!showing("FirmwareUpdaterInfoPanelProgress")) {
+            break;
+        }
+        const int32_t percent = percentShown();
+        EXPECT_GE(percent, last) << "the share never goes back";
+        EXPECT_EQ(fill.width(), trackWidth * percent / 100);
+        sawPart = sawPart || (percent > 0 && percent < 100);
+        last = percent;
+    }
+    EXPECT_TRUE(sawPart) << "a share between none and all was shown";
+    runUntilState(State::eFinished);
+    EXPECT_FALSE(showing("FirmwareUpdaterInfoPanelProgress"));
+}
+
 struct tErrorCase {
     const char* name;
     const char* controller;
     bool closeBeforeStart;  // the device closed before startUpdate, which then refuses
     bool stopWorker;        // the worker stopped during the download, so it ends without a result
     int32_t code;
+    const char* explanation;
 };
 
 class WizardErrorTest : public WizardTest, public testing::WithParamInterface<tErrorCase> {};
@@ -370,6 +420,9 @@ TEST_P(WizardErrorTest, TheErrorScreenShowsTheCode) {
                              ". Please disconnect the Arden Q32, unpower it and quit the Lumo Updater. Then reconnect "
                              "the Arden Q32, restart Lumo Updater and try performing the update again. "
                              "Alternatively contact the Orv Technical Support.");
+    // Under the message, one sentence of its own for each code.
+    EXPECT_TRUE(showing("FirmwareUpdaterErrorExplanation"));
+    EXPECT_EQ(text("FirmwareUpdaterErrorExplanation"), c.explanation);
     EXPECT_FALSE(showing("FirmwareUpdaterButtonAction"));
     EXPECT_TRUE(showing("FirmwareUpdaterButtonQuit"));
     EXPECT_FALSE(showing("FirmwareUpdaterSpinningProgressWheel"));
@@ -377,18 +430,26 @@ TEST_P(WizardErrorTest, TheErrorScreenShowsTheCode) {
     EXPECT_EQ(attributeOf(*widget("FirmwareUpdaterInfoPanel"), "background"), "error");
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, WizardErrorTest,
-                         testing::Values(tErrorCase{"NotInDfuMode", "revision=0x0044", true, false,
-                                                    UpdateResultCode::kNotInDfuMode},
-                                         tErrorCase{"DownloadFailed", "revision=0x0044,fault=status-error@100", false,
-                                                    false, UpdateResultCode::kDownloadFailed},
-                                         tErrorCase{"BackWithAnotherRevision", "revision=0x0044,after-revision=0x0044",
-                                                    false, false, UpdateResultCode::kDone},
-                                         tErrorCase{"UnknownVariant", "revision=0x0044,fault=variant-short", false,
-                                                    false, UpdateResultCode::kNoImageForVariant},
-                                         tErrorCase{"StoppedWithoutAResult", "revision=0x0044,busy=1,poll=1000", false,
-                                                    true, UpdateResultCode::kDownloadFailed}),
-                         [](const testing::TestParamInfo<tErrorCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Codes, WizardErrorTest,
+    testing::Values(
+        tErrorCase{
+            "NotInDfuMode", "revision=0x0044", true, false, UpdateResultCode::kNotInDfuMode,
+            "The controller left update mode before the download began; plug it in again and repeat the update."},
+        tErrorCase{"DownloadFailed", "revision=0x0044,fault=status-error@100", false, false,
+                   UpdateResultCode::kDownloadFailed,
+                   "The controller stopped taking the firmware part way; plug it in again and repeat the update."},
+        tErrorCase{"BackWithAnotherRevision", "revision=0x0044,after-revision=0x0044", false, false,
+                   UpdateResultCode::kDone,
+                   "The controller did not come back with the new firmware; plug it in again and repeat the update."},
+        tErrorCase{"UnknownVariant", "revision=0x0044,fault=variant-short", false, false,
+                   UpdateResultCode::kNoImageForVariant,
+                   "This updater has no firmware for this controller's model, so nothing was written; ask the Orv "
+                   "Technical Support for an updater that has."},
+        tErrorCase{"StoppedWithoutAResult", "revision=0x0044,busy=1,poll=1000", false, true,
+                   UpdateResultCode::kDownloadFailed,
+                   "The controller stopped taking the firmware part way; plug it in again and repeat the update."}),
+    [](const testing::TestParamInfo<tErrorCase>& info) { return info.param.name; });
 
 // The machine must not sleep while the controller's flash is written or while it reboots: the
 // lock is logind's, here python3-dbusmock's on a private system bus.
@@ -438,6 +499,13 @@ TEST_F(WizardTest, AControllerThatStaysAwayIsWaitedForThenTheUserIsAsked) {
     EXPECT_EQ(message(), "Update successful, waiting for reboot...");
     EXPECT_EQ(attributeOf(*widget("FirmwareUpdaterInfoPanel"), "background"), "info");
     EXPECT_TRUE(showing("FirmwareUpdaterSpinningProgressWheel"));
+    EXPECT_FALSE(showing("FirmwareUpdaterInfoPanelProgress"));
+    // The wheel takes every tick, as during the download, not one a second.
+    const int32_t ticksBefore = wheel().tickCount();
+    for (int n = 0; n < UpdateWorkflow::kReconnectPollTicks; ++n) {
+        tick();
+    }
+    EXPECT_GE(wheel().tickCount() - ticksBefore, UpdateWorkflow::kReconnectPollTicks - 1);
 
     runUntilState(State::eFailed);
     ASSERT_EQ(questions.size(), 2u);
