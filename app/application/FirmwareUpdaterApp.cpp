@@ -63,6 +63,8 @@ bool FirmwareUpdaterApp::createMainWindow() {
     m_window->setRoot(m_wizard, GP::InternedName(kWizardElementName));
     m_window->setIcon(module()->resources(), kIconId);
     m_window->show();
+    // The keyboard works the wizard at once, without a click into the window first.
+    m_window->focus();
     if (m_description.onWindowCreated()) m_description.onWindowCreated()(m_window.get());
     return true;
 }

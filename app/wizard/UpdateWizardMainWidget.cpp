@@ -8,6 +8,10 @@
 #include "uia/app/AppModule.h"
 #include "uia/app/Application.h"
 #include "uia/app/EventCodes.h"
+#include "uia/input/InputEvents.h"
+#include "uia/input/KeyCodes.h"
+#include "uia/input/Modifiers.h"
+#include "wisp/core/Pane.h"
 #include "wisp/widgets/Button.h"
 #include "wisp/widgets/Label.h"
 #include "wisp/widgets/MultilineLabel.h"
@@ -16,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace Orv {
 
@@ -54,6 +59,8 @@ constexpr const char* kRetryText = "RETRY";
 constexpr const char* kQuitText = "QUIT";
 constexpr const char* kFinishText = "FINISH";
 constexpr const char* kAboutText = "About";
+// The space bar's key code: the character it produces.
+constexpr uint32_t kSpaceKey = ' ';
 
 // Creates a widget, adds it to `parent` under the element name and returns it.
 template <class T>
@@ -143,6 +150,8 @@ UpdateWizardMainWidget::UpdateWizardMainWidget(const AppDescription& description
       m_hasWorkerEnded(description.hasWorkerEnded()),
       m_downloadProgress(description.downloadProgress()) {
     setup(eTopToBottom, InternedName("FirmwareUpdaterMainWidget"));
+    // The keys of the whole window come here: no button takes the focus from it.
+    setFlags(eFocusable, true);
     buildTitlePanel();
     buildBodyPanel();
     buildOverlay();
@@ -350,6 +359,7 @@ void UpdateWizardMainWidget::showMessage(ePresenter presenter, std::string_view 
 }
 
 void UpdateWizardMainWidget::markFocusButton(Button& button) {
+    m_markedButton = &button;
     m_actionButton->setAttribute(kHasFocusAttribute, &button == m_actionButton.get() ? kTrue : kFalse);
     m_quitButton->setAttribute(kHasFocusAttribute, &button == m_quitButton.get() ? kTrue : kFalse);
 }
@@ -452,6 +462,73 @@ void UpdateWizardMainWidget::onAction() {
 
 void UpdateWizardMainWidget::onQuit() {
     if (m_runner) m_runner->click(UpdateWorkflow::eQuitButton);
+}
+
+void UpdateWizardMainWidget::onShowing(bool shown) {
+    Bar::onShowing(shown);
+    if (shown && pane() != nullptr && pane()->focusedWidget() == nullptr) {
+        pane()->setFocusedWidget(this);
+    }
+}
+
+bool UpdateWizardMainWidget::handleKey(uint32_t code, const UIA::tKeyEventData& data) {
+    if (code != UIA::eKeyDown) {
+        return false;
+    }
+    const uint32_t key = data.keyWord & UIA::eKeyCodeMask;
+    if (key == UIA::eKeyEscape) {
+        if (aboutShown()) {
+            m_overlay->setVisible(false);
+        } else if (UIA::Application* application = UIA::currentApplication()) {
+            // As the window's close button: the application's quit guard still asks during an update.
+            application->requestQuit();
+        }
+        return true;
+    }
+    // The About overlay takes the other keys as it takes clicks: it only closes.
+    if (aboutShown()) {
+        return false;
+    }
+    if (key == UIA::eKeyTab) {
+        moveFocusMark((data.keyWord & UIA::eModifierShift) != 0);
+        return true;
+    }
+    if (key == UIA::eKeyEnter || key == UIA::eKeypadEnter || key == kSpaceKey) {
+        pressMarkedButton();
+        return true;
+    }
+    return false;
+}
+
+void UpdateWizardMainWidget::moveFocusMark(bool backwards) {
+    // Left to right as they stand: Quit, then Action.
+    std::vector<Button*> order;
+    for (Button* button : {m_quitButton.get(), m_actionButton.get()}) {
+        if (button->hasFlags(eVisible) && button->hasFlags(eEnabled)) {
+            order.push_back(button);
+        }
+    }
+    if (order.empty()) {
+        return;
+    }
+    const auto at = std::find(order.begin(), order.end(), m_markedButton);
+    size_t next = 0;
+    if (at != order.end()) {
+        const size_t index = static_cast<size_t>(at - order.begin());
+        next = backwards ? (index + order.size() - 1) % order.size() : (index + 1) % order.size();
+    }
+    markFocusButton(*order[next]);
+}
+
+void UpdateWizardMainWidget::pressMarkedButton() {
+    if (m_markedButton == nullptr || !m_markedButton->hasFlags(eVisible) || !m_markedButton->hasFlags(eEnabled)) {
+        return;
+    }
+    if (m_markedButton == m_actionButton.get()) {
+        onAction();
+    } else {
+        onQuit();
+    }
 }
 
 void UpdateWizardMainWidget::onTimer() {

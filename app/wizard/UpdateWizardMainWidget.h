@@ -56,6 +56,11 @@ public:
     void onAction();
     void onQuit();
     void onTimer() override;
+    // Tab and Shift+Tab move the focus mark between the shown buttons, Enter and Space press the
+    // marked one, Escape closes the About overlay or else asks to quit, as the close button does.
+    bool handleKey(uint32_t code, const UIA::tKeyEventData& data) override;
+    // Takes the keyboard focus of its pane once shown, so keys reach it without a click first.
+    void onShowing(bool shown) override;
     // Centres the message vertically in the info panel, whatever its number of lines.
     void afterUpdate() override;
 
@@ -122,6 +127,9 @@ private:
     // The text with the device name, the update result and the product name filled in.
     std::string message(std::string_view text, int32_t resultCode) const;
     void markFocusButton(Wisp::Button& button);
+    // The focus mark on the next shown and enabled button, forwards or backwards.
+    void moveFocusMark(bool backwards);
+    void pressMarkedButton();
     void showIdle();
 
     // Copies of the description's texts.
@@ -154,6 +162,8 @@ private:
     std::shared_ptr<Wisp::Button> m_quitButton;
     std::shared_ptr<Wisp::Button> m_overlay;
 
+    // The button that carries the focus mark, one of the two.
+    Wisp::Button* m_markedButton = nullptr;
     // Whether the running call started the wheel, which its end then stops again.
     bool m_callStartedWheel = false;
     // Last, so it goes first: it waits for a call still running before the widgets go.

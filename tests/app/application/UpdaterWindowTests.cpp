@@ -169,6 +169,29 @@ TEST_F(UpdaterWindowTest, AnOldControllerIsUpdatedThroughItsScreensAsTheSavedPic
     EXPECT_TRUE(runUntil([&] { return app->isQuitting(); })) << "FINISH ends the program";
 }
 
+TEST_F(UpdaterWindowTest, AWholeUpdateRunsFromTheKeyboardAlone) {
+    start({"revision=0x0044"});
+    ASSERT_TRUE(reachState(State::eUpdateAvailable));
+    auto marked = [&](std::string_view button) {
+        const std::string* value = findWidget(wizard(), button)->attribute(GP::InternedName("hasFocus"));
+        return value != nullptr && *value == "true";
+    };
+    ASSERT_TRUE(marked("FirmwareUpdaterButtonAction"));
+    driver->tap(UIA::Testing::kKeyTab);
+    EXPECT_TRUE(runUntil([&] { return marked("FirmwareUpdaterButtonQuit"); })) << "Tab moves the mark to Quit";
+    driver->key(UIA::Testing::kKeyLeftShift, true);
+    driver->tap(UIA::Testing::kKeyTab);
+    driver->key(UIA::Testing::kKeyLeftShift, false);
+    EXPECT_TRUE(runUntil([&] { return marked("FirmwareUpdaterButtonAction"); })) << "Shift+Tab moves it back";
+
+    driver->tap(UIA::Testing::kKeyEnter);
+    ASSERT_TRUE(runUntil([&] { return wizard().wizardState() == State::eUpdating; })) << "Enter pressed UPDATE";
+    ASSERT_TRUE(reachState(State::eFinished));
+    EXPECT_TRUE(marked("FirmwareUpdaterButtonQuit"));
+    driver->tap(UIA::Testing::kKeySpace);
+    EXPECT_TRUE(runUntil([&] { return app->isQuitting(); })) << "Space pressed FINISH";
+}
+
 TEST_F(UpdaterWindowTest, ClosingTheWindowDuringTheDownloadAsksAndOnlyYesEndsIt) {
     // Small blocks and long polls keep the download going while the window is closed.
     start({"revision=0x0044,transfer=64,busy=1,poll=2000"});

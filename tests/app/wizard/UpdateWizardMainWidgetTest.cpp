@@ -17,6 +17,9 @@
 #include "uia/app/Application.h"
 #include "uia/app/EventCodes.h"
 #include "uia/app/MessageLoop.h"
+#include "uia/input/InputEvents.h"
+#include "uia/input/KeyCodes.h"
+#include "uia/input/Modifiers.h"
 #include "wisp/core/App.h"
 #include "wisp/core/Pane.h"
 #include "wisp/core/WidgetSearch.h"
@@ -386,6 +389,60 @@ TEST_F(WizardTest, TheDownloadShowsItsProgressUnderTheMessage) {
     runUntilState(State::eFinished);
     EXPECT_FALSE(showing("FirmwareUpdaterInfoPanelProgress"));
 }
+
+// Keys on the update-available screen: the focus mark starts on UPDATE.
+struct tKeyCase {
+    const char* name;
+    std::vector<uint32_t> keyWords;
+    bool aboutFirst;
+    const char* marked;  // the button with the mark afterwards
+    bool quits;
+    State state;
+};
+
+class WizardKeyTest : public WizardTest, public testing::WithParamInterface<tKeyCase> {};
+
+TEST_P(WizardKeyTest, KeysMoveTheMarkAndPressTheMarkedButton) {
+    const tKeyCase& c = GetParam();
+    plugInController("revision=0x0044,fault=detach-fails");
+    start();
+    ASSERT_EQ(wizard->wizardState(), State::eUpdateAvailable);
+    if (c.aboutFirst) {
+        wizard->showAbout();
+        tick();
+    }
+    for (uint32_t keyWord : c.keyWords) {
+        UIA::tKeyEventData key{keyWord, -1, 1};
+        pane.dispatchEvent(UIA::eKeyDown, &key);
+        pane.dispatchEvent(UIA::eKeyUp, &key);
+        settle();
+    }
+    runUntilState(c.state);
+    EXPECT_EQ(attributeOf(*widget(c.marked), "hasFocus"), "true");
+    EXPECT_EQ(quitting(), c.quits);
+    EXPECT_FALSE(wizard->aboutShown()) << "Escape closes the overlay; no case leaves it open";
+}
+
+constexpr uint32_t kTab = UIA::eKeyTab;
+constexpr uint32_t kShiftTab = uint32_t{UIA::eKeyTab} | uint32_t{UIA::eModifierShift};
+constexpr uint32_t kEnter = UIA::eKeyEnter;
+constexpr uint32_t kSpace = ' ';
+constexpr uint32_t kEscape = UIA::eKeyEscape;
+constexpr const char* kAction = "FirmwareUpdaterButtonAction";
+constexpr const char* kQuit = "FirmwareUpdaterButtonQuit";
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WizardKeyTest,
+    testing::Values(
+        tKeyCase{"TabMovesTheMarkToQuit", {kTab}, false, kQuit, false, State::eUpdateAvailable},
+        tKeyCase{"TabTwiceComesBack", {kTab, kTab}, false, kAction, false, State::eUpdateAvailable},
+        tKeyCase{"ShiftTabGoesTheOtherWay", {kShiftTab}, false, kQuit, false, State::eUpdateAvailable},
+        tKeyCase{"EnterPressesUpdate", {kEnter}, false, kAction, false, State::eEnterUpdateModeFailed},
+        tKeyCase{"SpaceOnQuitQuits", {kTab, kSpace}, false, kQuit, true, State::eUpdateAvailable},
+        tKeyCase{"EscapeAsksToQuit", {kEscape}, false, kAction, true, State::eUpdateAvailable},
+        tKeyCase{"EscapeClosesTheAboutOverlayOnly", {kEscape}, true, kAction, false, State::eUpdateAvailable},
+        tKeyCase{"KeysUnderTheOverlayPressNothing", {kEnter, kEscape}, true, kAction, false, State::eUpdateAvailable}),
+    [](const testing::TestParamInfo<tKeyCase>& info) { return info.param.name; });
 
 struct tErrorCase {
     const char* name;
