@@ -5,9 +5,11 @@
 #include "app/wizard/FirmwareUpdaterCommands.h"
 #include "app/wizard/SpinningProgressWheel.h"
 #include "app/wizard/WizardScreenTexts.h"
+#include "gp/text/TextShortening.h"
 #include "uia/app/AppModule.h"
 #include "uia/app/Application.h"
 #include "uia/app/EventCodes.h"
+#include "uia/font/Font.h"
 #include "uia/input/InputEvents.h"
 #include "uia/input/KeyCodes.h"
 #include "uia/input/Modifiers.h"
@@ -42,6 +44,7 @@ const InternedName kTitleLengthAttribute("titleLength");
 constexpr const char* kTrue = "true";
 constexpr const char* kFalse = "false";
 constexpr const char* kLargeTitle = "large";
+constexpr const char* kEllipsis = "\u2026";
 constexpr std::string_view kNeutral = "neutral";
 constexpr std::string_view kSuccess = "success";
 constexpr std::string_view kFail = "fail";
@@ -322,6 +325,9 @@ void UpdateWizardMainWidget::coverWithOverlay() {
 
 void UpdateWizardMainWidget::afterUpdate() {
     Bar::afterUpdate();
+    fitValue(*m_newestValue, m_values[0]);
+    fitValue(*m_installedValue, m_values[1]);
+    fitValue(*m_serialNumberValue, m_values[2]);
     // Every style update of the overlay (its hover look among them) takes its margins from the
     // stylesheet again, and the wizard's size may have changed: the panel is centred anew.
     if (m_overlay->isShowing()) {
@@ -409,9 +415,19 @@ void UpdateWizardMainWidget::showScreen(UpdateWorkflow::eScreen which, int32_t r
 
 void UpdateWizardMainWidget::showFirmware(const std::string& serialNumber, const std::string& installed,
                                           const std::string& newest) {
-    m_serialNumberValue->setText(serialNumber);
-    m_installedValue->setText(installed);
+    m_values = {newest, installed, serialNumber};
     m_newestValue->setText(newest);
+    m_installedValue->setText(installed);
+    m_serialNumberValue->setText(serialNumber);
+}
+
+void UpdateWizardMainWidget::fitValue(Label& label, const std::string& value) {
+    const Wisp::FontPtr font = label.font();
+    if (!font) {
+        return;
+    }
+    const int32_t room = label.width() - label.margins().left - label.margins().right;
+    label.setText(font->shortened(value, room, GP::TextShortening(GP::TextShortening::eMiddle, kEllipsis)));
 }
 
 void UpdateWizardMainWidget::showBusy(bool busy) {

@@ -131,6 +131,9 @@ private:
     void moveFocusMark(bool backwards);
     void pressMarkedButton();
     void showIdle();
+    // Shows a value in its box: a text longer than the box loses its middle, so its start and its
+    // end (where serial numbers differ) stay readable and nothing is cut at the box's edge.
+    void fitValue(Wisp::Label& label, const std::string& value);
 
     // Copies of the description's texts.
     std::string m_deviceName;
@@ -149,6 +152,8 @@ private:
     std::shared_ptr<Wisp::Label> m_newestValue;
     std::shared_ptr<Wisp::Label> m_installedValue;
     std::shared_ptr<Wisp::Label> m_serialNumberValue;
+    // The values whole, as read: newest, installed, serial number.
+    std::array<std::string, 3> m_values;
     std::shared_ptr<Wisp::Label> m_deviceImageOverlay;
     std::shared_ptr<Wisp::Bar> m_infoPanel;
     std::shared_ptr<Wisp::Label> m_statusIcon;

@@ -17,6 +17,7 @@
 #include "uia/app/Application.h"
 #include "uia/app/EventCodes.h"
 #include "uia/app/MessageLoop.h"
+#include "uia/font/Font.h"
 #include "uia/input/InputEvents.h"
 #include "uia/input/KeyCodes.h"
 #include "uia/input/Modifiers.h"
@@ -443,6 +444,47 @@ INSTANTIATE_TEST_SUITE_P(
         tKeyCase{"EscapeClosesTheAboutOverlayOnly", {kEscape}, true, kAction, false, State::eUpdateAvailable},
         tKeyCase{"KeysUnderTheOverlayPressNothing", {kEnter, kEscape}, true, kAction, false, State::eUpdateAvailable}),
     [](const testing::TestParamInfo<tKeyCase>& info) { return info.param.name; });
+
+// Serial numbers of several lengths: each is shown whole or, when its box is too narrow, loses its
+// middle, never its ends; nothing is cut by the box's edge.
+struct tSerialCase {
+    const char* name;
+    std::string serial;
+    bool shortened;
+};
+
+class WizardSerialTest : public WizardTest, public testing::WithParamInterface<tSerialCase> {};
+
+TEST_P(WizardSerialTest, TheSerialNumberIsShownWholeOrShortenedInTheMiddle) {
+    const tSerialCase& c = GetParam();
+    plugInController("revision=0x0045,serial=" + c.serial);
+    start();
+    ASSERT_EQ(wizard->wizardState(), State::eUpToDate);
+    tick();
+    Wisp::Label& serial = value(2);
+    const std::string shown = serial.text();
+    const int32_t room = serial.width() - serial.margins().left - serial.margins().right;
+    EXPECT_LE(serial.font()->textWidth(shown), room) << shown;
+    if (c.shortened) {
+        const size_t ellipsis = shown.find("\u2026");
+        ASSERT_NE(ellipsis, std::string::npos) << shown;
+        EXPECT_EQ(c.serial.substr(0, ellipsis), shown.substr(0, ellipsis)) << "the start stays";
+        const std::string end = shown.substr(ellipsis + std::string("\u2026").size());
+        EXPECT_FALSE(end.empty());
+        EXPECT_EQ(c.serial.substr(c.serial.size() - end.size()), end) << "the end stays";
+    } else {
+        EXPECT_EQ(shown, c.serial);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, WizardSerialTest,
+                         testing::Values(tSerialCase{"Usual", "AQ32-0001", false},
+                                         tSerialCase{"AsLongAsTheBoxTakes", "AQ32-0001-26", false},
+                                         tSerialCase{"LongerThanTheBox", "AQ32-0001-2026-LUMO", true},
+                                         tSerialCase{"FarLongerThanTheBox",
+                                                     "AQ32-0001-2026-LUMO-UPDATER-ARDEN-Q32-CONTROLLER-SERIAL-NUMBER",
+                                                     true}),
+                         [](const testing::TestParamInfo<tSerialCase>& info) { return info.param.name; });
 
 struct tErrorCase {
     const char* name;
