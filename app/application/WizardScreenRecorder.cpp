@@ -11,6 +11,7 @@
 #include "uia/window/WindowSystem.h"
 #include "wisp/core/Window.h"
 
+#include <array>
 #include <iostream>
 
 namespace Orv {
@@ -40,9 +41,11 @@ bool WizardScreenRecorder::handleEvent(uint32_t type, void*, void*) {
 
 std::string WizardScreenRecorder::screenName(UpdateWorkflow::eScreen screen, bool aboutShown) {
     if (aboutShown) return "about";
-    static constexpr const char* kNames[UpdateWorkflow::eScreenCount] = {
-        "connect",   "up-to-date", "update-available",         "updating",          "retry", "finished", "error",
-        "switching", "retrying",   "still-not-in-update-mode", "waiting-for-reboot"};
+    // By UpdateWorkflow::eScreen; every screen has its name.
+    static constexpr auto kNames = std::to_array<const char*>(
+        {"connect", "up-to-date", "update-available", "updating", "retry", "finished", "error", "switching", "retrying",
+         "still-not-in-update-mode", "waiting-for-reboot", "no-access"});
+    static_assert(kNames.size() == UpdateWorkflow::eScreenCount);
     return kNames[screen];
 }
 

@@ -1,6 +1,5 @@
 #include "app/wizard/UpdateWizardMainWidget.h"
 
-#include "app/logic/ErrorExplanation.h"
 #include "app/logic/WizardMessages.h"
 #include "app/wizard/FirmwareUpdaterCommands.h"
 #include "app/wizard/SpinningProgressWheel.h"
@@ -41,9 +40,14 @@ const InternedName kStateAttribute("state");
 const InternedName kHasFocusAttribute("hasFocus");
 const InternedName kProductAttribute("product");
 const InternedName kTitleLengthAttribute("titleLength");
+const InternedName kSizeAttribute("size");
 constexpr const char* kTrue = "true";
 constexpr const char* kFalse = "false";
 constexpr const char* kLargeTitle = "large";
+constexpr const char* kTall = "tall";
+constexpr const char* kUsual = "usual";
+// Between a message and what explains it.
+constexpr const char* kParagraph = "\n\n";
 constexpr const char* kEllipsis = "\u2026";
 constexpr std::string_view kNeutral = "neutral";
 constexpr std::string_view kSuccess = "success";
@@ -120,23 +124,29 @@ void onClick(Button& button, std::function<void()> action) {
 // null entry leaves that part as it was.
 const std::array<UpdateWizardMainWidget::tScreen, UpdateWorkflow::eScreenCount> UpdateWizardMainWidget::kScreens{{
     {WizardMessages::kConnect, eInfo, kRescanText, true, nullptr, "", false, eWheelStopped,
-     &UpdateWizardMainWidget::m_actionButton, true, false},
+     &UpdateWizardMainWidget::m_actionButton, true, false, eNoDetail},
     {WizardMessages::kNoNewerFirmware, eOk, nullptr, true, nullptr, kSuccess, true, eWheelStopped,
-     &UpdateWizardMainWidget::m_quitButton, true, false},
+     &UpdateWizardMainWidget::m_quitButton, true, false, eNoDetail},
     {WizardMessages::kUpdateAvailable, eInfo, kUpdateText, true, nullptr, kFail, true, eWheelStopped,
-     &UpdateWizardMainWidget::m_actionButton, true, false},
-    {WizardMessages::kUpdating, eInfo, nullptr, false, nullptr, kNeutral, false, eWheelRestarted, nullptr, true, true},
+     &UpdateWizardMainWidget::m_actionButton, true, false, eNoDetail},
+    {WizardMessages::kUpdating, eInfo, nullptr, false, nullptr, kNeutral, false, eWheelRestarted, nullptr, true, true,
+     eNoDetail},
     {WizardMessages::kRetry, eError, kRetryText, true, nullptr, kNeutral, false, eWheelStopped,
-     &UpdateWizardMainWidget::m_actionButton, true, false},
+     &UpdateWizardMainWidget::m_actionButton, true, false, eNoDetail},
     {WizardMessages::kFinished, eOk, nullptr, true, kFinishText, kSuccess, false, eWheelStopped,
-     &UpdateWizardMainWidget::m_quitButton, true, false},
+     &UpdateWizardMainWidget::m_quitButton, true, false, eNoDetail},
     {WizardMessages::kError, eError, nullptr, true, nullptr, "", false, eWheelStopped,
-     &UpdateWizardMainWidget::m_quitButton, true, false},
-    {WizardScreenTexts::kSwitching, eInfo, kUpdateText, true, nullptr, "", false, eWheelKept, nullptr, false, false},
-    {WizardScreenTexts::kRetrying, eInfo, kRetryText, true, nullptr, "", false, eWheelKept, nullptr, false, false},
+     &UpdateWizardMainWidget::m_quitButton, true, false, eDetailBesideButtons},
+    {WizardScreenTexts::kSwitching, eInfo, kUpdateText, true, nullptr, "", false, eWheelKept, nullptr, false, false,
+     eNoDetail},
+    {WizardScreenTexts::kRetrying, eInfo, kRetryText, true, nullptr, "", false, eWheelKept, nullptr, false, false,
+     eNoDetail},
     {WizardScreenTexts::kStillNotInUpdateMode, eError, kRetryText, true, nullptr, kNeutral, false, eWheelStopped,
-     &UpdateWizardMainWidget::m_actionButton, true, false},
-    {WizardMessages::kWaitingForReboot, eInfo, nullptr, false, nullptr, "", false, eWheelKept, nullptr, true, false},
+     &UpdateWizardMainWidget::m_actionButton, true, false, eNoDetail},
+    {WizardMessages::kWaitingForReboot, eInfo, nullptr, false, nullptr, "", false, eWheelKept, nullptr, true, false,
+     eNoDetail},
+    {WizardScreenTexts::kNoAccess, eError, kRescanText, true, nullptr, "", false, eWheelStopped,
+     &UpdateWizardMainWidget::m_actionButton, true, false, eDetailInTallPanel},
 }};
 
 UpdateWizardMainWidget::UpdateWizardMainWidget(const AppDescription& description)
@@ -183,8 +193,8 @@ void UpdateWizardMainWidget::buildBodyPanel() {
 }
 
 void UpdateWizardMainWidget::buildFirmwarePanel(Bar& body) {
-    auto firmware = addNamedBar(body, "FirmwareUpdaterFirmwarePanel", eTopToBottom);
-    auto firmwareBody = addNamedBar(*firmware, "FirmwareUpdaterFirmwarePanelBody", eLeftToRight);
+    m_firmwarePanel = addNamedBar(body, "FirmwareUpdaterFirmwarePanel", eTopToBottom);
+    auto firmwareBody = addNamedBar(*m_firmwarePanel, "FirmwareUpdaterFirmwarePanelBody", eLeftToRight);
     auto revisions = addNamedBar(*firmwareBody, "FirmwareUpdaterFirmwarePanelRevisions", eTopToBottom);
     m_newestValue = addRevisionRow(*revisions, "FirmwareUpdaterNewestFirmwareRevisionValue",
                                    "FirmwareUpdaterNewestFirmwareRevisionLabel", "Updater Firmware");
@@ -376,7 +386,7 @@ void UpdateWizardMainWidget::showIdle() {
     m_wheel->stop();
 }
 
-void UpdateWizardMainWidget::showScreen(UpdateWorkflow::eScreen which, int32_t resultCode) {
+void UpdateWizardMainWidget::showScreen(UpdateWorkflow::eScreen which, int32_t resultCode, const std::string& detail) {
     const tScreen& screen = kScreens.at(static_cast<size_t>(which));
     showMessage(screen.presenter, screen.message, resultCode);
     // Labels and buttons keep the size the stylesheet gives them, so a new text needs no new
@@ -404,10 +414,16 @@ void UpdateWizardMainWidget::showScreen(UpdateWorkflow::eScreen which, int32_t r
     case eWheelKept: break;
     }
     m_progress->setVisible(screen.showsProgress);
-    const std::string_view explanation =
-        which == UpdateWorkflow::eErrorScreen ? errorExplanation(resultCode) : std::string_view();
-    m_explanation->setText(std::string(explanation));
-    m_explanation->setVisible(!explanation.empty());
+    const bool beside = screen.detail == eDetailBesideButtons && !detail.empty();
+    m_explanation->setText(beside ? detail : std::string());
+    m_explanation->setVisible(beside);
+    // A screen with much to explain has the room of the firmware panel, which has nothing to show.
+    const bool tall = screen.detail == eDetailInTallPanel;
+    m_firmwarePanel->setVisible(!tall);
+    m_infoPanel->setAttribute(kSizeAttribute, tall ? kTall : kUsual);
+    if (tall) {
+        m_messageLabel->setText(message(screen.message, resultCode) + kParagraph + detail);
+    }
     if (screen.focus != nullptr) {
         markFocusButton(*(this->*screen.focus));
     }

@@ -79,6 +79,7 @@ public:
 private:
     enum ePresenter : int32_t { eInfo, eOk, eError };
     enum eWheel : int32_t { eWheelStopped, eWheelRestarted, eWheelKept };
+    enum eDetail : int32_t { eNoDetail, eDetailBesideButtons, eDetailInTallPanel };
 
     // --- Building -------------------------------------------------------------------------------
     void buildTitlePanel();
@@ -111,11 +112,14 @@ private:
         // False while a call runs that no button may interrupt: both are drawn disabled.
         bool buttonsEnabled;
         bool showsProgress;
+        // Where the screen's detail goes: beside the buttons, or after the message in an info
+        // panel that takes the firmware panel's place.
+        eDetail detail;
     };
     static const std::array<tScreen, UpdateWorkflow::eScreenCount> kScreens;
 
     // The view's duties.
-    void showScreen(UpdateWorkflow::eScreen screen, int32_t resultCode) override;
+    void showScreen(UpdateWorkflow::eScreen screen, int32_t resultCode, const std::string& detail) override;
     void showFirmware(const std::string& serialNumber, const std::string& installed,
                       const std::string& newest) override;
     void showBusy(bool busy) override;
@@ -155,6 +159,7 @@ private:
     // The values whole, as read: newest, installed, serial number.
     std::array<std::string, 3> m_values;
     std::shared_ptr<Wisp::Label> m_deviceImageOverlay;
+    std::shared_ptr<Wisp::Bar> m_firmwarePanel;
     std::shared_ptr<Wisp::Bar> m_infoPanel;
     std::shared_ptr<Wisp::Label> m_statusIcon;
     std::shared_ptr<SpinningProgressWheel> m_wheel;

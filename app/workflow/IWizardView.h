@@ -21,8 +21,9 @@ public:
 
     virtual ~IWizardView() = default;
 
-    // The screen, with the code the error screen shows.
-    virtual void showScreen(UpdateWorkflow::eScreen screen, int32_t resultCode) = 0;
+    // The screen, with the code the error screen shows and what the screen explains beside its
+    // message (the meaning of the code, why a controller may not be opened).
+    virtual void showScreen(UpdateWorkflow::eScreen screen, int32_t resultCode, const std::string& detail) = 0;
     // The serial number, the installed and the newest revision.
     virtual void showFirmware(const std::string& serialNumber, const std::string& installed,
                               const std::string& newest) = 0;

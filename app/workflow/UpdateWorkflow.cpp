@@ -36,9 +36,19 @@ UpdateWorkflow::tStep UpdateWorkflow::callAnswered(bool succeeded, tFound found)
             return found.updateAvailable ? enter(eUpdateAvailable, eUpdateAvailableScreen)
                                          : enter(eUpToDate, eUpToDateScreen);
         }
-        // A controller that arrived while the search ran is looked for once it has settled.
-        if (m_arrivalPending) return {.timerTicks = kArrivalSettleTicks};
-        return {};
+        {
+            // A plugged-in controller this user may not open is named, with the way to mend it,
+            // until a search finds it or finds none at all.
+            tStep step;
+            if (found.locked && m_screen != eNoAccessScreen) {
+                step = show(eNoAccessScreen);
+            } else if (!found.locked && m_screen == eNoAccessScreen) {
+                step = show(eConnectScreen);
+            }
+            // A controller that arrived while the search ran is looked for once it has settled.
+            if (m_arrivalPending) step.timerTicks = kArrivalSettleTicks;
+            return step;
+        }
     case eEnterUpdateMode:
     case eRetryUpdateMode: {
         if (succeeded) {

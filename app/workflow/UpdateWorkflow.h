@@ -37,6 +37,7 @@ public:
         eRetryingScreen,          // RETRY runs
         eStillNotInUpdateScreen,  // RETRY failed again
         eWaitingForRebootScreen,  // the image is written; the controller is waited for
+        eNoAccessScreen,          // a controller is plugged in that this user may not open
         eScreenCount,
     };
 
@@ -67,11 +68,13 @@ public:
         bool operator==(const tStep&) const = default;
     };
 
-    // What a successful search read from the controller.
+    // What a search read from the controller, or why it found none.
     struct tFound {
         bool updateAvailable = false;
         // The installed revision equals the one this program carries.
         bool installedIsNewest = false;
+        // Found none: a controller is plugged in, but this user may not open it.
+        bool locked = false;
     };
 
     // What the worker reports on a tick while the download runs.

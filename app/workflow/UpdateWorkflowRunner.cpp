@@ -1,5 +1,7 @@
 #include "app/workflow/UpdateWorkflowRunner.h"
 
+#include "app/access/ControllerAccess.h"
+#include "app/logic/ErrorExplanation.h"
 #include "app/logic/UpdateSleepLock.h"
 #include "app/logic/WizardMessages.h"
 #include "gp/common/MessageBox.h"
@@ -55,6 +57,7 @@ void UpdateWorkflowRunner::takeAnswer(bool succeeded) {
     const UpdateWorkflow::eCall answered = m_workflow.callInFlight();
     m_view.showBusy(false);
     UpdateWorkflow::tFound found;
+    found.locked = !succeeded && !m_accessProblem.empty();
     if (succeeded && (answered == UpdateWorkflow::eSearch || answered == UpdateWorkflow::eReconnectSearch)) {
         m_view.showFirmware(m_read.info.serialNumber, m_read.installed, m_read.newest);
         found.updateAvailable = m_read.updateAvailable;
@@ -90,7 +93,10 @@ void UpdateWorkflowRunner::showScreen(UpdateWorkflow::eScreen screen) {
         m_operations.readFirmwareInfo(fresh.info, fresh.installed, fresh.newest, fresh.updateAvailable);
         m_view.showFirmware(kUnknownValue, kUnknownValue, fresh.newest);
     }
-    m_view.showScreen(screen, m_workflow.resultCode());
+    std::string detail;
+    if (screen == UpdateWorkflow::eErrorScreen) detail = errorExplanation(m_workflow.resultCode());
+    if (screen == UpdateWorkflow::eNoAccessScreen) detail = m_accessProblem;
+    m_view.showScreen(screen, m_workflow.resultCode(), detail);
     if (screen == UpdateWorkflow::eUpdatingScreen) m_view.showProgress(0);
 }
 
@@ -113,7 +119,12 @@ void UpdateWorkflowRunner::startCall(UpdateWorkflow::eCall call) {
 }
 
 bool UpdateWorkflowRunner::searchAndRead() {
-    if (!m_operations.findDevice()) return false;
+    m_accessProblem.clear();
+    if (!m_operations.findDevice()) {
+        // Nothing found may still be a controller that is plugged in but closed to this user.
+        if (!ControllerAccess::lockedControllers().empty()) m_accessProblem = ControllerAccess::permissionReason();
+        return false;
+    }
     m_read = {};
     m_operations.readFirmwareInfo(m_read.info, m_read.installed, m_read.newest, m_read.updateAvailable);
     return true;

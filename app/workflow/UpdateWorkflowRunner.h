@@ -59,7 +59,8 @@ private:
     void keepAwakeWhileUpdating();
     UpdateWorkflow::tStep startDownload();
     UpdateWorkflow::tStep askToWaitLonger();
-    // Finds the controller and, when found, reads its revisions into m_read (helper thread).
+    // Finds the controller and, when found, reads its revisions into m_read; when not, tells a
+    // controller this user may not open in m_accessProblem (helper thread).
     bool searchAndRead();
 
     IWizardView& m_view;
@@ -68,6 +69,8 @@ private:
     UpdateResult m_updateResult{UpdateResultCode::kRunning};
     // What the last successful search read; written by the helper thread before its answer.
     IWizardView::tFirmware m_read;
+    // Why the last search found nothing although a controller is plugged in; written with m_read.
+    std::string m_accessProblem;
     std::unique_ptr<UIA::SleepInhibitor> m_sleepLock;
     // The lock was asked for in this update (the system may have none to give).
     bool m_sleepLockAsked = false;

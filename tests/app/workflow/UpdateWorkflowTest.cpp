@@ -38,6 +38,7 @@ tInput arrival() { return {tInput::eArrival}; }
 
 constexpr W::tFound kOld{.updateAvailable = true, .installedIsNewest = false};
 constexpr W::tFound kCurrent{.updateAvailable = false, .installedIsNewest = true};
+constexpr W::tFound kLocked{.locked = true};
 constexpr W::tWorker kRunning{};
 constexpr W::tWorker kWritten{.result = UpdateResultCode::kDone, .ended = true};
 
@@ -177,6 +178,18 @@ const std::vector<tCase> kCases = {
       {{tick(kWritten), {.call = W::eReconnectSearch, .timerTicks = kPoll}, W::eUpdating}},
       failsWith(answered(true, kOld))},
      UpdateResultCode::kDone},
+    {"AControllerThisUserMayNotOpenIsNamedUntilItIsFoundOrGone",
+     {{{start(), {.screen = W::eConnectScreen, .call = W::eSearch, .timerTicks = kPoll}, W::eNoDevice},
+       {answered(false, kLocked), {.screen = W::eNoAccessScreen}, W::eNoDevice},
+       {action(), {.call = W::eSearch, .timerTicks = kPoll}, W::eNoDevice},
+       {answered(false, kLocked), {}, W::eNoDevice},
+       {action(), {.call = W::eSearch, .timerTicks = kPoll}, W::eNoDevice},
+       {answered(false), {.screen = W::eConnectScreen}, W::eNoDevice},  // unplugged
+       {action(), {.call = W::eSearch, .timerTicks = kPoll}, W::eNoDevice},
+       {answered(false, kLocked), {.screen = W::eNoAccessScreen}, W::eNoDevice},
+       {arrival(), {.timerTicks = W::kArrivalSettleTicks}, W::eNoDevice},  // plugged in again
+       {tick(), {.call = W::eSearch, .timerTicks = kPoll}, W::eNoDevice},
+       {answered(true, kOld), {.screen = W::eUpdateAvailableScreen}, W::eUpdateAvailable}}}},
     {"AControllerPluggedInOnTheConnectScreenIsLookedForOnceSettled",
      {{{start(), {.screen = W::eConnectScreen, .call = W::eSearch, .timerTicks = kPoll}, W::eNoDevice},
        {arrival(), {}, W::eNoDevice},  // the search in flight answers first
