@@ -12,7 +12,7 @@ AppDescription::AppDescription(std::string deviceName, std::string productCode, 
                                std::string webSiteAddress, Check findDevice, Check enterUpdateMode,
                                Check reenterUpdateMode, StartUpdate startUpdate, ReadFirmwareInfo readFirmwareInfo,
                                Check isUpdateRunning, WindowCreated onWindowCreated, Action stopUpdate,
-                               Check hasWorkerEnded, Percent downloadProgress)
+                               Check hasWorkerEnded, Percent downloadProgress, Check noImageForController)
     : m_deviceName(std::move(deviceName)),
       m_productCode(std::move(productCode)),
       m_productCode2(std::move(productCode2)),
@@ -34,7 +34,8 @@ AppDescription::AppDescription(std::string deviceName, std::string productCode, 
       m_onWindowCreated(std::move(onWindowCreated)),
       m_stopUpdate(std::move(stopUpdate)),
       m_hasWorkerEnded(std::move(hasWorkerEnded)),
-      m_downloadProgress(std::move(downloadProgress)) {
+      m_downloadProgress(std::move(downloadProgress)),
+      m_noImageForController(std::move(noImageForController)) {
     std::string programVersion;
     if (UIA::versionString(programVersion)) {
         m_version = std::move(programVersion);

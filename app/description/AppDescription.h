@@ -39,7 +39,8 @@ public:
                    std::string appId, std::string knowledgeBaseAddress, std::string webSiteAddress, Check findDevice,
                    Check enterUpdateMode, Check reenterUpdateMode, StartUpdate startUpdate,
                    ReadFirmwareInfo readFirmwareInfo, Check isUpdateRunning, WindowCreated onWindowCreated,
-                   Action stopUpdate, Check hasWorkerEnded = {}, Percent downloadProgress = {});
+                   Action stopUpdate, Check hasWorkerEnded = {}, Percent downloadProgress = {},
+                   Check noImageForController = {});
 
     const std::string& deviceName() const { return m_deviceName; }
     const std::string& productCode() const { return m_productCode; }
@@ -67,6 +68,9 @@ public:
     const Check& hasWorkerEnded() const { return m_hasWorkerEnded; }
     // Never waits: how much of the image the running update has handed to the controller.
     const Percent& downloadProgress() const { return m_downloadProgress; }
+    // Whether the last switch into update mode failed because there is no image for the
+    // controller's model (the controller is then back in run-time mode).
+    const Check& noImageForController() const { return m_noImageForController; }
 
 private:
     std::string m_deviceName;
@@ -91,6 +95,7 @@ private:
     Action m_stopUpdate;
     Check m_hasWorkerEnded;
     Percent m_downloadProgress;
+    Check m_noImageForController;
 };
 
 }  // namespace Orv

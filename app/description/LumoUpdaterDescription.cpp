@@ -31,7 +31,8 @@ std::unique_ptr<AppDescription> makeLumoUpdaterDescription(LumoUpdaterUpgradeLog
         },
         [&logic] { return logic.isUpdateRunning(); },
         [&logic](UIA::MainWindow* window) { logic.onWindowCreated(window); }, [&logic] { logic.stopUpdate(); },
-        [&logic] { return logic.hasWorkerEnded(); }, [&logic] { return logic.downloadedPercent(); });
+        [&logic] { return logic.hasWorkerEnded(); }, [&logic] { return logic.downloadedPercent(); },
+        [&logic] { return logic.noImageForController(); });
 }
 
 }  // namespace Orv

@@ -161,7 +161,8 @@ UpdateWizardMainWidget::UpdateWizardMainWidget(const AppDescription& description
       m_knowledgeBaseAddress(description.knowledgeBaseAddress()),
       m_webSiteAddress(description.webSiteAddress()),
       m_hasWorkerEnded(description.hasWorkerEnded()),
-      m_downloadProgress(description.downloadProgress()) {
+      m_downloadProgress(description.downloadProgress()),
+      m_noImageForController(description.noImageForController()) {
     setup(eTopToBottom, InternedName("FirmwareUpdaterMainWidget"));
     // The keys of the whole window come here: no button takes the focus from it.
     setFlags(eFocusable, true);
@@ -482,9 +483,9 @@ void UpdateWizardMainWidget::setWorkflow(AppDescription::Check findDevice, AppDe
     m_runner.reset();
     m_runner = std::make_unique<UpdateWorkflowRunner>(
         static_cast<IWizardView&>(*this),
-        UpdateWorkflowRunner::tOperations{std::move(findDevice), std::move(enterUpdateMode),
-                                          std::move(reenterUpdateMode), std::move(startUpdate),
-                                          std::move(readFirmwareInfo), m_hasWorkerEnded, m_downloadProgress});
+        UpdateWorkflowRunner::tOperations{
+            std::move(findDevice), std::move(enterUpdateMode), std::move(reenterUpdateMode), std::move(startUpdate),
+            std::move(readFirmwareInfo), m_hasWorkerEnded, m_downloadProgress, m_noImageForController});
     m_runner->start();
 }
 

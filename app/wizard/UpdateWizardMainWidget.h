@@ -152,6 +152,7 @@ private:
     std::string m_webSiteAddress;
     AppDescription::Check m_hasWorkerEnded;
     AppDescription::Percent m_downloadProgress;
+    AppDescription::Check m_noImageForController;
 
     std::shared_ptr<Wisp::Label> m_newestValue;
     std::shared_ptr<Wisp::Label> m_installedValue;

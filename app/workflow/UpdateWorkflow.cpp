@@ -58,6 +58,8 @@ UpdateWorkflow::tStep UpdateWorkflow::callAnswered(bool succeeded, tFound found)
             step.call = eStartDownload;
             return step;
         }
+        // Neither a power cycle nor RETRY brings firmware that is not there.
+        if (found.noImage) return fail(UpdateResultCode::kNoImageForVariant);
         if (answered == eEnterUpdateMode) return enter(eEnterUpdateModeFailed, eRetryScreen);
         return show(eStillNotInUpdateScreen);
     }

@@ -68,13 +68,15 @@ public:
         bool operator==(const tStep&) const = default;
     };
 
-    // What a search read from the controller, or why it found none.
+    // What a call learned of the controller: what a search read, or why a call failed.
     struct tFound {
         bool updateAvailable = false;
         // The installed revision equals the one this program carries.
         bool installedIsNewest = false;
         // Found none: a controller is plugged in, but this user may not open it.
         bool locked = false;
+        // No switch: this program has no firmware for the controller's model.
+        bool noImage = false;
     };
 
     // What the worker reports on a tick while the download runs.

@@ -57,7 +57,10 @@ void UpdateWorkflowRunner::takeAnswer(bool succeeded) {
     const UpdateWorkflow::eCall answered = m_workflow.callInFlight();
     m_view.showBusy(false);
     UpdateWorkflow::tFound found;
-    found.locked = !succeeded && !m_accessProblem.empty();
+    found.locked = !succeeded && answered == UpdateWorkflow::eSearch && !m_accessProblem.empty();
+    found.noImage = !succeeded &&
+                    (answered == UpdateWorkflow::eEnterUpdateMode || answered == UpdateWorkflow::eRetryUpdateMode) &&
+                    m_operations.noImageForController && m_operations.noImageForController();
     if (succeeded && (answered == UpdateWorkflow::eSearch || answered == UpdateWorkflow::eReconnectSearch)) {
         m_view.showFirmware(m_read.info.serialNumber, m_read.installed, m_read.newest);
         found.updateAvailable = m_read.updateAvailable;
@@ -110,7 +113,10 @@ void UpdateWorkflowRunner::startCall(UpdateWorkflow::eCall call) {
         // After a power cycle the controller may already be in update mode; else it is found
         // and switched again.
         run = [this] {
-            return m_operations.reenterUpdateMode() || (m_operations.findDevice() && m_operations.enterUpdateMode());
+            if (m_operations.reenterUpdateMode()) return true;
+            // A controller found without firmware for it in this program is not switched again.
+            if (m_operations.noImageForController && m_operations.noImageForController()) return false;
+            return m_operations.findDevice() && m_operations.enterUpdateMode();
         };
         break;
     }

@@ -34,6 +34,8 @@ public:
         AppDescription::Check hasWorkerEnded;
         // Optional: without it no progress is shown.
         AppDescription::Percent downloadProgress;
+        // Optional: without it a controller without an image is offered RETRY.
+        AppDescription::Check noImageForController;
     };
 
     UpdateWorkflowRunner(IWizardView& view, tOperations operations);

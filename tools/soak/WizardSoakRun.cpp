@@ -41,6 +41,7 @@ struct EndScreen {
 
 EndScreen predictedEnd(const SoakPrediction& p) {
     if (p.upToDate) return {State::eUpToDate};
+    if (p.noImage) return {State::eFailed, UpdateResultCode::kNoImageForVariant};
     if (!p.entersUpdateMode) return {State::eEnterUpdateModeFailed};
     if (p.result < 0) return {State::eFailed, p.result};
     // Done, but no controller with the new firmware came back: the wizard gives up when asked.
