@@ -20,6 +20,8 @@ namespace {
 
 // After the window's own tick, so the screen it looks at is painted.
 constexpr int kPriority = Wisp::Window<UIA::StandaloneWindow>::kTimerPriority - 1;
+// The share of the image, in percent, at which the updating screen is saved again.
+constexpr int32_t kHalfWritten = 50;
 
 }  // namespace
 
@@ -55,7 +57,9 @@ void WizardScreenRecorder::look() {
     const UpdateWorkflow::eScreen screen = m_wizard.screen();
     const bool showsTheCall = screen == UpdateWorkflow::eSwitchingScreen || screen == UpdateWorkflow::eRetryingScreen;
     if (m_wizard.callRunning() && !showsTheCall) return;
-    const std::string name = screenName(screen, m_wizard.aboutShown());
+    std::string name = screenName(screen, m_wizard.aboutShown());
+    // The download is shown once more when half of the image is written.
+    if (screen == UpdateWorkflow::eUpdatingScreen && m_wizard.progressShown() >= kHalfWritten) name += "-half";
     if (name == m_lastScreen) return;
     m_lastScreen = name;
     if (m_options.screenshotDir) save(name);

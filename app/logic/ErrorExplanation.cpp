@@ -4,21 +4,21 @@
 
 namespace Orv {
 
+// Each sentence fits one line beside the Quit button.
 std::string_view errorExplanation(int32_t updateResult) {
     switch (updateResult) {
     case UpdateResultCode::kNotInDfuMode:
-        return "The controller left update mode before the download began; plug it in again and repeat the update.";
+        return "The controller left update mode before the download; plug it in again and try once more.";
     case UpdateResultCode::kDownloadFailed:
         return "The controller stopped taking the firmware part way; plug it in again and repeat the update.";
     case UpdateResultCode::kNoImageForVariant:
-        return "This updater has no firmware for this controller's model, so nothing was written; ask the Orv "
-               "Technical Support for an updater that has.";
+        return "This updater has no firmware for this controller's model; the controller is unchanged.";
     case UpdateResultCode::kWorkerStillRunning:
-        return "The previous download had not finished yet; quit, wait a minute and start the updater again.";
+        return "The previous download had not finished yet; quit, wait a minute and start again.";
     case UpdateResultCode::kWorkerNotStarted:
-        return "The computer could not start the download; close other programs, then start the updater again.";
+        return "The computer could not start the download; close other programs and start again.";
     case UpdateResultCode::kDone:
-        return "The controller did not come back with the new firmware; plug it in again and repeat the update.";
+        return "The controller came back without the new firmware; replug it and repeat the update.";
     default: return {};
     }
 }

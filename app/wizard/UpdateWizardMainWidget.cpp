@@ -465,6 +465,7 @@ void UpdateWizardMainWidget::turnWheel() { m_wheel->onTimer(); }
 void UpdateWizardMainWidget::showProgress(int32_t percent) {
     constexpr int32_t kWhole = 100;
     percent = std::clamp(percent, 0, kWhole);
+    m_progressPercent = percent;
     Wisp::Widget& track = *m_progressFill->parent();
     m_progressFill->setSize(track.width() * percent / kWhole, track.height());
     m_progressText->setText(WizardMessages::format(WizardScreenTexts::kProgress, 0, std::to_string(percent)));

@@ -75,6 +75,8 @@ public:
     bool callRunning() const { return m_runner && m_runner->callRunning(); }
     // Whether the About overlay covers the wizard.
     bool aboutShown() const;
+    // The share of the image written that the updating screen shows, in percent.
+    int32_t progressShown() const { return m_progressPercent; }
 
 private:
     enum ePresenter : int32_t { eInfo, eOk, eError };
@@ -173,6 +175,7 @@ private:
     std::shared_ptr<Wisp::Button> m_quitButton;
     std::shared_ptr<Wisp::Button> m_overlay;
 
+    int32_t m_progressPercent = 0;
     // The button that carries the focus mark, one of the two.
     Wisp::Button* m_markedButton = nullptr;
     // Whether the running call started the wheel, which its end then stops again.

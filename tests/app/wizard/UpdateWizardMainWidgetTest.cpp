@@ -532,19 +532,17 @@ TEST_P(WizardErrorTest, TheErrorScreenShowsTheCode) {
 INSTANTIATE_TEST_SUITE_P(
     Codes, WizardErrorTest,
     testing::Values(
-        tErrorCase{
-            "NotInDfuMode", "revision=0x0044", true, false, UpdateResultCode::kNotInDfuMode,
-            "The controller left update mode before the download began; plug it in again and repeat the update."},
+        tErrorCase{"NotInDfuMode", "revision=0x0044", true, false, UpdateResultCode::kNotInDfuMode,
+                   "The controller left update mode before the download; plug it in again and try once more."},
         tErrorCase{"DownloadFailed", "revision=0x0044,fault=status-error@100", false, false,
                    UpdateResultCode::kDownloadFailed,
                    "The controller stopped taking the firmware part way; plug it in again and repeat the update."},
         tErrorCase{"BackWithAnotherRevision", "revision=0x0044,after-revision=0x0044", false, false,
                    UpdateResultCode::kDone,
-                   "The controller did not come back with the new firmware; plug it in again and repeat the update."},
+                   "The controller came back without the new firmware; replug it and repeat the update."},
         tErrorCase{"UnknownVariant", "revision=0x0044,fault=variant-short", false, false,
                    UpdateResultCode::kNoImageForVariant,
-                   "This updater has no firmware for this controller's model, so nothing was written; ask the Orv "
-                   "Technical Support for an updater that has."},
+                   "This updater has no firmware for this controller's model; the controller is unchanged."},
         tErrorCase{"StoppedWithoutAResult", "revision=0x0044,busy=1,poll=1000", false, true,
                    UpdateResultCode::kDownloadFailed,
                    "The controller stopped taking the firmware part way; plug it in again and repeat the update."}),
