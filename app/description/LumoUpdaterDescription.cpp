@@ -19,9 +19,8 @@ std::unique_ptr<AppDescription> makeLumoUpdaterDescription(LumoUpdaterUpgradeLog
         // Who and what the program is made of: its own team, and the open-source work it stands on.
         AppDescription::Contributors{"Program and artwork: the Lumo Updater team",
                                      "Interface font: DejaVu Sans, by the DejaVu fonts project",
-                                     "Built on Boost, {fmt}, FreeType, AGG, libpng, libjpeg and zlib",
-                                     "with Little CMS, libusb, libudev, libsystemd and the X11 libraries.",
-                                     "Thanks to everyone who makes these open-source projects."},
+                                     "Built on Boost, {fmt}, FreeType, AGG, libpng, libjpeg and zlib,",
+                                     "Little CMS, libusb, libudev, libsystemd and the X11 libraries.", ""},
         "LumoUpdater-5B0E2C71-3D84-4F29-9A6B-C1E7D0F3A852", kKnowledgeBaseAddress, kWebSiteAddress,
         [&logic] { return logic.findDevice(); }, [&logic] { return logic.enterUpdateMode(); },
         [&logic] { return logic.reenterUpdateMode(); },

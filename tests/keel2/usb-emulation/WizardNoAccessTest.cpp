@@ -48,7 +48,7 @@ TEST_F(WizardNoAccess, AControllerThisUserMayNotOpenIsNamedWithTheWayToMendIt) {
     UpdateWorkflowRunner runner(
         view, {description->findDevice(), description->enterUpdateMode(), description->reenterUpdateMode(),
                description->startUpdate(), description->readFirmwareInfo(), description->hasWorkerEnded(),
-               description->downloadProgress()});
+               description->downloadProgress(), description->noImageForController()});
     runner.start();
     for (int n = 0; n < kTickBound && runner.callRunning(); ++n) {
         std::this_thread::yield();
