@@ -16,6 +16,7 @@
 #include "wisp/core/Window.h"
 #include "wisp/resources/ManagerContainer.h"
 
+#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,8 @@ namespace {
 
 // The single-instance rule's one mode: a start without arguments also hands over.
 constexpr int kSingleInstanceMode = 0;
+// What a second start says after the running instance has come to the front.
+constexpr const char* kGaveWay = " is already running; its window was brought to the front.";
 
 constexpr std::string_view kTraceChannel = "+Updater";
 
@@ -38,7 +41,12 @@ FirmwareUpdaterApp::~FirmwareUpdaterApp() = default;
 bool FirmwareUpdaterApp::start() {
     setName(m_description.appName());
     if (!App::start()) return false;
-    if (checkSingleInstance(m_description.appId(), kSingleInstanceMode)) return false;
+    // A run that saves its screens is a tool's run: it neither gives way to the wizard a person
+    // has open nor takes starts over from it.
+    if (!m_options.screenshotDir && checkSingleInstance(m_description.appId(), kSingleInstanceMode)) {
+        std::cout << m_description.productName() << kGaveWay << std::endl;
+        return false;
+    }
 
     Wisp::ManagerContainer::instance().styleManager().loadStyleSheet(kStyleSheet);
     m_wizard = std::make_shared<UpdateWizardMainWidget>(m_description);
@@ -67,6 +75,8 @@ bool FirmwareUpdaterApp::createMainWindow() {
     m_window->setRoot(m_wizard, GP::InternedName(kWizardElementName));
     m_window->setIcon(module()->resources(), kIconId);
     m_window->show();
+    // The keyboard works the wizard at once, without a click into the window first.
+    m_window->focus();
     if (m_description.onWindowCreated()) m_description.onWindowCreated()(m_window.get());
     return true;
 }

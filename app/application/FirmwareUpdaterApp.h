@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/application/WizardRunOptions.h"
+#include "app/wizard/FirmwareUpdaterCommands.h"
 #include "wisp/core/App.h"
 
 #include <functional>
@@ -26,9 +27,9 @@ class FirmwareUpdaterApp : public Wisp::App {
 public:
     // Commands this application answers besides the layer's own.
     enum eCommandId : int32_t {
-        eShowAboutCommand = 30003,
-        eOpenKnowledgeBaseCommand = 40000,
-        eOpenWebSiteCommand = 40001,
+        eShowAboutCommand = FirmwareUpdaterCommands::kShowAbout,
+        eOpenKnowledgeBaseCommand = FirmwareUpdaterCommands::kOpenKnowledgeBase,
+        eOpenWebSiteCommand = FirmwareUpdaterCommands::kOpenWebSite,
     };
     static constexpr const char* kStyleSheet = "FirmwareUpdaterStyles.txt";
     static constexpr const char* kWizardElementName = "FirmwareUpdaterMainWidget";

@@ -11,6 +11,7 @@
 #include "uia/window/WindowSystem.h"
 #include "wisp/core/Window.h"
 
+#include <array>
 #include <iostream>
 
 namespace Orv {
@@ -19,6 +20,8 @@ namespace {
 
 // After the window's own tick, so the screen it looks at is painted.
 constexpr int kPriority = Wisp::Window<UIA::StandaloneWindow>::kTimerPriority - 1;
+// The share of the image, in percent, at which the updating screen is saved again.
+constexpr int32_t kHalfWritten = 50;
 
 }  // namespace
 
@@ -38,30 +41,29 @@ bool WizardScreenRecorder::handleEvent(uint32_t type, void*, void*) {
     return true;
 }
 
-std::string WizardScreenRecorder::screenName(int32_t state, bool waitingForReboot, bool aboutShown) {
+std::string WizardScreenRecorder::screenName(UpdateWorkflow::eScreen screen, bool aboutShown) {
     if (aboutShown) return "about";
-    switch (state) {
-    case UpdateWizardMainWidget::eNoDevice: return "connect";
-    case UpdateWizardMainWidget::eUpToDate: return "up-to-date";
-    case UpdateWizardMainWidget::eUpdateAvailable: return "update-available";
-    case UpdateWizardMainWidget::eUpdating: return waitingForReboot ? "waiting-for-reboot" : "updating";
-    case UpdateWizardMainWidget::eEnterUpdateModeFailed: return "retry";
-    case UpdateWizardMainWidget::eFinished: return "finished";
-    case UpdateWizardMainWidget::eFailed: return "error";
-    default: return "state-" + std::to_string(state);
-    }
+    // By UpdateWorkflow::eScreen; every screen has its name.
+    static constexpr auto kNames = std::to_array<const char*>(
+        {"connect", "up-to-date", "update-available", "updating", "retry", "finished", "error", "switching", "retrying",
+         "still-not-in-update-mode", "waiting-for-reboot", "no-access"});
+    static_assert(kNames.size() == UpdateWorkflow::eScreenCount);
+    return kNames[screen];
 }
 
 void WizardScreenRecorder::look() {
-    // A search or a mode switch still running leaves the screen about to change.
-    if (m_wizard.callRunning()) return;
-    const bool waitingForReboot =
-        m_wizard.wizardState() == UpdateWizardMainWidget::eUpdating && m_wizard.reconnectPolls() > 0;
-    const std::string screen = screenName(m_wizard.wizardState(), waitingForReboot, m_wizard.aboutShown());
-    if (screen == m_lastScreen) return;
-    m_lastScreen = screen;
-    if (m_options.screenshotDir) save(screen);
-    if (m_options.clickThrough) clickThrough(waitingForReboot);
+    // A search still running leaves the screen about to change; the screens of the switch into
+    // update mode show just while theirs runs.
+    const UpdateWorkflow::eScreen screen = m_wizard.screen();
+    const bool showsTheCall = screen == UpdateWorkflow::eSwitchingScreen || screen == UpdateWorkflow::eRetryingScreen;
+    if (m_wizard.callRunning() && !showsTheCall) return;
+    std::string name = screenName(screen, m_wizard.aboutShown());
+    // The download is shown once more when half of the image is written.
+    if (screen == UpdateWorkflow::eUpdatingScreen && m_wizard.progressShown() >= kHalfWritten) name += "-half";
+    if (name == m_lastScreen) return;
+    m_lastScreen = name;
+    if (m_options.screenshotDir) save(name);
+    if (m_options.clickThrough) clickThrough(screen);
 }
 
 void WizardScreenRecorder::save(const std::string& name) {
@@ -77,14 +79,14 @@ void WizardScreenRecorder::save(const std::string& name) {
 // Update where it is offered; every other screen that waits ends the run, as a user would quit
 // there (retrying without a power cycle, rescanning an empty bus or waiting for a controller that
 // stays away would change nothing).
-void WizardScreenRecorder::clickThrough(bool waitingForReboot) {
+void WizardScreenRecorder::clickThrough(UpdateWorkflow::eScreen screen) {
     if (m_quitRequested) return;
-    const int32_t state = m_wizard.wizardState();
-    if (state == UpdateWizardMainWidget::eUpdateAvailable && !m_wizard.aboutShown()) {
+    if (screen == UpdateWorkflow::eUpdateAvailableScreen && !m_wizard.aboutShown()) {
         m_wizard.onAction();
         return;
     }
-    if (state == UpdateWizardMainWidget::eUpdating && !waitingForReboot) return;
+    // The switch and the download carry on by themselves.
+    if (screen == UpdateWorkflow::eSwitchingScreen || screen == UpdateWorkflow::eUpdatingScreen) return;
     m_quitRequested = true;
     m_application.postToUiThread([&application = m_application] { application.requestQuit(); });
 }

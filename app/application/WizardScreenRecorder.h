@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/application/WizardRunOptions.h"
+#include "app/workflow/UpdateWorkflow.h"
 #include "uia/app/EventTarget.h"
 
 #include <cstdint>
@@ -29,15 +30,14 @@ public:
 
     bool handleEvent(uint32_t type, void* data, void* context) override;
 
-    // The name of a wizard screen, which a saved picture's file takes: the state's name,
-    // "waiting-for-reboot" while the updating screen waits for the controller, "about" while the
-    // About overlay shows.
-    static std::string screenName(int32_t state, bool waitingForReboot, bool aboutShown);
+    // The name of a wizard screen, which a saved picture's file takes; "about" while the About
+    // overlay shows.
+    static std::string screenName(UpdateWorkflow::eScreen screen, bool aboutShown);
 
 private:
     void look();
     void save(const std::string& name);
-    void clickThrough(bool waitingForReboot);
+    void clickThrough(UpdateWorkflow::eScreen screen);
 
     UIA::Application& m_application;
     UpdateWizardMainWidget& m_wizard;

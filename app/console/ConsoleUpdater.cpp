@@ -1,6 +1,7 @@
 #include "app/console/ConsoleUpdater.h"
 
 #include "app/access/ControllerAccess.h"
+#include "app/logic/ErrorExplanation.h"
 #include "app/logic/UpdateSleepLock.h"
 #include "app/logic/WizardMessages.h"
 #include "gp/time/Clock.h"
@@ -138,6 +139,13 @@ bool ConsoleUpdater::askUpdate() {
 bool ConsoleUpdater::enterUpdateMode() {
     m_output.state("entering-update-mode");
     if (m_logic.enterUpdateMode()) return true;
+    if (m_logic.noImageForController()) {
+        // Never switched, or back in run-time mode: a power cycle would not bring an image.
+        const int32_t code = UpdateResultCode::kNoImageForVariant;
+        m_output.message(eTone::eError, WizardMessages::format(WizardMessages::kError, code));
+        m_output.message(eTone::eError, std::string(errorExplanation(code)));
+        return false;
+    }
     for (;;) {
         // The wizard's retry screen: the user power-cycles the controller and retries.
         m_output.message(eTone::eError, WizardMessages::format(WizardMessages::kRetry));

@@ -25,6 +25,8 @@ public:
                                                 std::string& newestRevision, bool& updateAvailable)>;
     using WindowCreated = std::function<void(UIA::MainWindow* window)>;
     using Action = std::function<void()>;
+    // A share in percent, 0 to 100.
+    using Percent = std::function<int32_t()>;
 
     // The version shown when the program file carries no version block.
     static constexpr const char* kBuiltInVersion = "3.17.0";
@@ -37,7 +39,8 @@ public:
                    std::string appId, std::string knowledgeBaseAddress, std::string webSiteAddress, Check findDevice,
                    Check enterUpdateMode, Check reenterUpdateMode, StartUpdate startUpdate,
                    ReadFirmwareInfo readFirmwareInfo, Check isUpdateRunning, WindowCreated onWindowCreated,
-                   Action stopUpdate, Check hasWorkerEnded = {});
+                   Action stopUpdate, Check hasWorkerEnded = {}, Percent downloadProgress = {},
+                   Check noImageForController = {});
 
     const std::string& deviceName() const { return m_deviceName; }
     const std::string& productCode() const { return m_productCode; }
@@ -63,6 +66,11 @@ public:
     const Action& stopUpdate() const { return m_stopUpdate; }
     // Never waits: whether the last update's worker has ended, written result or not.
     const Check& hasWorkerEnded() const { return m_hasWorkerEnded; }
+    // Never waits: how much of the image the running update has handed to the controller.
+    const Percent& downloadProgress() const { return m_downloadProgress; }
+    // Whether the last switch into update mode failed because there is no image for the
+    // controller's model (the controller is then back in run-time mode).
+    const Check& noImageForController() const { return m_noImageForController; }
 
 private:
     std::string m_deviceName;
@@ -86,6 +94,8 @@ private:
     WindowCreated m_onWindowCreated;
     Action m_stopUpdate;
     Check m_hasWorkerEnded;
+    Percent m_downloadProgress;
+    Check m_noImageForController;
 };
 
 }  // namespace Orv

@@ -16,9 +16,11 @@ std::unique_ptr<AppDescription> makeLumoUpdaterDescription(LumoUpdaterUpgradeLog
     return std::make_unique<AppDescription>(
         "Arden Q32", "Lumo", "Lumo", "Lumo Updater", "ARDEN Q32 UPDATER", "\u00a9 2026",
         AppDescription::kBuiltInVersion,
-        AppDescription::Contributors{
-            "Firmware: Ilse Marquardt, Tomas Lindqvist", "Updater: Noor Haddad, Pavel Sedlacek, Joana Prates",
-            "Design: Keiko Arai, Ruben Ostrowski", "Testing: Amara Okafor, Lenz Baumgartner", ""},
+        // Who and what the program is made of: its own team, and the open-source work it stands on.
+        AppDescription::Contributors{"Program and artwork: the Lumo Updater team",
+                                     "Interface font: DejaVu Sans, by the DejaVu fonts project",
+                                     "Built on Boost, {fmt}, FreeType, AGG, libpng, libjpeg and zlib,",
+                                     "Little CMS, libusb, libudev, libsystemd and the X11 libraries.", ""},
         "LumoUpdater-5B0E2C71-3D84-4F29-9A6B-C1E7D0F3A852", kKnowledgeBaseAddress, kWebSiteAddress,
         [&logic] { return logic.findDevice(); }, [&logic] { return logic.enterUpdateMode(); },
         [&logic] { return logic.reenterUpdateMode(); },
@@ -28,7 +30,8 @@ std::unique_ptr<AppDescription> makeLumoUpdaterDescription(LumoUpdaterUpgradeLog
         },
         [&logic] { return logic.isUpdateRunning(); },
         [&logic](UIA::MainWindow* window) { logic.onWindowCreated(window); }, [&logic] { logic.stopUpdate(); },
-        [&logic] { return logic.hasWorkerEnded(); });
+        [&logic] { return logic.hasWorkerEnded(); }, [&logic] { return logic.downloadedPercent(); },
+        [&logic] { return logic.noImageForController(); });
 }
 
 }  // namespace Orv

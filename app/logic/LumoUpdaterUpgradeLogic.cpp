@@ -11,6 +11,7 @@
 
 #include <boost/chrono/duration.hpp>
 
+#include <algorithm>
 #include <chrono>
 
 namespace Orv {
@@ -21,6 +22,8 @@ using namespace std::chrono_literals;
 
 constexpr auto kPauseAfterRelease = 5s;
 constexpr auto kWorkerWait = 500ms;
+// What readVariantCode answers when the controller did not tell its variant.
+constexpr uint32_t kVariantUnread = 0;
 
 // The wait of isUpdateRunning and stopUpdate on the program clock, as the thread library takes it.
 boost::chrono::nanoseconds workerWait() {
@@ -111,18 +114,47 @@ void LumoUpdaterUpgradeLogic::readFirmwareInfo(Keel2::USBDeviceInfo& info, std::
     updateAvailable = info.revision < newestRevision;
 }
 
+int32_t LumoUpdaterUpgradeLogic::downloadedPercent() const {
+    constexpr uint64_t kWhole = 100;
+    const uint64_t size = imageSize();
+    if (size == 0) return 0;
+    return static_cast<int32_t>(std::min<uint64_t>(bytesDownloaded(), size) * kWhole / size);
+}
+
 // ---- Update mode
 
 bool LumoUpdaterUpgradeLogic::enterUpdateMode() {
+    m_noImage = false;
     if (!m_device.isOpen()) return false;
-    if (m_device.mode() == Keel2::DFUDevice::kModeDfu) return true;
-    return m_device.detach() && m_device.reconnectInDfuMode() && m_device.wTransferSize() != 0;
+    if (m_device.mode() == Keel2::DFUDevice::kModeDfu) return hasImageInDfuMode();
+    // A controller whose model this program has no firmware for is never switched; a variant
+    // that cannot be read in run-time mode is read again in update mode.
+    const uint32_t variant = m_device.readVariantCode();
+    if (variant != kVariantUnread && !firmwareImageFor(variant)) {
+        m_noImage = true;
+        return false;
+    }
+    if (!(m_device.detach() && m_device.reconnectInDfuMode() && m_device.wTransferSize() != 0)) return false;
+    return variant != kVariantUnread || hasImageInDfuMode();
 }
 
 bool LumoUpdaterUpgradeLogic::reenterUpdateMode() {
-    if (m_device.isOpen() && m_device.mode() == Keel2::DFUDevice::kModeDfu) return true;
+    m_noImage = false;
+    if (m_device.isOpen() && m_device.mode() == Keel2::DFUDevice::kModeDfu) return hasImageInDfuMode();
     // The user restarted the controller by hand: no detach, the kept identity finds it again.
-    return m_device.reconnectInDfuMode() && m_device.wTransferSize() != 0;
+    return m_device.reconnectInDfuMode() && m_device.wTransferSize() != 0 && hasImageInDfuMode();
+}
+
+bool LumoUpdaterUpgradeLogic::hasImageInDfuMode() {
+    if (firmwareImageFor(m_device.readVariantCode())) return true;
+    // Nothing to write: the controller goes back to run-time mode rather than stay in update
+    // mode, where it does nothing for its user.
+    m_noImage = true;
+    const std::string serial = m_device.info().serialNumber;
+    m_device.reset();
+    m_device.close();
+    waitUntilBackInRuntimeMode(serial);
+    return false;
 }
 
 // ---- The worker

@@ -41,6 +41,9 @@ public:
                           bool& updateAvailable);
     bool enterUpdateMode();
     bool reenterUpdateMode();
+    // Whether the last enterUpdateMode or reenterUpdateMode failed because this program has no
+    // firmware for the controller's model; the controller is then in run-time mode.
+    bool noImageForController() const { return m_noImage; }
     bool startUpdate(UpdateResult& result);
     void runUpdate(UpdateResult& result);
     bool isUpdateRunning();
@@ -60,6 +63,8 @@ public:
     // worker has chosen it). Readable on any thread.
     uint32_t bytesDownloaded() const { return m_device.bytesDownloaded(); }
     uint32_t imageSize() const { return m_imageSize.load(std::memory_order_relaxed); }
+    // The same as a share of the image in whole percent, 0 until the image is chosen.
+    int32_t downloadedPercent() const;
     // Whether the controller has accepted every block of the image: from then on the update
     // finishes on the controller's side, and stopping the worker could only do harm.
     bool wholeImageAccepted() const { return imageSize() > 0 && bytesDownloaded() == imageSize(); }
@@ -71,6 +76,9 @@ private:
     // After a reset: until the controller with this serial number is back in run-time mode, at
     // most the pause the worker gives a rebooting controller.
     static void waitUntilBackInRuntimeMode(const std::string& serial);
+    // In update mode: whether there is an image for the controller's variant; when not, the
+    // controller is reset to run-time mode and released.
+    bool hasImageInDfuMode();
 
     Keel2::DFUDevice m_device;
     boost::thread m_worker;
@@ -78,6 +86,7 @@ private:
     bool m_openedInThisSearch = false;
     std::atomic<uint32_t> m_imageSize{0};
     std::atomic<bool> m_workerEnded{false};
+    bool m_noImage = false;
 };
 
 }  // namespace Orv

@@ -1,11 +1,18 @@
 #include "app/wizard/UpdateWizardMainWidget.h"
 
-#include "app/logic/UpdateSleepLock.h"
 #include "app/logic/WizardMessages.h"
+#include "app/wizard/FirmwareUpdaterCommands.h"
 #include "app/wizard/SpinningProgressWheel.h"
-#include "gp/common/MessageBox.h"
+#include "app/wizard/WizardScreenTexts.h"
+#include "gp/text/TextShortening.h"
 #include "uia/app/AppModule.h"
 #include "uia/app/Application.h"
+#include "uia/app/EventCodes.h"
+#include "uia/font/Font.h"
+#include "uia/input/InputEvents.h"
+#include "uia/input/KeyCodes.h"
+#include "uia/input/Modifiers.h"
+#include "wisp/core/Pane.h"
 #include "wisp/widgets/Button.h"
 #include "wisp/widgets/Label.h"
 #include "wisp/widgets/MultilineLabel.h"
@@ -14,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace Orv {
 
@@ -32,9 +40,15 @@ const InternedName kStateAttribute("state");
 const InternedName kHasFocusAttribute("hasFocus");
 const InternedName kProductAttribute("product");
 const InternedName kTitleLengthAttribute("titleLength");
+const InternedName kSizeAttribute("size");
 constexpr const char* kTrue = "true";
 constexpr const char* kFalse = "false";
 constexpr const char* kLargeTitle = "large";
+constexpr const char* kTall = "tall";
+constexpr const char* kUsual = "usual";
+// Between a message and what explains it.
+constexpr const char* kParagraph = "\n\n";
+constexpr const char* kEllipsis = "\u2026";
 constexpr std::string_view kNeutral = "neutral";
 constexpr std::string_view kSuccess = "success";
 constexpr std::string_view kFail = "fail";
@@ -52,7 +66,8 @@ constexpr const char* kRetryText = "RETRY";
 constexpr const char* kQuitText = "QUIT";
 constexpr const char* kFinishText = "FINISH";
 constexpr const char* kAboutText = "About";
-constexpr const char* kUnknownValue = "-";
+// The space bar's key code: the character it produces.
+constexpr uint32_t kSpaceKey = ' ';
 
 // Creates a widget, adds it to `parent` under the element name and returns it.
 template <class T>
@@ -105,24 +120,34 @@ void onClick(Button& button, std::function<void()> action) {
 
 }  // namespace
 
-// Each screen, by the state it belongs to: what it shows, in this order; an empty or null entry
-// leaves that part as it was.
-const std::array<UpdateWizardMainWidget::tScreen, UpdateWizardMainWidget::kStateCount> UpdateWizardMainWidget::kScreens{
-    {
-        {WizardMessages::kConnect, eInfo, kRescanText, true, nullptr, "", false, false,
-         &UpdateWizardMainWidget::m_actionButton},
-        {WizardMessages::kNoNewerFirmware, eOk, nullptr, true, nullptr, kSuccess, true, false,
-         &UpdateWizardMainWidget::m_quitButton},
-        {WizardMessages::kUpdateAvailable, eInfo, kUpdateText, true, nullptr, kFail, true, false,
-         &UpdateWizardMainWidget::m_actionButton},
-        {WizardMessages::kUpdating, eInfo, nullptr, false, nullptr, kNeutral, false, true, nullptr},
-        {WizardMessages::kRetry, eError, kRetryText, true, nullptr, kNeutral, false, false,
-         &UpdateWizardMainWidget::m_actionButton},
-        {WizardMessages::kFinished, eOk, nullptr, true, kFinishText, kSuccess, false, false,
-         &UpdateWizardMainWidget::m_quitButton},
-        {WizardMessages::kError, eError, nullptr, true, nullptr, "", false, false,
-         &UpdateWizardMainWidget::m_quitButton},
-    }};
+// Each screen, in the order of UpdateWorkflow::eScreen: what it shows, in this order; an empty or
+// null entry leaves that part as it was.
+const std::array<UpdateWizardMainWidget::tScreen, UpdateWorkflow::eScreenCount> UpdateWizardMainWidget::kScreens{{
+    {WizardMessages::kConnect, eInfo, kRescanText, true, nullptr, "", false, eWheelStopped,
+     &UpdateWizardMainWidget::m_actionButton, true, false, eNoDetail},
+    {WizardMessages::kNoNewerFirmware, eOk, nullptr, true, nullptr, kSuccess, true, eWheelStopped,
+     &UpdateWizardMainWidget::m_quitButton, true, false, eNoDetail},
+    {WizardMessages::kUpdateAvailable, eInfo, kUpdateText, true, nullptr, kFail, true, eWheelStopped,
+     &UpdateWizardMainWidget::m_actionButton, true, false, eNoDetail},
+    {WizardMessages::kUpdating, eInfo, nullptr, false, nullptr, kNeutral, false, eWheelRestarted, nullptr, true, true,
+     eNoDetail},
+    {WizardMessages::kRetry, eError, kRetryText, true, nullptr, kNeutral, false, eWheelStopped,
+     &UpdateWizardMainWidget::m_actionButton, true, false, eNoDetail},
+    {WizardMessages::kFinished, eOk, nullptr, true, kFinishText, kSuccess, false, eWheelStopped,
+     &UpdateWizardMainWidget::m_quitButton, true, false, eNoDetail},
+    {WizardMessages::kError, eError, nullptr, true, nullptr, "", false, eWheelStopped,
+     &UpdateWizardMainWidget::m_quitButton, true, false, eDetailBesideButtons},
+    {WizardScreenTexts::kSwitching, eInfo, kUpdateText, true, nullptr, "", false, eWheelKept, nullptr, false, false,
+     eNoDetail},
+    {WizardScreenTexts::kRetrying, eInfo, kRetryText, true, nullptr, "", false, eWheelKept, nullptr, false, false,
+     eNoDetail},
+    {WizardScreenTexts::kStillNotInUpdateMode, eError, kRetryText, true, nullptr, kNeutral, false, eWheelStopped,
+     &UpdateWizardMainWidget::m_actionButton, true, false, eNoDetail},
+    {WizardMessages::kWaitingForReboot, eInfo, nullptr, false, nullptr, "", false, eWheelKept, nullptr, true, false,
+     eNoDetail},
+    {WizardScreenTexts::kNoAccess, eError, kRescanText, true, nullptr, "", false, eWheelStopped,
+     &UpdateWizardMainWidget::m_actionButton, true, false, eDetailInTallPanel},
+}};
 
 UpdateWizardMainWidget::UpdateWizardMainWidget(const AppDescription& description)
     : m_deviceName(description.deviceName()),
@@ -133,15 +158,21 @@ UpdateWizardMainWidget::UpdateWizardMainWidget(const AppDescription& description
       m_copyright(description.copyright()),
       m_version(description.version()),
       m_contributorLines(description.contributorLines()),
-      m_hasWorkerEnded(description.hasWorkerEnded()) {
+      m_knowledgeBaseAddress(description.knowledgeBaseAddress()),
+      m_webSiteAddress(description.webSiteAddress()),
+      m_hasWorkerEnded(description.hasWorkerEnded()),
+      m_downloadProgress(description.downloadProgress()),
+      m_noImageForController(description.noImageForController()) {
     setup(eTopToBottom, InternedName("FirmwareUpdaterMainWidget"));
+    // The keys of the whole window come here: no button takes the focus from it.
+    setFlags(eFocusable, true);
     buildTitlePanel();
     buildBodyPanel();
     buildOverlay();
 }
 
-// The arrival listener goes first, then the call on the helper thread, if one runs, is waited
-// for (m_call) before the widgets and the operations go.
+// The runner goes first: it waits for a call still running on the helper thread before the
+// widgets go.
 UpdateWizardMainWidget::~UpdateWizardMainWidget() = default;
 
 // ---------------------------------------------------------------------------------------------
@@ -163,8 +194,8 @@ void UpdateWizardMainWidget::buildBodyPanel() {
 }
 
 void UpdateWizardMainWidget::buildFirmwarePanel(Bar& body) {
-    auto firmware = addNamedBar(body, "FirmwareUpdaterFirmwarePanel", eTopToBottom);
-    auto firmwareBody = addNamedBar(*firmware, "FirmwareUpdaterFirmwarePanelBody", eLeftToRight);
+    m_firmwarePanel = addNamedBar(body, "FirmwareUpdaterFirmwarePanel", eTopToBottom);
+    auto firmwareBody = addNamedBar(*m_firmwarePanel, "FirmwareUpdaterFirmwarePanelBody", eLeftToRight);
     auto revisions = addNamedBar(*firmwareBody, "FirmwareUpdaterFirmwarePanelRevisions", eTopToBottom);
     m_newestValue = addRevisionRow(*revisions, "FirmwareUpdaterNewestFirmwareRevisionValue",
                                    "FirmwareUpdaterNewestFirmwareRevisionLabel", "Updater Firmware");
@@ -198,6 +229,21 @@ void UpdateWizardMainWidget::buildInfoPanel(Bar& body) {
     m_messageLabel = addTo<MultilineLabel>(*labelBar, "FirmwareUpdaterInfoPanelLabel");
     m_messageLabel->setup("", kNoStyle);
     m_messageLabel->setSizeToLines(true);
+    buildProgress(*labelBar);
+}
+
+// A bar that fills with the share of the image written, and the share in figures, under the
+// message; placed with the message by afterUpdate.
+void UpdateWizardMainWidget::buildProgress(Bar& labelBar) {
+    m_progress = addBar(labelBar, "FirmwareUpdaterInfoPanelProgress", eLeftToRight, kPanelStyle);
+    m_progress->setPositioned(true);
+    m_progress->setVisible(false);
+    auto track = addBar(*m_progress, "FirmwareUpdaterInfoPanelProgressTrack", eLeftToRight, kPanelStyle);
+    m_progressFill = addBar(*track, "FirmwareUpdaterInfoPanelProgressFill", eLeftToRight, kPanelStyle);
+    m_progressFill->setPositioned(true);
+    // Empty at 0 %: the fill has no least width of its own.
+    m_progressFill->setMinimumSize({0, 0});
+    m_progressText = addLabel(*m_progress, "FirmwareUpdaterInfoPanelProgressText", "");
 }
 
 void UpdateWizardMainWidget::buildButtonPanel(Bar& body) {
@@ -206,6 +252,10 @@ void UpdateWizardMainWidget::buildButtonPanel(Bar& body) {
     onClick(*m_actionButton, [this] { onAction(); });
     m_quitButton = addButton(*buttons, "FirmwareUpdaterButtonQuit", kQuitText);
     onClick(*m_quitButton, [this] { onQuit(); });
+    // Left of the buttons, under the message: what an error means for the person at the controller.
+    m_explanation = addTo<MultilineLabel>(*buttons, "FirmwareUpdaterErrorExplanation");
+    m_explanation->setup("", kNoStyle);
+    m_explanation->setVisible(false);
 }
 
 void UpdateWizardMainWidget::buildOverlay() {
@@ -231,6 +281,27 @@ void UpdateWizardMainWidget::buildOverlay() {
     for (const std::string& line : m_contributorLines) {
         addAboutLabel(*contributors, "FirmwareUpdaterAboutContributorsLine", line);
     }
+    // The maker's support addresses, the ones the error message points to. They are the overlay's
+    // own children, placed over the panel by the stylesheet, so that the rest of the overlay
+    // still hides it at a click.
+    addSupportLink("FirmwareUpdaterAboutKnowledgeBaseLink", m_knowledgeBaseAddress,
+                   FirmwareUpdaterCommands::kOpenKnowledgeBase);
+    addSupportLink("FirmwareUpdaterAboutWebSiteLink", m_webSiteAddress, FirmwareUpdaterCommands::kOpenWebSite);
+}
+
+void UpdateWizardMainWidget::addSupportLink(std::string_view elementName, const std::string& address, int32_t command) {
+    auto link = addButton(*m_overlay, elementName, address);
+    onClick(*link, [command] {
+        // The application answers the command after this click has been handled.
+        if (UIA::Application* application = UIA::currentApplication()) {
+            application->postToUiThread([command] {
+                if (UIA::Application* current = UIA::currentApplication()) {
+                    UIA::tCommandEventData data{command};
+                    current->handleEvent(UIA::eCommand, &data, nullptr);
+                }
+            });
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -265,6 +336,9 @@ void UpdateWizardMainWidget::coverWithOverlay() {
 
 void UpdateWizardMainWidget::afterUpdate() {
     Bar::afterUpdate();
+    fitValue(*m_newestValue, m_values[0]);
+    fitValue(*m_installedValue, m_values[1]);
+    fitValue(*m_serialNumberValue, m_values[2]);
     // Every style update of the overlay (its hover look among them) takes its margins from the
     // stylesheet again, and the wizard's size may have changed: the panel is centred anew.
     if (m_overlay->isShowing()) {
@@ -272,47 +346,50 @@ void UpdateWizardMainWidget::afterUpdate() {
     }
     const int32_t labelHeight = m_messageLabel->height();
     if (labelHeight != 0) {
-        const int32_t y = (m_infoPanel->height() - labelHeight) / 2 - m_messageLabel->margins().top;
+        // The progress bar, when shown, sits under the message and is centred with it.
+        const bool progressShown = m_progress->hasFlags(eVisible);
+        const int32_t progressHeight =
+            progressShown ? m_progress->outerMargins().top + m_progress->height() + m_progress->outerMargins().bottom
+                          : 0;
+        const int32_t y = (m_infoPanel->height() - labelHeight - progressHeight) / 2 - m_messageLabel->margins().top;
         m_messageLabel->setPosition(0, y);
+        if (progressShown) {
+            m_progress->setPosition(m_progress->outerMargins().left,
+                                    y + m_messageLabel->margins().top + labelHeight + m_progress->outerMargins().top);
+        }
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Screens
 
-std::string UpdateWizardMainWidget::message(std::string_view text) const {
-    return WizardMessages::format(text, m_updateResult.load(), m_deviceName, m_productName);
+std::string UpdateWizardMainWidget::message(std::string_view text, int32_t resultCode) const {
+    return WizardMessages::format(text, resultCode, m_deviceName, m_productName);
 }
 
-void UpdateWizardMainWidget::showMessage(ePresenter presenter, std::string_view text) {
+void UpdateWizardMainWidget::showMessage(ePresenter presenter, std::string_view text, int32_t resultCode) {
     static constexpr const char* kBackgrounds[] = {"info", "ok", "error"};
     static constexpr const char* kIcons[] = {"error", "ok", "error"};
     m_infoPanel->setAttribute(kBackgroundAttribute, kBackgrounds[presenter]);
     m_statusIcon->setAttribute(kIconAttribute, kIcons[presenter]);
-    m_messageLabel->setText(message(text));
+    m_messageLabel->setText(message(text, resultCode));
 }
 
 void UpdateWizardMainWidget::markFocusButton(Button& button) {
+    m_markedButton = &button;
     m_actionButton->setAttribute(kHasFocusAttribute, &button == m_actionButton.get() ? kTrue : kFalse);
     m_quitButton->setAttribute(kHasFocusAttribute, &button == m_quitButton.get() ? kTrue : kFalse);
 }
 
-// The status icon shown and the wheel stopped, as every screen but the updating one has them.
+// The status icon shown and the wheel stopped, as every screen but the busy ones has them.
 void UpdateWizardMainWidget::showIdle() {
     m_statusIcon->setVisible(true);
     m_wheel->stop();
 }
 
-void UpdateWizardMainWidget::showScreen(eState state) {
-    const tScreen& screen = kScreens.at(static_cast<size_t>(state));
-    if (state == eNoDevice) {
-        // Nothing is known of a controller yet, but the revision this program brings.
-        const tFirmwareInfo read = readFirmwareInfo();
-        m_installedValue->setText(kUnknownValue);
-        m_serialNumberValue->setText(kUnknownValue);
-        m_newestValue->setText(read.newest);
-    }
-    showMessage(screen.presenter, screen.message);
+void UpdateWizardMainWidget::showScreen(UpdateWorkflow::eScreen which, int32_t resultCode, const std::string& detail) {
+    const tScreen& screen = kScreens.at(static_cast<size_t>(which));
+    showMessage(screen.presenter, screen.message, resultCode);
     // Labels and buttons keep the size the stylesheet gives them, so a new text needs no new
     // measure; setText redraws only a text that changed.
     m_actionButton->setText(screen.actionText != nullptr ? screen.actionText : kHiddenActionText);
@@ -321,239 +398,175 @@ void UpdateWizardMainWidget::showScreen(eState state) {
     if (screen.quitText != nullptr) {
         m_quitButton->setText(screen.quitText);
     }
+    m_actionButton->setEnabled(screen.buttonsEnabled);
+    m_quitButton->setEnabled(screen.buttonsEnabled);
     if (!screen.installedState.empty()) {
         m_installedValue->setAttribute(kStateAttribute, std::string(screen.installedState));
     }
     if (screen.hidesDeviceOverlay) {
         m_deviceImageOverlay->setVisible(false);
     }
-    if (screen.spins) {
+    switch (screen.wheel) {
+    case eWheelRestarted:
         m_statusIcon->setVisible(false);
         m_wheel->start();
-    } else {
-        showIdle();
+        break;
+    case eWheelStopped: showIdle(); break;
+    case eWheelKept: break;
+    }
+    m_progress->setVisible(screen.showsProgress);
+    const bool beside = screen.detail == eDetailBesideButtons && !detail.empty();
+    m_explanation->setText(beside ? detail : std::string());
+    m_explanation->setVisible(beside);
+    // A screen with much to explain has the room of the firmware panel, which has nothing to show.
+    const bool tall = screen.detail == eDetailInTallPanel;
+    m_firmwarePanel->setVisible(!tall);
+    m_infoPanel->setAttribute(kSizeAttribute, tall ? kTall : kUsual);
+    if (tall) {
+        m_messageLabel->setText(message(screen.message, resultCode) + kParagraph + detail);
     }
     if (screen.focus != nullptr) {
         markFocusButton(*(this->*screen.focus));
     }
 }
 
-UpdateWizardMainWidget::tFirmwareInfo UpdateWizardMainWidget::readFirmwareInfo() const {
-    tFirmwareInfo read;
-    m_readFirmwareInfo(read.info, read.installed, read.newest, read.updateAvailable);
-    return read;
+void UpdateWizardMainWidget::showFirmware(const std::string& serialNumber, const std::string& installed,
+                                          const std::string& newest) {
+    m_values = {newest, installed, serialNumber};
+    m_newestValue->setText(newest);
+    m_installedValue->setText(installed);
+    m_serialNumberValue->setText(serialNumber);
 }
 
-bool UpdateWizardMainWidget::showWhatWasRead() {
-    const tFirmwareInfo read = readFirmwareInfo();
-    m_serialNumberValue->setText(read.info.serialNumber);
-    m_installedValue->setText(read.installed);
-    m_newestValue->setText(read.newest);
-    return read.updateAvailable;
+void UpdateWizardMainWidget::fitValue(Label& label, const std::string& value) {
+    const Wisp::FontPtr font = label.font();
+    if (!font) {
+        return;
+    }
+    const int32_t room = label.width() - label.margins().left - label.margins().right;
+    label.setText(font->shortened(value, room, GP::TextShortening(GP::TextShortening::eMiddle, kEllipsis)));
 }
+
+void UpdateWizardMainWidget::showBusy(bool busy) {
+    if (busy) {
+        m_callStartedWheel = !m_wheel->spinning();
+        if (m_callStartedWheel) {
+            m_statusIcon->setVisible(false);
+            m_wheel->start();
+        }
+    } else if (m_callStartedWheel) {
+        m_callStartedWheel = false;
+        showIdle();
+    }
+}
+
+void UpdateWizardMainWidget::turnWheel() { m_wheel->onTimer(); }
+
+void UpdateWizardMainWidget::showProgress(int32_t percent) {
+    constexpr int32_t kWhole = 100;
+    percent = std::clamp(percent, 0, kWhole);
+    m_progressPercent = percent;
+    Wisp::Widget& track = *m_progressFill->parent();
+    m_progressFill->setSize(track.width() * percent / kWhole, track.height());
+    m_progressText->setText(WizardMessages::format(WizardScreenTexts::kProgress, 0, std::to_string(percent)));
+}
+
+void UpdateWizardMainWidget::scheduleTick(int32_t ticks) { setTimer(ticks); }
 
 // ---------------------------------------------------------------------------------------------
-// Workflow
+// Input
 
 void UpdateWizardMainWidget::setWorkflow(AppDescription::Check findDevice, AppDescription::Check enterUpdateMode,
                                          AppDescription::Check reenterUpdateMode,
                                          AppDescription::StartUpdate startUpdate,
                                          AppDescription::ReadFirmwareInfo readFirmwareInfo) {
-    m_findDevice = std::move(findDevice);
-    m_enterUpdateMode = std::move(enterUpdateMode);
-    m_reenterUpdateMode = std::move(reenterUpdateMode);
-    m_startUpdate = std::move(startUpdate);
-    m_readFirmwareInfo = std::move(readFirmwareInfo);
-    if (!m_arrivals) {
-        m_arrivals = std::make_unique<ControllerArrivalListener>([this] { onControllerArrived(); });
-    }
-    enterState(eNoDevice);
-    onAction();
-}
-
-void UpdateWizardMainWidget::enterState(eState state) {
-    showScreen(state);
-    setWizardState(state);
-}
-
-void UpdateWizardMainWidget::setWizardState(eState state) {
-    m_wizardState = state;
-    // The machine stays awake from the start of the download to the end of the reboot wait.
-    if (state == eUpdating && !m_sleepLock) {
-        m_sleepLock = UpdateSleepLock::acquire();
-    } else if (state != eUpdating) {
-        m_sleepLock.reset();
-    }
+    // A runner replaced goes first, waiting for its call.
+    m_runner.reset();
+    m_runner = std::make_unique<UpdateWorkflowRunner>(
+        static_cast<IWizardView&>(*this),
+        UpdateWorkflowRunner::tOperations{
+            std::move(findDevice), std::move(enterUpdateMode), std::move(reenterUpdateMode), std::move(startUpdate),
+            std::move(readFirmwareInfo), m_hasWorkerEnded, m_downloadProgress, m_noImageForController});
+    m_runner->start();
 }
 
 void UpdateWizardMainWidget::onAction() {
-    if (m_call.busy()) {
-        return;
-    }
-    switch (m_wizardState) {
-    case eNoDevice:
-        m_arrivalPending = false;
-        startCall(eSearch, m_findDevice);
-        break;
-    case eUpdateAvailable: startCall(eEnterUpdateMode, m_enterUpdateMode); break;
-    case eEnterUpdateModeFailed:
-        startCall(eRetryUpdateMode,
-                  [this] { return m_reenterUpdateMode() || (m_findDevice() && m_enterUpdateMode()); });
-        break;
-    case eUpdating: startDownload(); break;
-    default:
-        // Final screens: only Quit is left.
-        break;
-    }
+    if (m_runner) m_runner->click(UpdateWorkflow::eActionButton);
 }
 
 void UpdateWizardMainWidget::onQuit() {
-    if (m_wizardState == eUpdating || m_call.busy()) {
+    if (m_runner) m_runner->click(UpdateWorkflow::eQuitButton);
+}
+
+void UpdateWizardMainWidget::onShowing(bool shown) {
+    Bar::onShowing(shown);
+    if (shown && pane() != nullptr && pane()->focusedWidget() == nullptr) {
+        pane()->setFocusedWidget(this);
+    }
+}
+
+bool UpdateWizardMainWidget::handleKey(uint32_t code, const UIA::tKeyEventData& data) {
+    if (code != UIA::eKeyDown) {
+        return false;
+    }
+    const uint32_t key = data.keyWord & UIA::eKeyCodeMask;
+    if (key == UIA::eKeyEscape) {
+        if (aboutShown()) {
+            m_overlay->setVisible(false);
+        } else if (UIA::Application* application = UIA::currentApplication()) {
+            // As the window's close button: the application's quit guard still asks during an update.
+            application->requestQuit();
+        }
+        return true;
+    }
+    // The About overlay takes the other keys as it takes clicks: it only closes.
+    if (aboutShown()) {
+        return false;
+    }
+    if (key == UIA::eKeyTab) {
+        moveFocusMark((data.keyWord & UIA::eModifierShift) != 0);
+        return true;
+    }
+    if (key == UIA::eKeyEnter || key == UIA::eKeypadEnter || key == kSpaceKey) {
+        pressMarkedButton();
+        return true;
+    }
+    return false;
+}
+
+void UpdateWizardMainWidget::moveFocusMark(bool backwards) {
+    // Left to right as they stand: Quit, then Action.
+    std::vector<Button*> order;
+    for (Button* button : {m_quitButton.get(), m_actionButton.get()}) {
+        if (button->hasFlags(eVisible) && button->hasFlags(eEnabled)) {
+            order.push_back(button);
+        }
+    }
+    if (order.empty()) {
         return;
     }
-    if (UIA::Application* application = UIA::currentApplication()) {
-        application->requestQuit();
+    const auto at = std::find(order.begin(), order.end(), m_markedButton);
+    size_t next = 0;
+    if (at != order.end()) {
+        const size_t index = static_cast<size_t>(at - order.begin());
+        next = backwards ? (index + order.size() - 1) % order.size() : (index + 1) % order.size();
     }
+    markFocusButton(*order[next]);
 }
 
-void UpdateWizardMainWidget::startCall(ePendingCall pending, AppDescription::Check call) {
-    if (!m_call.start(std::move(call))) {
-        return;  // a call still runs: its answer is handled first (callers check, so never here)
-    }
-    m_pendingCall = pending;
-    m_callStartedWheel = !m_wheel->spinning();
-    if (m_callStartedWheel) {
-        m_statusIcon->setVisible(false);
-        m_wheel->start();
-    }
-    setTimer(kWorkerPollTicks);
-}
-
-void UpdateWizardMainWidget::finishCall(bool succeeded) {
-    const ePendingCall pending = m_pendingCall;
-    m_pendingCall = eNoPendingCall;
-    if (m_callStartedWheel) {
-        showIdle();
-    }
-    switch (pending) {
-    case eSearch:
-        if (succeeded && showWhatWasRead()) {
-            enterState(eUpdateAvailable);
-        } else if (succeeded) {
-            enterState(eUpToDate);
-        } else if (m_arrivalPending) {
-            setTimer(kArrivalSettleTicks);
-        }
-        break;
-    case eEnterUpdateMode:
-    case eRetryUpdateMode:
-        if (succeeded) {
-            enterState(eUpdating);
-            startDownload();
-        } else if (pending == eEnterUpdateMode) {
-            enterState(eEnterUpdateModeFailed);
-        }
-        break;
-    case eReconnectSearch:
-        if (succeeded) {
-            showWhatWasRead();
-            if (m_installedValue->text() == m_newestValue->text()) {
-                enterState(eFinished);
-            } else {
-                enterState(eFailed);
-            }
-        } else {
-            reconnectFailed();
-        }
-        break;
-    case eNoPendingCall: break;
-    }
-}
-
-void UpdateWizardMainWidget::startDownload() {
-    m_updateResult = UpdateResultCode::kRunning;
-    m_reconnectPolls = 0;
-    if (m_startUpdate(m_updateResult)) {
-        setTimer(kWorkerPollTicks);
+void UpdateWizardMainWidget::pressMarkedButton() {
+    if (m_markedButton == nullptr || !m_markedButton->hasFlags(eVisible) || !m_markedButton->hasFlags(eEnabled)) {
         return;
     }
-    if (m_updateResult.load() == UpdateResultCode::kRunning) {
-        m_updateResult = UpdateResultCode::kNotInDfuMode;
+    if (m_markedButton == m_actionButton.get()) {
+        onAction();
+    } else {
+        onQuit();
     }
-    enterState(eFailed);
 }
 
 void UpdateWizardMainWidget::onTimer() {
-    if (m_call.busy()) {
-        if (std::optional<bool> answer = m_call.takeAnswer()) {
-            finishCall(*answer);
-        } else {
-            m_wheel->onTimer();
-            setTimer(kWorkerPollTicks);
-        }
-        return;
-    }
-    if (m_wizardState == eNoDevice && m_arrivalPending) {
-        onAction();
-        return;
-    }
-    if (m_wizardState == eUpdating) {
-        checkWorker();
-    }
-}
-
-void UpdateWizardMainWidget::checkWorker() {
-    // The worker marks its end after its result: a result still 0 after the end means it ended
-    // without one (it was stopped), and the download cannot have been completed.
-    if (m_updateResult.load() == UpdateResultCode::kRunning && m_hasWorkerEnded && m_hasWorkerEnded() &&
-        m_updateResult.load() == UpdateResultCode::kRunning) {
-        m_updateResult = UpdateResultCode::kDownloadFailed;
-    }
-    const int32_t result = m_updateResult.load();
-    if (result == UpdateResultCode::kRunning) {
-        m_wheel->onTimer();
-        setTimer(kWorkerPollTicks);
-    } else if (result < 0) {
-        enterState(eFailed);
-    } else {
-        startCall(eReconnectSearch, m_findDevice);
-    }
-}
-
-void UpdateWizardMainWidget::reconnectFailed() {
-    if (m_reconnectPolls < kReconnectPolls) {
-        if (m_reconnectPolls == 0) {
-            showInfoMessage(WizardMessages::kWaitingForReboot);
-        }
-        ++m_reconnectPolls;
-        m_wheel->onTimer();
-        setTimer(kReconnectPollTicks);
-    } else {
-        askToWaitLonger();
-    }
-}
-
-void UpdateWizardMainWidget::askToWaitLonger() {
-    const GP::eMessageBoxResult answer =
-        GP::showMessageBox(WizardMessages::kLongReconnect, GP::eMessageBoxButtons::eYesNo, GP::eMessageBoxResult::eYes,
-                           GP::eMessageBoxIcon::eNone);
-    if (answer == GP::eMessageBoxResult::eYes) {
-        m_reconnectPolls = 1;
-        setTimer(kReconnectPollTicks);
-    } else {
-        m_updateResult = UpdateResultCode::kDone;
-        enterState(eFailed);
-    }
-}
-
-void UpdateWizardMainWidget::onControllerArrived() {
-    if (m_wizardState != eNoDevice) {
-        return;
-    }
-    m_arrivalPending = true;
-    if (!m_call.busy()) {
-        setTimer(kArrivalSettleTicks);
-    }
+    if (m_runner) m_runner->onTick();
 }
 
 }  // namespace Orv

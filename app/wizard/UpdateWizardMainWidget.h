@@ -1,14 +1,14 @@
 #pragma once
 
 #include "app/description/AppDescription.h"
-#include "app/logic/UpdateResult.h"
-#include "app/wizard/BackgroundCall.h"
-#include "app/wizard/ControllerArrivalListener.h"
-#include "uia/power/SleepInhibitor.h"
+#include "app/workflow/IWizardView.h"
+#include "app/workflow/UpdateWorkflow.h"
+#include "app/workflow/UpdateWorkflowRunner.h"
+
+#include <array>
 #include "wisp/widgets/Bar.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,36 +26,16 @@ class SpinningProgressWheel;
 
 // The main window's root widget: the title, the firmware panel with the three revision rows and
 // the device picture, the info panel with its message, and the Action and Quit buttons, over
-// which the About overlay can be shown. It walks the user through the update: it looks for the
-// controller, offers the update, follows the worker and the controller's reboot, and ends on
-// success or an error with its code.
+// which the About overlay can be shown. It draws the screen the update workflow is at; the
+// workflow's runner decides and makes the calls.
 //
 // The searches and the switch into update mode can take many seconds: they run on a helper
 // thread while the wheel turns and both buttons are ignored. Destroying the wizard waits for a
-// call still running. On the connect screen a controller plugged in starts the same search as
-// RESCAN. UI thread only.
-class UpdateWizardMainWidget : public Wisp::Bar {
+// call still running. UI thread only.
+class UpdateWizardMainWidget : public Wisp::Bar, private IWizardView {
 public:
-    // The states; wizardState() is one of them.
-    enum eState : int32_t {
-        eNoDevice = 0,
-        eUpToDate = 1,
-        eUpdateAvailable = 2,
-        eUpdating = 3,
-        eEnterUpdateModeFailed = 4,
-        eFinished = 5,
-        eFailed = 6,
-    };
+    using eState = UpdateWorkflow::eState;
 
-    // Ticks of the main window's periodic timer (40 ms each) between two looks at the worker's
-    // result, and between two searches for the controller after its reboot.
-    static constexpr int32_t kWorkerPollTicks = 1;
-    static constexpr int32_t kReconnectPollTicks = 25;
-    // Searches after a reboot before the user is asked whether to wait longer (about 5 min).
-    static constexpr int32_t kReconnectPolls = 300;
-    // An arrived controller may refuse requests while it still enumerates: the search waits this
-    // long (about 200 ms).
-    static constexpr int32_t kArrivalSettleTicks = 5;
     // About titles longer than this (in bytes) use the smaller font.
     static constexpr size_t kLongTitleBytes = 36;
     // The About panel's area, centred in the overlay.
@@ -76,29 +56,43 @@ public:
     void onAction();
     void onQuit();
     void onTimer() override;
+    // Tab and Shift+Tab move the focus mark between the shown buttons, Enter and Space press the
+    // marked one, Escape closes the About overlay or else asks to quit, as the close button does.
+    bool handleKey(uint32_t code, const UIA::tKeyEventData& data) override;
+    // Takes the keyboard focus of its pane once shown, so keys reach it without a click first.
+    void onShowing(bool shown) override;
     // Centres the message vertically in the info panel, whatever its number of lines.
     void afterUpdate() override;
 
-    int32_t wizardState() const { return m_wizardState; }
-    int32_t updateResult() const { return m_updateResult.load(); }
-    int32_t reconnectPolls() const { return m_reconnectPolls; }
+    int32_t wizardState() const { return m_runner ? m_runner->workflow().state() : UpdateWorkflow::eNoDevice; }
+    UpdateWorkflow::eScreen screen() const {
+        return m_runner ? m_runner->workflow().screen() : UpdateWorkflow::eConnectScreen;
+    }
+    // The code the error screen shows.
+    int32_t updateResult() const { return m_runner ? m_runner->workflow().resultCode() : 0; }
+    int32_t reconnectPolls() const { return m_runner ? m_runner->workflow().reconnectPolls() : 0; }
     // Whether a search or a switch into update mode runs on the helper thread.
-    bool callRunning() const { return m_call.busy(); }
+    bool callRunning() const { return m_runner && m_runner->callRunning(); }
     // Whether the About overlay covers the wizard.
     bool aboutShown() const;
+    // The share of the image written that the updating screen shows, in percent.
+    int32_t progressShown() const { return m_progressPercent; }
 
 private:
-    // What the wizard does with the answer of the call on the helper thread.
-    enum ePendingCall : int32_t { eNoPendingCall, eSearch, eEnterUpdateMode, eRetryUpdateMode, eReconnectSearch };
     enum ePresenter : int32_t { eInfo, eOk, eError };
+    enum eWheel : int32_t { eWheelStopped, eWheelRestarted, eWheelKept };
+    enum eDetail : int32_t { eNoDetail, eDetailBesideButtons, eDetailInTallPanel };
 
     // --- Building -------------------------------------------------------------------------------
     void buildTitlePanel();
     void buildBodyPanel();
     void buildFirmwarePanel(Wisp::Bar& body);
     void buildInfoPanel(Wisp::Bar& body);
+    void buildProgress(Wisp::Bar& labelBar);
     void buildButtonPanel(Wisp::Bar& body);
     void buildOverlay();
+    // A link on the About panel that has the application run the command.
+    void addSupportLink(std::string_view elementName, const std::string& address, int32_t command);
     // Gives the overlay the wizard's place and the margins that centre the About panel in it.
     void coverWithOverlay();
     // One row of the revision table: its value label, then its caption.
@@ -106,7 +100,7 @@ private:
                                                 std::string_view captionStyle, std::string caption);
 
     // --- Screens --------------------------------------------------------------------------------
-    // What one screen shows; kScreens holds them by state.
+    // What one screen shows; kScreens holds them by screen.
     struct tScreen {
         std::string_view message;
         ePresenter presenter;
@@ -115,44 +109,37 @@ private:
         const char* quitText;  // null: unchanged
         std::string_view installedState;
         bool hidesDeviceOverlay;
-        bool spins;  // the wheel turning instead of the status icon
+        eWheel wheel;
         std::shared_ptr<Wisp::Button> UpdateWizardMainWidget::*focus;
+        // False while a call runs that no button may interrupt: both are drawn disabled.
+        bool buttonsEnabled;
+        bool showsProgress;
+        // Where the screen's detail goes: beside the buttons, or after the message in an info
+        // panel that takes the firmware panel's place.
+        eDetail detail;
     };
-    // The values the logic reads from the controller (nothing but the newest revision without one).
-    struct tFirmwareInfo {
-        Keel2::USBDeviceInfo info;
-        std::string installed;
-        std::string newest;
-        bool updateAvailable = false;
-    };
-    static constexpr size_t kStateCount = eFailed + 1;
-    static const std::array<tScreen, kStateCount> kScreens;
+    static const std::array<tScreen, UpdateWorkflow::eScreenCount> kScreens;
 
-    // Shows the state's screen, then moves to the state.
-    void enterState(eState state);
-    void showScreen(eState state);
-    void showMessage(ePresenter presenter, std::string_view text);
-    void showInfoMessage(std::string_view text) { showMessage(eInfo, text); }
+    // The view's duties.
+    void showScreen(UpdateWorkflow::eScreen screen, int32_t resultCode, const std::string& detail) override;
+    void showFirmware(const std::string& serialNumber, const std::string& installed,
+                      const std::string& newest) override;
+    void showBusy(bool busy) override;
+    void turnWheel() override;
+    void showProgress(int32_t percent) override;
+    void scheduleTick(int32_t ticks) override;
+
+    void showMessage(ePresenter presenter, std::string_view text, int32_t resultCode);
     // The text with the device name, the update result and the product name filled in.
-    std::string message(std::string_view text) const;
+    std::string message(std::string_view text, int32_t resultCode) const;
     void markFocusButton(Wisp::Button& button);
+    // The focus mark on the next shown and enabled button, forwards or backwards.
+    void moveFocusMark(bool backwards);
+    void pressMarkedButton();
     void showIdle();
-    tFirmwareInfo readFirmwareInfo() const;
-    // Reads the controller's identity and revisions into the value labels; true when the
-    // controller's firmware is older than the one this program carries.
-    bool showWhatWasRead();
-
-    // --- Workflow -------------------------------------------------------------------------------
-    // The one place where the state changes.
-    void setWizardState(eState state);
-    void startDownload();
-    void checkWorker();
-    void reconnectFailed();
-    void askToWaitLonger();
-    // Runs a blocking call on the helper thread, the wheel turning until the answer is there.
-    void startCall(ePendingCall pending, AppDescription::Check call);
-    void finishCall(bool succeeded);
-    void onControllerArrived();
+    // Shows a value in its box: a text longer than the box loses its middle, so its start and its
+    // end (where serial numbers differ) stay readable and nothing is cut at the box's edge.
+    void fitValue(Wisp::Label& label, const std::string& value);
 
     // Copies of the description's texts.
     std::string m_deviceName;
@@ -163,39 +150,38 @@ private:
     std::string m_copyright;
     std::string m_version;
     AppDescription::Contributors m_contributorLines;
+    std::string m_knowledgeBaseAddress;
+    std::string m_webSiteAddress;
     AppDescription::Check m_hasWorkerEnded;
-
-    AppDescription::Check m_findDevice;
-    AppDescription::Check m_enterUpdateMode;
-    AppDescription::Check m_reenterUpdateMode;
-    AppDescription::StartUpdate m_startUpdate;
-    AppDescription::ReadFirmwareInfo m_readFirmwareInfo;
-
-    int32_t m_wizardState = eNoDevice;
-    UpdateResult m_updateResult{UpdateResultCode::kRunning};
-    int32_t m_reconnectPolls = 0;
+    AppDescription::Percent m_downloadProgress;
+    AppDescription::Check m_noImageForController;
 
     std::shared_ptr<Wisp::Label> m_newestValue;
     std::shared_ptr<Wisp::Label> m_installedValue;
     std::shared_ptr<Wisp::Label> m_serialNumberValue;
+    // The values whole, as read: newest, installed, serial number.
+    std::array<std::string, 3> m_values;
     std::shared_ptr<Wisp::Label> m_deviceImageOverlay;
+    std::shared_ptr<Wisp::Bar> m_firmwarePanel;
     std::shared_ptr<Wisp::Bar> m_infoPanel;
     std::shared_ptr<Wisp::Label> m_statusIcon;
     std::shared_ptr<SpinningProgressWheel> m_wheel;
     std::shared_ptr<Wisp::MultilineLabel> m_messageLabel;
+    std::shared_ptr<Wisp::Bar> m_progress;
+    std::shared_ptr<Wisp::Bar> m_progressFill;
+    std::shared_ptr<Wisp::Label> m_progressText;
+    std::shared_ptr<Wisp::MultilineLabel> m_explanation;
     std::shared_ptr<Wisp::Button> m_actionButton;
     std::shared_ptr<Wisp::Button> m_quitButton;
     std::shared_ptr<Wisp::Button> m_overlay;
 
-    // Held while the state is eUpdating: the download and the wait for the controller's reboot.
-    std::unique_ptr<UIA::SleepInhibitor> m_sleepLock;
-    BackgroundCall m_call;
-    ePendingCall m_pendingCall = eNoPendingCall;
+    int32_t m_progressPercent = 0;
+    // The button that carries the focus mark, one of the two.
+    Wisp::Button* m_markedButton = nullptr;
     // Whether the running call started the wheel, which its end then stops again.
     bool m_callStartedWheel = false;
-    // A controller arrived on the connect screen and is to be looked for.
-    bool m_arrivalPending = false;
-    std::unique_ptr<ControllerArrivalListener> m_arrivals;
+    // Last, so it goes first: it waits for a call still running before the widgets go.
+    std::unique_ptr<UpdateWorkflowRunner> m_runner;
 };
 
 }  // namespace Orv

@@ -135,7 +135,7 @@ int runWizard(bool spin) {
     if (spin) {
         UpdateWizardMainWidget& wizard = *app.wizard();
         runUntil(
-            [&] { return wizard.wizardState() == UpdateWizardMainWidget::eUpdateAvailable && !wizard.callRunning(); });
+            [&] { return wizard.wizardState() == UpdateWorkflow::eUpdateAvailable && !wizard.callRunning(); });
         wizard.onAction();
         report(kSpinning);
     }

@@ -15,6 +15,7 @@ public:
     enum eMode : int32_t {
         eNone = 0,  // the text is drawn as it is and cut by the clip
         eEnd = 1,   // the end of the text gives way to the ellipsis
+        eMiddle = 2,  // the middle gives way, so both ends of a serial number or a path stay
     };
     // The width of a text in pixels.
     using WidthOf = std::function<int32_t(std::string_view text)>;
@@ -34,6 +35,10 @@ public:
                         const OffsetFitting& offsetFitting) const;
 
 private:
+    // The longest start, then the longest end of the text that fit `width` around the ellipsis.
+    std::string shortenInTheMiddle(std::string_view text, int32_t width, const WidthOf& widthOf,
+                                   const OffsetFitting& offsetFitting) const;
+
     eMode m_mode;
     std::string m_ellipsis;
 };

@@ -66,7 +66,7 @@ constexpr uint32_t kPollCapMs = 1000;
 // itself, which a loaded machine under a sanitizer stretches to most of a second of program time at
 // the soak's time scale. A RETRY searches as long as the switch.
 constexpr GP::Clock::Duration kLogicFindAgain = 10 * (1s + kSearchAllowance);
-constexpr GP::Clock::Duration kWizardReconnect = UpdateWizardMainWidget::kReconnectPolls * (1s + kSearchAllowance);
+constexpr GP::Clock::Duration kWizardReconnect = UpdateWorkflow::kReconnectPolls * (1s + kSearchAllowance);
 // Program time a loaded machine (or a sanitizer) adds to each request, and to the whole run.
 constexpr GP::Clock::Duration kPerRequestSlack = 100ms;
 constexpr GP::Clock::Duration kRunSlack = 60s;
@@ -143,13 +143,18 @@ SoakScenario SoakScenario::describe(std::string description, Keel2::SimDeviceCon
 
     SoakPrediction& p = s.predicted;
     p.upToDate = c.revision >= newestRevisionFor(code);
-    p.entersUpdateMode =
+    // A variant read in run-time mode without an image keeps the controller from the switch; one
+    // read only in update mode sends it back after the switch.
+    const bool variantRead = code != 0;
+    const bool switched =
         !(strikes(SimFault::eDetachFails) || strikes(SimFault::eNoDfuReturn) || strikes(SimFault::eDfuNewSerial));
+    p.noImage = !image && (variantRead || c.dfuMode || switched);
+    p.entersUpdateMode = switched && image.has_value();
     const bool staysAway = strikes(SimFault::eNoRuntimeReturn) || strikes(SimFault::eRuntimeNewSerial);
-    if (!p.entersUpdateMode) {
-        p.result = UpdateResultCode::kRunning;
-    } else if (!image) {
+    if (p.noImage) {
         p.result = UpdateResultCode::kNoImageForVariant;
+    } else if (!p.entersUpdateMode) {
+        p.result = UpdateResultCode::kRunning;
     } else if (strikes(SimFault::eStatusError) || strikes(SimFault::eDnloadTimeout) || strikes(SimFault::eVanish) ||
                strikes(SimFault::eManifestError) || (staysAway && !c.manifestationTolerant)) {
         // A controller that is not manifestation tolerant must come back before the download counts.

@@ -15,6 +15,9 @@ struct SoakPrediction {
     bool upToDate = false;
     // The switch into update mode succeeds (a controller plugged in in DFU mode needs none).
     bool entersUpdateMode = false;
+    // The switch fails because there is no image for the controller's variant: the controller
+    // is never switched, or is back in run-time mode.
+    bool noImage = false;
     // The worker's result (an UpdateResultCode).
     int32_t result = 0;
     // After the reboot the controller is found again, by its serial number, with the new revision.

@@ -28,7 +28,10 @@ constexpr const char* kActionButton = "FirmwareUpdaterButtonAction";
 constexpr const char* kQuitButton = "FirmwareUpdaterButtonQuit";
 constexpr const char* kMessageLabel = "FirmwareUpdaterInfoPanelLabel";
 
-std::string stateName(int32_t state) { return WizardScreenRecorder::screenName(state, false, false); }
+// A state shows its own screen at its end.
+std::string stateName(int32_t state) {
+    return WizardScreenRecorder::screenName(static_cast<UpdateWorkflow::eScreen>(state), false);
+}
 
 // The screen the wizard must end on, and the error code it shows there.
 struct EndScreen {
@@ -38,6 +41,7 @@ struct EndScreen {
 
 EndScreen predictedEnd(const SoakPrediction& p) {
     if (p.upToDate) return {State::eUpToDate};
+    if (p.noImage) return {State::eFailed, UpdateResultCode::kNoImageForVariant};
     if (!p.entersUpdateMode) return {State::eEnterUpdateModeFailed};
     if (p.result < 0) return {State::eFailed, p.result};
     // Done, but no controller with the new firmware came back: the wizard gives up when asked.

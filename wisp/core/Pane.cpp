@@ -14,6 +14,7 @@ namespace {
 
 // Window events the pane takes besides pointer input.
 constexpr uint32_t kCaptureLost = 1000007;
+constexpr uint32_t kFocusGained = 1000008;
 constexpr uint32_t kFocusLost = 1000009;
 constexpr uint32_t kKeyFirst = 1100;
 constexpr uint32_t kKeyLast = 1199;
@@ -387,6 +388,12 @@ bool Pane::dispatchEvent(uint32_t code, void* data) {
         return m_hovered != nullptr;
     }
     case kFocusLost: setFocusedWidget(nullptr); return false;
+    // A window that has the focus back (a message box answered) gives it to the widget that had it.
+    case kFocusGained:
+        if (!m_focused && m_previouslyFocused) {
+            setFocusedWidget(m_previouslyFocused);
+        }
+        return false;
     case kCaptureLost: pointerLost(); return false;
     default: return false;
     }

@@ -169,6 +169,29 @@ TEST_F(UpdaterWindowTest, AnOldControllerIsUpdatedThroughItsScreensAsTheSavedPic
     EXPECT_TRUE(runUntil([&] { return app->isQuitting(); })) << "FINISH ends the program";
 }
 
+TEST_F(UpdaterWindowTest, AWholeUpdateRunsFromTheKeyboardAlone) {
+    start({"revision=0x0044"});
+    ASSERT_TRUE(reachState(State::eUpdateAvailable));
+    auto marked = [&](std::string_view button) {
+        const std::string* value = findWidget(wizard(), button)->attribute(GP::InternedName("hasFocus"));
+        return value != nullptr && *value == "true";
+    };
+    ASSERT_TRUE(marked("FirmwareUpdaterButtonAction"));
+    driver->tap(UIA::Testing::kKeyTab);
+    EXPECT_TRUE(runUntil([&] { return marked("FirmwareUpdaterButtonQuit"); })) << "Tab moves the mark to Quit";
+    driver->key(UIA::Testing::kKeyLeftShift, true);
+    driver->tap(UIA::Testing::kKeyTab);
+    driver->key(UIA::Testing::kKeyLeftShift, false);
+    EXPECT_TRUE(runUntil([&] { return marked("FirmwareUpdaterButtonAction"); })) << "Shift+Tab moves it back";
+
+    driver->tap(UIA::Testing::kKeyEnter);
+    ASSERT_TRUE(runUntil([&] { return wizard().wizardState() == State::eUpdating; })) << "Enter pressed UPDATE";
+    ASSERT_TRUE(reachState(State::eFinished));
+    EXPECT_TRUE(marked("FirmwareUpdaterButtonQuit"));
+    driver->tap(UIA::Testing::kKeySpace);
+    EXPECT_TRUE(runUntil([&] { return app->isQuitting(); })) << "Space pressed FINISH";
+}
+
 TEST_F(UpdaterWindowTest, ClosingTheWindowDuringTheDownloadAsksAndOnlyYesEndsIt) {
     // Small blocks and long polls keep the download going while the window is closed.
     start({"revision=0x0044,transfer=64,busy=1,poll=2000"});
@@ -216,9 +239,9 @@ TEST_F(UpdaterWindowTest, ClosingTheWindowWithoutAnUpdateRunningQuitsWithoutAQue
     EXPECT_FALSE(asked);
 }
 
-// The help commands hand the maker's addresses to the desktop's opener, here a script that writes
-// down what it was given.
-TEST_F(UpdaterWindowTest, HelpCommandsOpenTheMakersAddressesAndAboutShowsTheOverlay) {
+// The About panel's links run the help commands, which hand the maker's addresses to the desktop's opener, here a
+// script that writes down what it was given.
+TEST_F(UpdaterWindowTest, TheAboutLinksOpenTheMakersAddresses) {
     const std::filesystem::path folder = RuntimeFolder::path;
     const std::filesystem::path opened = folder / "opened.txt";
     {
@@ -232,9 +255,15 @@ TEST_F(UpdaterWindowTest, HelpCommandsOpenTheMakersAddressesAndAboutShowsTheOver
     start({"revision=0x0045"});
     ASSERT_TRUE(reachState(State::eUpToDate));
     const AppDescription& description = *module->description();
-    for (int32_t command : {FirmwareUpdaterApp::eOpenKnowledgeBaseCommand, FirmwareUpdaterApp::eOpenWebSiteCommand}) {
-        UIA::tCommandEventData data{command};
-        EXPECT_TRUE(app->handleEvent(UIA::eCommand, &data, nullptr));
+    UIA::tCommandEventData about{FirmwareUpdaterApp::eShowAboutCommand};
+    EXPECT_TRUE(app->handleEvent(UIA::eCommand, &about, nullptr));
+    EXPECT_TRUE(wizard().aboutShown());
+    // The About panel's support links run the help commands; the overlay stays meanwhile.
+    for (const char* link : {"FirmwareUpdaterAboutKnowledgeBaseLink", "FirmwareUpdaterAboutWebSiteLink"}) {
+        // Its place is known once an update pass has laid the overlay out over the panel.
+        ASSERT_TRUE(runUntil([&] { return findWidget(wizard(), link)->paneRect().top > 0; }));
+        clickWidget(link);
+        EXPECT_TRUE(wizard().aboutShown()) << link;
     }
     // Each address goes to an opener process of its own; which one writes first is not promised.
     std::vector<std::string> expected = {description.knowledgeBaseAddress(), description.webSiteAddress()};
@@ -242,6 +271,7 @@ TEST_F(UpdaterWindowTest, HelpCommandsOpenTheMakersAddressesAndAboutShowsTheOver
     std::vector<std::string> received;
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (received.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+        UIA::MessageLoop::current().runOnePass();
         std::this_thread::sleep_for(10ms);
         std::ifstream in(opened);
         received.clear();
@@ -250,10 +280,8 @@ TEST_F(UpdaterWindowTest, HelpCommandsOpenTheMakersAddressesAndAboutShowsTheOver
     std::sort(received.begin(), received.end());
     EXPECT_EQ(received, expected);
     EXPECT_EQ(wizard().wizardState(), State::eUpToDate) << "opening an address changes nothing else";
-
-    UIA::tCommandEventData about{FirmwareUpdaterApp::eShowAboutCommand};
-    EXPECT_TRUE(app->handleEvent(UIA::eCommand, &about, nullptr));
-    EXPECT_TRUE(wizard().aboutShown());
+    clickWidget("FirmwareUpdaterAboutTitle");
+    EXPECT_TRUE(runUntil([&] { return !wizard().aboutShown(); })) << "the rest of the overlay still hides it";
 }
 
 }  // namespace

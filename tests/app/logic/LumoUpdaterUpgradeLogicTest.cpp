@@ -152,6 +152,34 @@ TEST_F(UpgradeLogicTest, ControllerAlreadyInDfuModeNeedsNoDetach) {
     EXPECT_EQ(controller->requestLog().count("DfuDetach"), 0u);
 }
 
+// A controller whose model this program has no firmware for is never left in update mode: a
+// variant read in run-time mode keeps it from being switched at all; one that cannot be read
+// there is read in update mode, and the controller is reset to run-time mode before the error.
+TEST_F(UpgradeLogicTest, AControllerWithoutAnImageIsNotLeftInUpdateMode) {
+    struct Case {
+        const char* controller;
+        size_t detaches;
+    };
+    const Case cases[] = {
+        {"variant=zzzz", 0},
+        {"fault=variant-short", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.controller);
+        auto controller = plugInAndFind(std::string("revision=0x0044,") + c.controller);
+        EXPECT_FALSE(m_logic.enterUpdateMode());
+        EXPECT_TRUE(m_logic.noImageForController());
+        EXPECT_EQ(controller->requestLog().count("DfuDetach"), c.detaches);
+        ASSERT_TRUE(m_logic.findDevice());
+        EXPECT_EQ(m_logic.device().mode(), Keel2::DFUDevice::kModeRuntime) << "back in run-time mode";
+        controller->unplug();
+    }
+    // A controller with an image is switched and says nothing of images.
+    plugInAndFind("revision=0x0044");
+    EXPECT_TRUE(m_logic.enterUpdateMode());
+    EXPECT_FALSE(m_logic.noImageForController());
+}
+
 TEST_F(UpgradeLogicTest, ResultComesOnceTheControllerIsBack) {
     // Slow enough that the host's own work is small against the waits measured.
     GP::Clock::setSpeedUp(20);
@@ -264,11 +292,11 @@ INSTANTIATE_TEST_SUITE_P(
                     UpdateCase{"fault=no-runtime-return,tolerant=1", true, UpdateResultCode::kDone, false},
                     UpdateCase{"fault=runtime-new-serial", true, UpdateResultCode::kDownloadFailed, false},
                     UpdateCase{"fault=runtime-new-serial,tolerant=1", true, UpdateResultCode::kDone, false},
-                    UpdateCase{"fault=variant-short", true, UpdateResultCode::kNoImageForVariant, false},
-                    UpdateCase{"variant=-", true, UpdateResultCode::kNoImageForVariant, false},
+                    // No image for the controller's model: it is not left in update mode.
+                    UpdateCase{"fault=variant-short", false, 0, false}, UpdateCase{"variant=-", false, 0, false},
                     // Real controllers' ways.
                     UpdateCase{"mode=dfu-error", true, UpdateResultCode::kDone, true},
-                    UpdateCase{"mode=dfu-error,variant=-", true, UpdateResultCode::kNoImageForVariant, false},
+                    UpdateCase{"mode=dfu-error,variant=-", false, 0, false},
                     UpdateCase{"fault=manifest-at-once", true, UpdateResultCode::kDone, true},
                     UpdateCase{"fault=detach-gone", true, UpdateResultCode::kDone, true},
                     UpdateCase{"fault=no-will-detach", true, UpdateResultCode::kDone, true},

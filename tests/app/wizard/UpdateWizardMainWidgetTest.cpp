@@ -5,6 +5,7 @@
 #include "app/logic/UpdateSleepLock.h"
 #include "app/wizard/SpinningProgressWheel.h"
 #include "app/wizard/UpdateWizardMainWidget.h"
+#include "app/workflow/UpdateWorkflow.h"
 #include "gp/common/MessageBox.h"
 #include "gp/notify/DeviceInterfaceClasses.h"
 #include "gp/notify/DeviceNotifications.h"
@@ -16,6 +17,10 @@
 #include "uia/app/Application.h"
 #include "uia/app/EventCodes.h"
 #include "uia/app/MessageLoop.h"
+#include "uia/font/Font.h"
+#include "uia/input/InputEvents.h"
+#include "uia/input/KeyCodes.h"
+#include "uia/input/Modifiers.h"
 #include "wisp/core/App.h"
 #include "wisp/core/Pane.h"
 #include "wisp/core/WidgetSearch.h"
@@ -280,6 +285,11 @@ TEST_F(WizardTest, AnUpdateRunsToTheFinishedScreenWithQuitHiddenAndIgnoredMeanwh
     ASSERT_EQ(wizard->wizardState(), State::eUpdateAvailable);
     click("FirmwareUpdaterButtonAction");
     EXPECT_TRUE(wizard->callRunning()) << "the switch into update mode runs on the helper thread";
+    EXPECT_EQ(message(), "Switching the Arden Q32 into update mode\u2026");
+    for (const char* button : {"FirmwareUpdaterButtonAction", "FirmwareUpdaterButtonQuit"}) {
+        EXPECT_TRUE(showing(button)) << button;
+        EXPECT_FALSE(widget(button)->isEnabledInEffect()) << button << " is drawn disabled while the switch runs";
+    }
     EXPECT_TRUE(wheel().spinning());
     wizard->onQuit();
     EXPECT_FALSE(quitting()) << "buttons wait for the switch";
@@ -326,9 +336,16 @@ TEST_F(WizardTest, AFailedSwitchOffersRetryWhichWorksAfterAPowerCycle) {
     EXPECT_EQ(attributeOf(*widget("FirmwareUpdaterButtonAction"), "hasFocus"), "true");
 
     click("FirmwareUpdaterButtonAction");
+    EXPECT_EQ(message(), "Looking for the Arden Q32 in update mode\u2026");
+    EXPECT_FALSE(widget("FirmwareUpdaterButtonAction")->isEnabledInEffect());
     settle();
-    EXPECT_EQ(wizard->wizardState(), State::eEnterUpdateModeFailed) << "still failing: nothing changes";
+    EXPECT_EQ(wizard->wizardState(), State::eEnterUpdateModeFailed);
+    EXPECT_EQ(message(),
+              "Your Arden Q32 is still not in firmware update mode. Please unplug it from USB, plug it in again, wait "
+              "until its lights are on and click RETRY.")
+        << "a RETRY that fails again says so";
     EXPECT_TRUE(showing("FirmwareUpdaterButtonAction"));
+    EXPECT_TRUE(widget("FirmwareUpdaterButtonAction")->isEnabledInEffect());
     EXPECT_TRUE(showing("FirmwareUpdaterInfoPanelIcon"));
 
     controller->unplug();
@@ -338,12 +355,144 @@ TEST_F(WizardTest, AFailedSwitchOffersRetryWhichWorksAfterAPowerCycle) {
     runUntilState(State::eFinished);
 }
 
+TEST_F(WizardTest, TheDownloadShowsItsProgressUnderTheMessage) {
+    // Small blocks and slow status answers give the download many steps.
+    plugInController("revision=0x0044,transfer=64,busy=1,poll=20");
+    start();
+    click("FirmwareUpdaterButtonAction");
+    runUntilState(State::eUpdating);
+    EXPECT_TRUE(showing("FirmwareUpdaterInfoPanelProgress"));
+    // The bar sits under the message, both inside the panel.
+    const GP::Rect panel = widget("FirmwareUpdaterInfoPanel")->paneRect();
+    const GP::Rect label = widget("FirmwareUpdaterInfoPanelLabel")->paneRect();
+    const GP::Rect bar = widget("FirmwareUpdaterInfoPanelProgress")->paneRect();
+    EXPECT_GE(label.top, panel.top);
+    EXPECT_GE(bar.top, label.bottom);
+    EXPECT_LE(bar.bottom, panel.bottom);
+    Wisp::Widget& fill = *widget("FirmwareUpdaterInfoPanelProgressFill");
+    const int32_t trackWidth = widget("FirmwareUpdaterInfoPanelProgressTrack")->width();
+    auto percentShown = [&] { return std::stoi(text("FirmwareUpdaterInfoPanelProgressText")); };
+    int32_t last = percentShown();
+    EXPECT_EQ(last, 0);
+    bool sawPart = false;
+    for (int n = 0; n < kTickBound && wizard->reconnectPolls() == 0 && wizard->wizardState() == State::eUpdating; ++n) {
+        tick();
+        if (!showing("FirmwareUpdaterInfoPanelProgress")) {
+            break;
+        }
+        const int32_t percent = percentShown();
+        EXPECT_GE(percent, last) << "the share never goes back";
+        EXPECT_EQ(fill.width(), trackWidth * percent / 100);
+        sawPart = sawPart || (percent > 0 && percent < 100);
+        last = percent;
+    }
+    EXPECT_TRUE(sawPart) << "a share between none and all was shown";
+    runUntilState(State::eFinished);
+    EXPECT_FALSE(showing("FirmwareUpdaterInfoPanelProgress"));
+}
+
+// Keys on the update-available screen: the focus mark starts on UPDATE.
+struct tKeyCase {
+    const char* name;
+    std::vector<uint32_t> keyWords;
+    bool aboutFirst;
+    const char* marked;  // the button with the mark afterwards
+    bool quits;
+    State state;
+};
+
+class WizardKeyTest : public WizardTest, public testing::WithParamInterface<tKeyCase> {};
+
+TEST_P(WizardKeyTest, KeysMoveTheMarkAndPressTheMarkedButton) {
+    const tKeyCase& c = GetParam();
+    plugInController("revision=0x0044,fault=detach-fails");
+    start();
+    ASSERT_EQ(wizard->wizardState(), State::eUpdateAvailable);
+    if (c.aboutFirst) {
+        wizard->showAbout();
+        tick();
+    }
+    for (uint32_t keyWord : c.keyWords) {
+        UIA::tKeyEventData key{keyWord, -1, 1};
+        pane.dispatchEvent(UIA::eKeyDown, &key);
+        pane.dispatchEvent(UIA::eKeyUp, &key);
+        settle();
+    }
+    runUntilState(c.state);
+    EXPECT_EQ(attributeOf(*widget(c.marked), "hasFocus"), "true");
+    EXPECT_EQ(quitting(), c.quits);
+    EXPECT_FALSE(wizard->aboutShown()) << "Escape closes the overlay; no case leaves it open";
+}
+
+constexpr uint32_t kTab = UIA::eKeyTab;
+constexpr uint32_t kShiftTab = uint32_t{UIA::eKeyTab} | uint32_t{UIA::eModifierShift};
+constexpr uint32_t kEnter = UIA::eKeyEnter;
+constexpr uint32_t kSpace = ' ';
+constexpr uint32_t kEscape = UIA::eKeyEscape;
+constexpr const char* kAction = "FirmwareUpdaterButtonAction";
+constexpr const char* kQuit = "FirmwareUpdaterButtonQuit";
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WizardKeyTest,
+    testing::Values(
+        tKeyCase{"TabMovesTheMarkToQuit", {kTab}, false, kQuit, false, State::eUpdateAvailable},
+        tKeyCase{"TabTwiceComesBack", {kTab, kTab}, false, kAction, false, State::eUpdateAvailable},
+        tKeyCase{"ShiftTabGoesTheOtherWay", {kShiftTab}, false, kQuit, false, State::eUpdateAvailable},
+        tKeyCase{"EnterPressesUpdate", {kEnter}, false, kAction, false, State::eEnterUpdateModeFailed},
+        tKeyCase{"SpaceOnQuitQuits", {kTab, kSpace}, false, kQuit, true, State::eUpdateAvailable},
+        tKeyCase{"EscapeAsksToQuit", {kEscape}, false, kAction, true, State::eUpdateAvailable},
+        tKeyCase{"EscapeClosesTheAboutOverlayOnly", {kEscape}, true, kAction, false, State::eUpdateAvailable},
+        tKeyCase{"KeysUnderTheOverlayPressNothing", {kEnter, kEscape}, true, kAction, false, State::eUpdateAvailable}),
+    [](const testing::TestParamInfo<tKeyCase>& info) { return info.param.name; });
+
+// Serial numbers of several lengths: each is shown whole or, when its box is too narrow, loses its
+// middle, never its ends; nothing is cut by the box's edge.
+struct tSerialCase {
+    const char* name;
+    std::string serial;
+    bool shortened;
+};
+
+class WizardSerialTest : public WizardTest, public testing::WithParamInterface<tSerialCase> {};
+
+TEST_P(WizardSerialTest, TheSerialNumberIsShownWholeOrShortenedInTheMiddle) {
+    const tSerialCase& c = GetParam();
+    plugInController("revision=0x0045,serial=" + c.serial);
+    start();
+    ASSERT_EQ(wizard->wizardState(), State::eUpToDate);
+    tick();
+    Wisp::Label& serial = value(2);
+    const std::string shown = serial.text();
+    const int32_t room = serial.width() - serial.margins().left - serial.margins().right;
+    EXPECT_LE(serial.font()->textWidth(shown), room) << shown;
+    if (c.shortened) {
+        const size_t ellipsis = shown.find("\u2026");
+        ASSERT_NE(ellipsis, std::string::npos) << shown;
+        EXPECT_EQ(c.serial.substr(0, ellipsis), shown.substr(0, ellipsis)) << "the start stays";
+        const std::string end = shown.substr(ellipsis + std::string("\u2026").size());
+        EXPECT_FALSE(end.empty());
+        EXPECT_EQ(c.serial.substr(c.serial.size() - end.size()), end) << "the end stays";
+    } else {
+        EXPECT_EQ(shown, c.serial);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, WizardSerialTest,
+                         testing::Values(tSerialCase{"Usual", "AQ32-0001", false},
+                                         tSerialCase{"AsLongAsTheBoxTakes", "AQ32-0001-26", false},
+                                         tSerialCase{"LongerThanTheBox", "AQ32-0001-2026-LUMO", true},
+                                         tSerialCase{"FarLongerThanTheBox",
+                                                     "AQ32-0001-2026-LUMO-UPDATER-ARDEN-Q32-CONTROLLER-SERIAL-NUMBER",
+                                                     true}),
+                         [](const testing::TestParamInfo<tSerialCase>& info) { return info.param.name; });
+
 struct tErrorCase {
     const char* name;
     const char* controller;
     bool closeBeforeStart;  // the device closed before startUpdate, which then refuses
     bool stopWorker;        // the worker stopped during the download, so it ends without a result
     int32_t code;
+    const char* explanation;
 };
 
 class WizardErrorTest : public WizardTest, public testing::WithParamInterface<tErrorCase> {};
@@ -370,6 +519,9 @@ TEST_P(WizardErrorTest, TheErrorScreenShowsTheCode) {
                              ". Please disconnect the Arden Q32, unpower it and quit the Lumo Updater. Then reconnect "
                              "the Arden Q32, restart Lumo Updater and try performing the update again. "
                              "Alternatively contact the Orv Technical Support.");
+    // Under the message, one sentence of its own for each code.
+    EXPECT_TRUE(showing("FirmwareUpdaterErrorExplanation"));
+    EXPECT_EQ(text("FirmwareUpdaterErrorExplanation"), c.explanation);
     EXPECT_FALSE(showing("FirmwareUpdaterButtonAction"));
     EXPECT_TRUE(showing("FirmwareUpdaterButtonQuit"));
     EXPECT_FALSE(showing("FirmwareUpdaterSpinningProgressWheel"));
@@ -377,18 +529,24 @@ TEST_P(WizardErrorTest, TheErrorScreenShowsTheCode) {
     EXPECT_EQ(attributeOf(*widget("FirmwareUpdaterInfoPanel"), "background"), "error");
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, WizardErrorTest,
-                         testing::Values(tErrorCase{"NotInDfuMode", "revision=0x0044", true, false,
-                                                    UpdateResultCode::kNotInDfuMode},
-                                         tErrorCase{"DownloadFailed", "revision=0x0044,fault=status-error@100", false,
-                                                    false, UpdateResultCode::kDownloadFailed},
-                                         tErrorCase{"BackWithAnotherRevision", "revision=0x0044,after-revision=0x0044",
-                                                    false, false, UpdateResultCode::kDone},
-                                         tErrorCase{"UnknownVariant", "revision=0x0044,fault=variant-short", false,
-                                                    false, UpdateResultCode::kNoImageForVariant},
-                                         tErrorCase{"StoppedWithoutAResult", "revision=0x0044,busy=1,poll=1000", false,
-                                                    true, UpdateResultCode::kDownloadFailed}),
-                         [](const testing::TestParamInfo<tErrorCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Codes, WizardErrorTest,
+    testing::Values(
+        tErrorCase{"NotInDfuMode", "revision=0x0044", true, false, UpdateResultCode::kNotInDfuMode,
+                   "The controller left update mode before the download; plug it in again and try once more."},
+        tErrorCase{"DownloadFailed", "revision=0x0044,fault=status-error@100", false, false,
+                   UpdateResultCode::kDownloadFailed,
+                   "The controller stopped taking the firmware part way; plug it in again and repeat the update."},
+        tErrorCase{"BackWithAnotherRevision", "revision=0x0044,after-revision=0x0044", false, false,
+                   UpdateResultCode::kDone,
+                   "The controller came back without the new firmware; replug it and repeat the update."},
+        tErrorCase{"UnknownVariant", "revision=0x0044,fault=variant-short", false, false,
+                   UpdateResultCode::kNoImageForVariant,
+                   "This updater has no firmware for this controller's model; the controller is unchanged."},
+        tErrorCase{"StoppedWithoutAResult", "revision=0x0044,busy=1,poll=1000", false, true,
+                   UpdateResultCode::kDownloadFailed,
+                   "The controller stopped taking the firmware part way; plug it in again and repeat the update."}),
+    [](const testing::TestParamInfo<tErrorCase>& info) { return info.param.name; });
 
 // The machine must not sleep while the controller's flash is written or while it reboots: the
 // lock is logind's, here python3-dbusmock's on a private system bus.
@@ -438,6 +596,13 @@ TEST_F(WizardTest, AControllerThatStaysAwayIsWaitedForThenTheUserIsAsked) {
     EXPECT_EQ(message(), "Update successful, waiting for reboot...");
     EXPECT_EQ(attributeOf(*widget("FirmwareUpdaterInfoPanel"), "background"), "info");
     EXPECT_TRUE(showing("FirmwareUpdaterSpinningProgressWheel"));
+    EXPECT_FALSE(showing("FirmwareUpdaterInfoPanelProgress"));
+    // The wheel takes every tick, as during the download, not one a second.
+    const int32_t ticksBefore = wheel().tickCount();
+    for (int n = 0; n < UpdateWorkflow::kReconnectPollTicks; ++n) {
+        tick();
+    }
+    EXPECT_GE(wheel().tickCount() - ticksBefore, UpdateWorkflow::kReconnectPollTicks - 1);
 
     runUntilState(State::eFailed);
     ASSERT_EQ(questions.size(), 2u);
@@ -445,8 +610,8 @@ TEST_F(WizardTest, AControllerThatStaysAwayIsWaitedForThenTheUserIsAsked) {
               "Your device is taking a long time to reconnect, would you like to try for another 5 min?\u201C");
     // The search that found nothing first (counted before the wait) is followed by 300 more
     // before the question; after Yes, 299 counted checks and the one that asks again.
-    EXPECT_EQ(searchesAtQuestion[0] - searchesBeforeWaiting, UpdateWizardMainWidget::kReconnectPolls);
-    EXPECT_EQ(searchesAtQuestion[1] - searchesAtQuestion[0], UpdateWizardMainWidget::kReconnectPolls);
+    EXPECT_EQ(searchesAtQuestion[0] - searchesBeforeWaiting, UpdateWorkflow::kReconnectPolls);
+    EXPECT_EQ(searchesAtQuestion[1] - searchesAtQuestion[0], UpdateWorkflow::kReconnectPolls);
     EXPECT_EQ(wizard->updateResult(), UpdateResultCode::kDone);
     EXPECT_NE(message().find("(error 1)"), std::string::npos);
 }
@@ -462,7 +627,7 @@ TEST_F(WizardTest, AControllerPluggedInOnTheConnectScreenIsLookedForWithoutAClic
     arrival.payload = GP::DeviceInterfaceBroadcast{GP::kVendorDfuInterfaceClass, paths.front()};
     GP::DeviceNotifications::deliver(arrival);
     runPostedFunctions();
-    for (int n = 0; n < UpdateWizardMainWidget::kArrivalSettleTicks; ++n) {
+    for (int n = 0; n < UpdateWorkflow::kArrivalSettleTicks; ++n) {
         tick();
     }
     settle();
@@ -471,7 +636,7 @@ TEST_F(WizardTest, AControllerPluggedInOnTheConnectScreenIsLookedForWithoutAClic
 
     GP::DeviceNotifications::deliver(arrival);
     runPostedFunctions();
-    for (int n = 0; n < 2 * UpdateWizardMainWidget::kArrivalSettleTicks; ++n) {
+    for (int n = 0; n < 2 * UpdateWorkflow::kArrivalSettleTicks; ++n) {
         tick();
     }
     EXPECT_EQ(searches, 2) << "only the connect screen searches on an arrival";

@@ -6,12 +6,9 @@
 #include "app/logic/LumoUpdaterUpgradeLogic.h"
 #include "keel2/WideText.h"
 #include "tests/keel2/usb-emulation/UsbEmulationFixture.h"
+#include "tests/keel2/usb-emulation/WithoutFileModeOverride.h"
 
 #include <gtest/gtest.h>
-
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -19,30 +16,6 @@
 
 namespace Orv::Keel2 {
 namespace {
-
-// Takes the calling thread's power to ignore file modes, which root has, for its lifetime. The
-// capabilities belong to the thread alone and stay permitted, so they come back afterwards.
-class WithoutFileModeOverride {
-public:
-    WithoutFileModeOverride() {
-        m_header.version = _LINUX_CAPABILITY_VERSION_3;
-        m_saved = syscall(SYS_capget, &m_header, m_data) == 0;
-        if (!m_saved) return;
-        __user_cap_data_struct lowered[2] = {m_data[0], m_data[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        syscall(SYS_capset, &m_header, lowered);
-    }
-    ~WithoutFileModeOverride() {
-        if (m_saved) syscall(SYS_capset, &m_header, m_data);
-    }
-    WithoutFileModeOverride(const WithoutFileModeOverride&) = delete;
-    WithoutFileModeOverride& operator=(const WithoutFileModeOverride&) = delete;
-
-private:
-    __user_cap_header_struct m_header{};
-    __user_cap_data_struct m_data[2]{};
-    bool m_saved = false;
-};
 
 // A console without a terminal: nobody answers, nothing is interrupted.
 class NoTerminal : public IConsoleInput {

@@ -25,6 +25,8 @@ using Testing::TraceCapture;
 
 const std::string kPrepareForSleep(SystemSleepWatchLogind::kPrepareForSleep);
 constexpr const char* kWithoutHooks = "the program is not told when the machine sleeps";
+// The trace's channel mode in which a channel is on when its name matches a prefix.
+constexpr int kChannelsByPrefix = 1;
 
 class SleepRecordingApplication : public Application {
 public:
@@ -89,14 +91,25 @@ TEST(SystemSleepWatch, WithoutABusOrLogindTheApplicationStartsWithoutHooksAndThe
         SCOPED_TRACE(c.name);
         std::optional<PrivateLogind> bus;
         Testing::systemWithoutLogind(c.how, bus);
-        TraceCapture trace;
-        SleepRecordingApplication application;
-        EXPECT_TRUE(application.start());
-        std::string lines = trace.text();
-        EXPECT_EQ(lineCount(lines), 1u) << lines;
-        EXPECT_NE(lines.find(kWithoutHooks), std::string::npos) << lines;
-        EXPECT_NE(lines.find(c.cause), std::string::npos) << lines;
-        application.shutdown();
+        // A plain run says nothing; the line is there for whoever switches the channel on.
+        for (bool channelOn : {false, true}) {
+            SCOPED_TRACE(channelOn ? "Power traced" : "plain run");
+            GP::Trace::setChannelMode(channelOn ? kChannelsByPrefix : 0);
+            GP::Trace::clearChannelPrefixes();
+            if (channelOn) GP::Trace::addChannelPrefix(std::string(LogindManager::kQuietTraceChannel));
+            TraceCapture trace;
+            SleepRecordingApplication application;
+            EXPECT_TRUE(application.start());
+            std::string lines = trace.text();
+            EXPECT_EQ(lineCount(lines), channelOn ? 1u : 0u) << lines;
+            if (channelOn) {
+                EXPECT_NE(lines.find(kWithoutHooks), std::string::npos) << lines;
+                EXPECT_NE(lines.find(c.cause), std::string::npos) << lines;
+            }
+            application.shutdown();
+        }
+        GP::Trace::setChannelMode(0);
+        GP::Trace::clearChannelPrefixes();
     }
 }
 

@@ -27,6 +27,14 @@ TEST(TextShortening, FitsTextsIntoWidths) {
         {TextShortening::eEnd, "Installed Firmware", 30, "..."},
         {TextShortening::eEnd, "Installed Firmware", 20, ".."},
         {TextShortening::eEnd, "Installed Firmware", -5, ""},
+        // Both ends stay: the start takes its half, the end what the start left.
+        {TextShortening::eMiddle, "AQ32-0001-LONG-SERIAL", 210, "AQ32-0001-LONG-SERIAL"},
+        {TextShortening::eMiddle, "AQ32-0001-LONG-SERIAL", 200, "AQ32-000...NG-SERIAL"},
+        {TextShortening::eMiddle, "AQ32-0001-LONG-SERIAL", 110, "AQ32...RIAL"},
+        {TextShortening::eMiddle, "AQ32-0001-LONG-SERIAL", 40, "...L"},
+        // The end has room for two bytes, but never for half a character.
+        {TextShortening::eMiddle, "A\u00e9\u00e9\u00e9\u00e9Z", 60, "A...Z"},
+        {TextShortening::eMiddle, "AQ32-0001-LONG-SERIAL", 20, ".."},
     };
     for (const Case& c : cases) {
         TextShortening shortening(c.mode);

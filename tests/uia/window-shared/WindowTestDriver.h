@@ -13,10 +13,12 @@ namespace Orv::UIA::Testing {
 // headless keyboard.
 enum eTestKey : uint32_t {
     kKeyEscape = 9,
+    kKeyTab = 23,
     kKeyA = 38,
     kKeyEnter = 36,
     kKeyLeftShift = 50,
     kKeyLeftAlt = 64,
+    kKeySpace = 65,
     kKeyF1 = 67,
     kKeyF4 = 70,
     kKeyNumLock = 77,

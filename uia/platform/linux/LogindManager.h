@@ -11,6 +11,9 @@ struct LogindManager {
     static constexpr std::string_view kPath = "/org/freedesktop/login1";
     static constexpr std::string_view kInterface = "org.freedesktop.login1.Manager";
     static constexpr std::string_view kTraceChannel = "+Power";
+    // What is worth a line only to someone looking for it: a desktop without a system bus or
+    // logind is common, and the program works on without their hooks.
+    static constexpr std::string_view kQuietTraceChannel = "Power";
 };
 
 }  // namespace Orv::UIA

@@ -15,7 +15,7 @@ constexpr std::string_view kBusPath = "/org/freedesktop/DBus";
 constexpr std::string_view kGetNameOwner = "GetNameOwner";
 
 void traceWithoutHooks(const std::string& cause) {
-    GP::trace(LogindManager::kTraceChannel, "the program is not told when the machine sleeps: " + cause);
+    GP::trace(LogindManager::kQuietTraceChannel, "the program is not told when the machine sleeps: " + cause);
 }
 
 // Asks the bus who owns logind's name; false with `error` when nobody does or the bus does not
