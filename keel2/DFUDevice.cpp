@@ -271,14 +271,22 @@ bool DFUDevice::download(const uint8_t* image, uint32_t size, DfuStatus& status)
 
     if (!startInDfuIdle(status)) return false;
 
-    const uint32_t fullBlocks = size / transferSize;
-    const uint32_t rest = size % transferSize;
+    // A block is as long as the device takes and the transport carries: libusb refuses control
+    // transfers longer than 4096 bytes, while a device may ask for up to 8191. DFU 1.1 lets the
+    // host send shorter blocks; their numbers run on as usual.
+    const uint32_t blockSize = std::min<uint32_t>(transferSize, osImpl().largestControlData());
+    if (blockSize == 0) {
+        status.bStatus = DfuStatusCode::errUNKNOWN;  // closed meanwhile: nothing carries a block
+        return false;
+    }
+    const uint32_t fullBlocks = size / blockSize;
+    const uint32_t rest = size % blockSize;
     for (uint32_t i = 0; i < fullBlocks; ++i) {
-        std::memcpy(m_block->data(), image + i * transferSize, transferSize);
-        if (!sendBlock(static_cast<uint16_t>(i), static_cast<uint16_t>(transferSize), status)) return false;
+        std::memcpy(m_block->data(), image + i * blockSize, blockSize);
+        if (!sendBlock(static_cast<uint16_t>(i), static_cast<uint16_t>(blockSize), status)) return false;
     }
     if (rest > 0) {
-        std::memcpy(m_block->data(), image + fullBlocks * transferSize, rest);
+        std::memcpy(m_block->data(), image + fullBlocks * blockSize, rest);
         if (!sendBlock(static_cast<uint16_t>(fullBlocks), static_cast<uint16_t>(rest), status)) return false;
     }
     // The empty block carries the number of the last partial block, not one more.

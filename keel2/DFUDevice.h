@@ -46,7 +46,8 @@ public:
     // The four-character hardware variant code, big-endian; 0 when it cannot be read.
     uint32_t readVariantCode();
     // Brings the device to dfuIDLE (clearing dfuERROR, aborting anything else), downloads an
-    // image block by block and follows manifestation until the device is back: reopened in
+    // image block by block (blocks of wTransferSize, or of the largest control transfer the
+    // transport carries when that is shorter) and follows manifestation until the device is back: reopened in
     // run-time mode, or finished in dfuIDLE when it is manifestation tolerant. A device that
     // waits in dfuMANIFEST-WAIT-RESET gets the USB reset it waits for. `status` holds the cause
     // of a failure.

@@ -34,8 +34,12 @@ std::array<uint8_t, DriverVersionReply::kSize> driverVersionReply() {
 }  // namespace
 
 DriverHandle::DriverHandle(UsbDeviceSummary summary, eInterfaceKind kind, UsbInterfaceSummary interface,
-                           std::unique_ptr<UsbTransportDevice> device)
-    : m_summary(std::move(summary)), m_kind(kind), m_interface(interface), m_device(std::move(device)) {}
+                           std::unique_ptr<UsbTransportDevice> device, uint16_t largestControlData)
+    : m_summary(std::move(summary)),
+      m_kind(kind),
+      m_interface(interface),
+      m_device(std::move(device)),
+      m_largestControlData(largestControlData) {}
 
 uint32_t DriverHandle::deviceIoControl(uint32_t code, const void* input, uint32_t inputSize, void* output,
                                        uint32_t outputSize, uint32_t* bytesReturned, Overlapped* overlapped) {

@@ -22,7 +22,7 @@ public:
     static constexpr std::chrono::seconds kSynchronousBound{5};
 
     DriverHandle(UsbDeviceSummary summary, eInterfaceKind kind, UsbInterfaceSummary interface,
-                 std::unique_ptr<UsbTransportDevice> device);
+                 std::unique_ptr<UsbTransportDevice> device, uint16_t largestControlData);
 
     uint32_t deviceIoControl(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t outputSize,
                              uint32_t* bytesReturned, Overlapped* overlapped);
@@ -33,6 +33,9 @@ public:
     // Cancels the record's request when it still runs. When this returns the request no longer
     // touches its buffers. Returns 0, or why the request could not be cancelled.
     uint32_t cancelIo(Overlapped& overlapped);
+
+    // The largest data stage of one control transfer that the device's transport carries.
+    uint16_t largestControlData() const { return m_largestControlData; }
 
 private:
     // One function per request, each naming the request's fields where it fills them.
@@ -63,6 +66,7 @@ private:
     eInterfaceKind m_kind;
     UsbInterfaceSummary m_interface;
     std::unique_ptr<UsbTransportDevice> m_device;
+    uint16_t m_largestControlData;
 };
 
 }  // namespace Orv::Keel2

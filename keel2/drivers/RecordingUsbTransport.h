@@ -29,6 +29,7 @@ public:
     RecordingUsbTransport& operator=(const RecordingUsbTransport&) = delete;
 
     std::vector<UsbDeviceSummary> devices() override;
+    uint16_t largestControlData() const override { return m_inner->largestControlData(); }
     uint32_t open(const std::string& location, int claimInterface,
                   std::unique_ptr<UsbTransportDevice>& device) override;
 

@@ -115,7 +115,8 @@ uint32_t UsbDfuDriver::open(const std::wstring& pathText, std::unique_ptr<Driver
         int claim = kind == DriverHandle::eInterfaceKind::eDfu ? interface.number : -1;
         uint32_t result = bus->open(device.location, claim, opened);
         if (result != ErrorCode::kSuccess) return result;
-        handle = std::make_unique<DriverHandle>(std::move(device), kind, interface, std::move(opened));
+        handle = std::make_unique<DriverHandle>(std::move(device), kind, interface, std::move(opened),
+                                                bus->largestControlData());
         return ErrorCode::kSuccess;
     }
     return ErrorCode::kFileNotFound;

@@ -37,6 +37,8 @@ public:
     ReplayBus& operator=(const ReplayBus&) = delete;
 
     std::vector<UsbDeviceSummary> devices() override;
+    // The logs come from the host stacks the program runs on.
+    uint16_t largestControlData() const override { return kHostControlDataLimit; }
     uint32_t open(const std::string& location, int claimInterface,
                   std::unique_ptr<UsbTransportDevice>& device) override;
 

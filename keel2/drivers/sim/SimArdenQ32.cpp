@@ -398,10 +398,16 @@ SimSetupReply SimArdenQ32::dfuDownload(const UsbSetupPacket& setup, const uint8_
         return {UsbTransferStatus::eCompleted, 0, SimAnswerTiming::never()};
     }
 
-    if (m_state == DfuState::dfuIDLE) m_image.clear();  // a new download begins
-    size_t offset = static_cast<size_t>(block) * m_config.transferSize;
-    if (m_image.size() < offset + setup.wLength) m_image.resize(offset + setup.wLength);
-    std::memcpy(m_image.data() + offset, data, setup.wLength);
+    if (m_state == DfuState::dfuIDLE) {
+        m_image.clear();  // a new download begins
+        m_nextBlock = 0;
+    }
+    // The controller writes each block after the one before, whatever its length: a host may
+    // send blocks shorter than wTransferSize. A block out of turn would leave a hole or write
+    // over a block, so it is refused.
+    if (block != m_nextBlock) return fail(DfuStatusCode::errSTALLEDPKT);
+    ++m_nextBlock;
+    m_image.insert(m_image.end(), data, data + setup.wLength);
     m_statusErrorPending = m_config.hasFaultAtBlock(SimFault::eStatusError, block);
     m_busyLeft = m_config.busyPolls;
     m_state = DfuState::dfuDNLOAD_SYNC;

@@ -78,7 +78,7 @@ public:
     SimRequestLog& requestLog() { return m_log; }
     const SimDeviceConfig& config() const { return m_config; }
 
-    // The image as the downloaded blocks placed it, block k at k * wTransferSize.
+    // The image as the downloaded blocks placed it, each block after the one before.
     std::vector<uint8_t> receivedImage() const;
 
     // Applies to every later answer that the faults do not decide.
@@ -135,6 +135,7 @@ private:
     uint8_t m_state;
     uint8_t m_status = 0;
     uint32_t m_busyLeft = 0;
+    uint16_t m_nextBlock = 0;  // the number the next block of the download must carry
     bool m_statusErrorPending = false;
     bool m_firmwareManifested = false;
     std::optional<GP::Clock::TimePoint> m_nextPollAllowed;  // after a status with a bwPollTimeout

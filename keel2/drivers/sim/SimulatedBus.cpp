@@ -13,7 +13,11 @@ constexpr const char* kPortPrefix = "sim-port";
 
 }  // namespace
 
-std::shared_ptr<SimulatedBus> SimulatedBus::create() { return std::shared_ptr<SimulatedBus>(new SimulatedBus()); }
+std::shared_ptr<SimulatedBus> SimulatedBus::create(uint16_t largestControlData) {
+    return std::shared_ptr<SimulatedBus>(new SimulatedBus(largestControlData));
+}
+
+SimulatedBus::SimulatedBus(uint16_t largestControlData) : m_largestControlData(largestControlData) {}
 
 std::shared_ptr<SimArdenQ32> SimulatedBus::plugIn(const SimDeviceConfig& config) {
     auto controller = std::make_shared<SimArdenQ32>(config);
@@ -57,6 +61,8 @@ uint32_t SimulatedBus::open(const std::string& location, int claimInterface,
 
 UsbSubmitResult SimulatedBus::submit(const void* owner, SimArdenQ32& controller, uint64_t connection,
                                      const UsbSetupPacket& setup, uint8_t* data, UsbTransferListener* listener) {
+    // Refused by the host side, as libusb refuses it: the controller never sees the request.
+    if (setup.wLength > m_largestControlData) return {true, UsbTransferStatus::eError, 0, 0};
     SimSetupReply reply = controller.handleSetup(connection, setup, data, GP::Clock::now());
     if (reply.timing.kind == SimAnswerTiming::eAtOnce) return {true, reply.status, reply.length, 0};
     std::optional<GP::Clock::Duration> delay;

@@ -83,6 +83,36 @@ TEST_F(DFUDeviceTest, BlockNumbering) {
     }
 }
 
+TEST_F(DFUDeviceTest, BlocksAreNoLongerThanTheTransportCarries) {
+    // Blocks of min(wTransferSize, the bus's largest control transfer), numbered on as usual; the
+    // empty block keeps the number of the last short one. The controller places each block after
+    // the one before and refuses one out of turn, so its image shows a numbering fault too.
+    struct Case {
+        uint16_t busLimit;
+        uint32_t transferSize;
+        size_t size;
+        std::vector<std::pair<int, uint32_t>> expected;
+    };
+    const Case cases[] = {
+        {kHostControlDataLimit, 8191, 9000, {{0, 4096}, {1, 4096}, {2, 808}, {2, 0}}},
+        {kHostControlDataLimit, 8191, 8192, {{0, 4096}, {1, 4096}, {2, 0}}},
+        {100, 256, 250, {{0, 100}, {1, 100}, {2, 50}, {2, 0}}},
+        {4096, 4095, 4096, {{0, 4095}, {1, 1}, {1, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.busLimit << " " << c.transferSize << " " << c.size);
+        m_bus = SimulatedBus::create(c.busLimit);
+        UsbDfuDriver::useTransport(m_bus);
+        auto controller = openController("mode=dfu,tolerant=1,transfer=" + std::to_string(c.transferSize));
+        auto image = imageOf(c.size);
+        DfuStatus status;
+        ASSERT_TRUE(m_device.download(image.data(), static_cast<uint32_t>(image.size()), status));
+        EXPECT_EQ(downloads(*controller), c.expected);
+        EXPECT_EQ(controller->receivedImage(), image);
+        m_device.close();
+    }
+}
+
 TEST_F(DFUDeviceTest, TransferSizeLimits) {
     struct Case {
         uint32_t transferSize;

@@ -89,6 +89,8 @@ std::vector<UpdateCase> faultMatrix() {
         {"NoWillDetach", "fault=no-will-detach"},
         {"BadStringLength", "fault=bad-string-length"},
         {"StrictPoll", "fault=strict-poll,busy=1,poll=20"},
+        // Longer blocks than libusb carries in one control transfer.
+        {"LongTransfer", "transfer=8191"},
     };
     const Fault variants[] = {{"None", "variant=none,revision=0x0044"}, {"Non3", "variant=non3,revision=0x0101"}};
     const Fault manifestations[] = {{"", "tolerant=0"}, {"Tolerant", "tolerant=1"}};
