@@ -38,10 +38,12 @@ constexpr uint32_t kPollCapMs = 1000;
 constexpr const char* kChannel = "DFUDevice";
 
 // A request whose status stage failed in one of these ways may have reached a device that was
-// already on its way off the bus.
+// already on its way off the bus: one that detaches at once may never answer at all. A busy or
+// refused interface is not among them, since the request never reached the device.
 bool deviceMayHaveLeft(uint32_t result) {
     return result == ErrorCode::kGenFailure || result == ErrorCode::kIoDevice ||
-           result == ErrorCode::kDeviceNotConnected;
+           result == ErrorCode::kDeviceNotConnected || result == ErrorCode::kSemTimeout ||
+           result == ErrorCode::kWaitTimeout;
 }
 
 // The controller's vendor request for its variant code: wIndex 1, four characters back.
@@ -79,10 +81,13 @@ void DFUDevice::onOpened() {
 bool DFUDevice::openIfDfuCapable(const std::wstring& path) { return open(path) && m_mode != kModeNotRead; }
 
 bool DFUDevice::detach() {
+    m_hostCause = {};
     uint32_t result = osImpl().deviceIoControl(ControlCode::DfuDetach, nullptr, 0, nullptr, 0, nullptr);
     // A device that detaches at once may leave before the status stage: whether it worked shows
     // when reconnectInDfuMode looks for it.
-    return result == ErrorCode::kSuccess || deviceMayHaveLeft(result);
+    if (result == ErrorCode::kSuccess || deviceMayHaveLeft(result)) return true;
+    m_hostCause = DfuHostCause::requestFailed(result);
+    return false;
 }
 
 // ---- Waiting for DFU mode
@@ -138,15 +143,22 @@ uint32_t DFUDevice::readVariantCode() {
            (static_cast<uint32_t>(code[2]) << 8) | code[3];
 }
 
-bool DFUDevice::getStatus(DfuStatus& status) {
+bool DFUDevice::getStatus(DfuStatus& status) { return requestStatus(status) == ErrorCode::kSuccess; }
+
+uint32_t DFUDevice::requestStatus(DfuStatus& status) {
     std::array<uint8_t, DfuStatus::kSize> bytes{};
     uint32_t received = 0;
-    if (osImpl().deviceIoControl(ControlCode::DfuGetStatus, nullptr, 0, bytes.data(), bytes.size(), &received) !=
-        ErrorCode::kSuccess) {
-        return false;
-    }
-    status = DfuStatus::fromBytes(bytes);
-    return true;
+    const uint32_t result =
+        osImpl().deviceIoControl(ControlCode::DfuGetStatus, nullptr, 0, bytes.data(), bytes.size(), &received);
+    if (result == ErrorCode::kSuccess) status = DfuStatus::fromBytes(bytes);
+    return result;
+}
+
+bool DFUDevice::pollStatus(DfuStatus& status) { return succeeded(requestStatus(status)); }
+
+bool DFUDevice::succeeded(uint32_t result) {
+    if (result != ErrorCode::kSuccess) m_hostCause = DfuHostCause::requestFailed(result);
+    return result == ErrorCode::kSuccess;
 }
 
 bool DFUDevice::abort() {
@@ -170,10 +182,10 @@ bool DFUDevice::reset() {
 
 bool DFUDevice::stopRequested() { return boost::this_thread::interruption_requested(); }
 
-uint32_t DFUDevice::sendDownload(uint16_t blockNumber, uint16_t length) {
+bool DFUDevice::sendDownload(uint16_t blockNumber, uint16_t length) {
     m_block->setHeader(blockNumber, length);
-    return osImpl().deviceIoControl(ControlCode::DfuDownload, m_block->bytes.data(), DfuBlock::kSize, nullptr, 0,
-                                    nullptr);
+    return succeeded(osImpl().deviceIoControl(ControlCode::DfuDownload, m_block->bytes.data(), DfuBlock::kSize, nullptr,
+                                              0, nullptr));
 }
 
 bool DFUDevice::pollUntilBlockDone(DfuStatus& status, eBlockKind kind) {
@@ -182,7 +194,7 @@ bool DFUDevice::pollUntilBlockDone(DfuStatus& status, eBlockKind kind) {
             status.bStatus = DfuStatusCode::errUNKNOWN;
             return false;
         }
-        if (!getStatus(status) || status.bStatus != DfuStatusCode::OK) return false;
+        if (!pollStatus(status) || status.bStatus != DfuStatusCode::OK) return false;
         switch (status.bState) {
         case DfuState::dfuDNBUSY:
             // A slow device never stalls the loop for longer than a second per poll.
@@ -203,7 +215,7 @@ bool DFUDevice::startInDfuIdle(DfuStatus& status) {
     // A device whose last update failed may still sit in dfuERROR, one whose download was broken
     // off in the middle of one: bring it back to dfuIDLE, as DFU 1.1 allows from each state.
     auto readStatus = [&] {
-        if (getStatus(status)) return true;
+        if (pollStatus(status)) return true;
         status = DfuStatus{};
         status.bStatus = DfuStatusCode::errUNKNOWN;
         return false;
@@ -226,7 +238,7 @@ bool DFUDevice::sendBlock(uint16_t blockNumber, uint16_t length, DfuStatus& stat
         status.bStatus = DfuStatusCode::errUNKNOWN;
         return false;
     }
-    if (sendDownload(blockNumber, length) != ErrorCode::kSuccess) return false;
+    if (!sendDownload(blockNumber, length)) return false;
     if (!pollUntilBlockDone(status, eBlockKind::eData)) return false;
     m_bytesDownloaded.fetch_add(length, std::memory_order_relaxed);
     return true;
@@ -236,11 +248,11 @@ bool DFUDevice::sendFinalBlock(uint16_t blockNumber, DfuStatus& status) {
     if (!(m_bmAttributes & UsbDescriptors::kDfuManifestationTolerant)) {
         // A device that is not manifestation tolerant may leave the bus right after the empty
         // block, so its status is not polled here.
-        if (sendDownload(blockNumber, 0) == ErrorCode::kSuccess) return true;
+        if (sendDownload(blockNumber, 0)) return true;
         status.bStatus = DfuStatusCode::errUNKNOWN;
         return false;
     }
-    return sendDownload(blockNumber, 0) == ErrorCode::kSuccess && pollUntilBlockDone(status, eBlockKind::eFinal);
+    return sendDownload(blockNumber, 0) && pollUntilBlockDone(status, eBlockKind::eFinal);
 }
 
 bool DFUDevice::download(const uint8_t* image, uint32_t size, DfuStatus& status) {
@@ -251,6 +263,7 @@ bool DFUDevice::download(const uint8_t* image, uint32_t size, DfuStatus& status)
     // percent to every block.
     GP::PreciseTimers::enableForCurrentThread();
     status = DfuStatus{};
+    m_hostCause = {};
     m_bytesDownloaded.store(0, std::memory_order_relaxed);
     if (image == nullptr || size == 0) {
         status.bStatus = DfuStatusCode::errTARGET;
@@ -291,7 +304,9 @@ bool DFUDevice::download(const uint8_t* image, uint32_t size, DfuStatus& status)
     }
     // The empty block carries the number of the last partial block, not one more.
     if (!sendFinalBlock(static_cast<uint16_t>(fullBlocks), status)) return false;
-    return manifest(status);
+    if (!manifest(status)) return false;
+    m_hostCause = {};  // what the host met on the way did not stop the update
+    return true;
 }
 
 GP::Clock::Duration DFUDevice::manifestationBound() const {
@@ -346,9 +361,9 @@ bool DFUDevice::manifest(DfuStatus& status) {
             status.bState = state;
             status.bStatus = DfuStatusCode::OK;
             return true;
-        case DfuState::dfuIDLE: return getStatus(status) && status.bStatus == DfuStatusCode::OK;
+        case DfuState::dfuIDLE: return pollStatus(status) && status.bStatus == DfuStatusCode::OK;
         case DfuState::dfuMANIFEST_SYNC:
-            if (getStatus(status)) {
+            if (pollStatus(status)) {
                 if (status.bStatus != DfuStatusCode::OK) return false;
                 state = status.bState;
             } else {
@@ -363,7 +378,7 @@ bool DFUDevice::manifest(DfuStatus& status) {
             }
             // The device's own poll time-out, capped as between blocks.
             pause(std::chrono::milliseconds(std::min(status.bwPollTimeout, kPollCapMs)));
-            if (getStatus(status)) {
+            if (pollStatus(status)) {
                 if (status.bStatus == DfuStatusCode::OK) state = status.bState;
             } else if (tolerant) {
                 status.bStatus = DfuStatusCode::errUNKNOWN;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gp/time/Clock.h"
+#include "keel2/DfuHostCause.h"
 #include "keel2/DfuRecords.h"
 #include "keel2/USBDevice.h"
 #include "keel2/USBDeviceFilter.h"
@@ -35,8 +36,10 @@ public:
     // Opens the path; true when the device is open and answered the DFU info request. A device
     // that opens without answering stays open.
     bool openIfDfuCapable(const std::wstring& path);
-    // True when the device took the request, or when its status stage failed in a way that a
-    // device already leaving the bus explains; reconnectInDfuMode tells whether it came back.
+    // True when the device took the request, or when its status stage failed (or never came) in
+    // a way that a device already leaving the bus explains; reconnectInDfuMode tells whether it
+    // came back. False at once when the interface is held by another program or refused to
+    // this one (hostCause() says which).
     bool detach();
     // After a detach: closes the device and looks for the DFU-mode product id with the same
     // serial number whenever an interface of the vendor arrives, and every 250 ms otherwise;
@@ -62,6 +65,9 @@ public:
     uint8_t bmAttributes() const { return m_bmAttributes; }
     uint16_t wDetachTimeOut() const { return m_wDetachTimeOut; }
     uint16_t wTransferSize() const { return m_wTransferSize; }
+    // What ended the last detach or download that failed on the host's side; eNone when the
+    // device's own status explains it, or nothing failed.
+    const DfuHostCause& hostCause() const { return m_hostCause; }
     // Image bytes that the current or last download has handed to the device; readable from
     // any thread while the download runs.
     uint32_t bytesDownloaded() const { return m_bytesDownloaded.load(std::memory_order_relaxed); }
@@ -79,13 +85,18 @@ private:
     void openIfSameSerialInDfuMode(const USBDeviceOSHandle& found, const USBDeviceFilter& filter,
                                    const std::string& keptSerial);
     bool reopenIfBackInRuntimeMode(const USBDeviceOSHandle& found);
-    uint32_t sendDownload(uint16_t blockNumber, uint16_t length);
+    // The requests of a download: a request that fails becomes the host cause of the failure.
+    bool sendDownload(uint16_t blockNumber, uint16_t length);
+    bool pollStatus(DfuStatus& status);
+    bool succeeded(uint32_t result);
+    uint32_t requestStatus(DfuStatus& status);
     static bool stopRequested();
 
     uint8_t m_mode = 0;
     uint8_t m_bmAttributes = 0;
     uint16_t m_wDetachTimeOut = 0;
     uint16_t m_wTransferSize = 0;
+    DfuHostCause m_hostCause;
     // One block record, reused for every block of every download.
     std::unique_ptr<DfuBlock> m_block;
     std::atomic<uint32_t> m_bytesDownloaded{0};

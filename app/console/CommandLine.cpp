@@ -173,6 +173,7 @@ std::string CommandLine::usage() {
            "                     runtime-new-serial  comes back with another serial number\n"
            "                     variant-short       answers the variant request with 3 bytes\n"
            "                     bad-string-length   a string descriptor whose bLength is 1\n"
+           "                     interface-busy      another program holds the DFU interface: its claim fails\n"
            "  --time-scale N   run every pause and time-out N times faster (with --simulate or --replay)\n"
            "  --sim-log FILE   write the simulator's request log to FILE (with --simulate)\n"
            "  --usb-log FILE   write every USB request and its answer to FILE, to be sent with a report\n"

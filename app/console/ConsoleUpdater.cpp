@@ -139,8 +139,9 @@ bool ConsoleUpdater::enterUpdateMode() {
     m_output.state("entering-update-mode");
     if (m_logic.enterUpdateMode()) return true;
     for (;;) {
-        // The wizard's retry screen: the user power-cycles the controller and retries.
-        m_output.message(eTone::eError, WizardMessages::format(WizardMessages::kRetry));
+        // The wizard's retry screen: the user power-cycles the controller, or quits the program
+        // that holds it, and retries.
+        m_output.message(eTone::eError, WizardMessages::switchFailed(m_logic.device().hostCause()));
         if (!m_input.isInteractive()) return false;
         m_output.question("Press Enter to retry, or q and Enter to quit.", "");
         if (!m_input.readRetry()) return false;

@@ -12,4 +12,11 @@ std::string format(std::string_view text, int32_t updateResult, std::string_view
     return (message % deviceName % updateResult % productName).str();
 }
 
+std::string switchFailed(const Keel2::DfuHostCause& cause) {
+    const auto number = static_cast<int32_t>(cause.result);
+    if (cause.interfaceBusy()) return format(kInterfaceBusy, number);
+    if (cause.notPermitted()) return format(kNotPermitted, number);
+    return format(kRetry);
+}
+
 }  // namespace Orv::WizardMessages

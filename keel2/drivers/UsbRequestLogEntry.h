@@ -21,7 +21,8 @@ namespace Orv::Keel2 {
 struct UsbRequestLogEntry {
     enum class eKind { eArrived, eLeft, eRequest, eReset };
     // How a request ended; a delayed answer is an ok one with its delay in `took`.
-    enum class eResult { eOk, eStall, eGone, eNoAnswer, eError };
+    // eBusy and eDenied: the host could not claim the interface, so the device never saw it.
+    enum class eResult { eOk, eStall, eGone, eNoAnswer, eBusy, eDenied, eError };
 
     eKind kind = eKind::eRequest;
     std::string location;

@@ -141,6 +141,11 @@ void SimArdenQ32::leaveForRuntimeMode(GP::Clock::TimePoint now) {
     leaveBus(now, runtime, m_config.hasFault(SimFault::eNoRuntimeReturn));
 }
 
+bool SimArdenQ32::heldByAnotherProgram(unsigned interface) const {
+    std::lock_guard lock(m_mutex);
+    return m_config.hasFault(SimFault::eInterfaceBusy) && interface == dfuInterfaceNumber();
+}
+
 void SimArdenQ32::unplug() {
     std::lock_guard lock(m_mutex);
     m_present = false;

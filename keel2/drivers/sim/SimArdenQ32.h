@@ -88,6 +88,12 @@ public:
     // Pulls the plug: the controller leaves the bus for good.
     void unplug();
 
+    // ---- The host side of the bus
+
+    // Whether another program on the host holds the interface, so that a claim of it by the
+    // program under test is refused as busy.
+    bool heldByAnotherProgram(unsigned interface) const;
+
 private:
     struct Attachment {
         bool dfuMode = false;

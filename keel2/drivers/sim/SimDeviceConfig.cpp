@@ -15,7 +15,7 @@ struct FaultSpelling {
     bool atBlock;
 };
 
-constexpr std::array<FaultSpelling, 15> kFaults = {{
+constexpr std::array<FaultSpelling, 16> kFaults = {{
     {SimFault::eDetachFails, "detach-fails", false},
     {SimFault::eNoDfuReturn, "no-dfu-return", false},
     {SimFault::eDfuNewSerial, "dfu-new-serial", false},
@@ -31,6 +31,7 @@ constexpr std::array<FaultSpelling, 15> kFaults = {{
     {SimFault::eNoWillDetach, "no-will-detach", false},
     {SimFault::eBadStringLength, "bad-string-length", false},
     {SimFault::eStrictPoll, "strict-poll", false},
+    {SimFault::eInterfaceBusy, "interface-busy", false},
 }};
 
 // Decimal, or hexadecimal after "0x".

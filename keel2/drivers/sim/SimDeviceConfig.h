@@ -26,6 +26,7 @@ enum class SimFault {
     eNoWillDetach,      // bitWillDetach is clear: it waits for a bus reset after a detach and manifestation
     eBadStringLength,   // the manufacturer string's bLength is 1 while the whole text follows
     eStrictPoll,        // a GETSTATUS before the last bwPollTimeout has run out is stalled
+    eInterfaceBusy,     // another program on the host holds the DFU interface: a claim of it is refused
 };
 
 struct SimFaultAt {

@@ -47,13 +47,12 @@ std::vector<UsbDeviceSummary> SimulatedBus::devices() {
 
 uint32_t SimulatedBus::open(const std::string& location, int claimInterface,
                             std::unique_ptr<UsbTransportDevice>& device) {
-    (void)claimInterface;  // every handle may talk to every interface of a simulated controller
     auto ports = controllers();
     for (size_t i = 0; i < ports.size(); ++i) {
         if (location != kPortPrefix + std::to_string(i + 1)) continue;
         auto connection = ports[i]->connection(GP::Clock::now());
         if (!connection) return ErrorCode::kFileNotFound;
-        device = std::make_unique<SimulatedBusDevice>(shared_from_this(), ports[i], *connection);
+        device = std::make_unique<SimulatedBusDevice>(shared_from_this(), ports[i], *connection, claimInterface);
         return ErrorCode::kSuccess;
     }
     return ErrorCode::kFileNotFound;

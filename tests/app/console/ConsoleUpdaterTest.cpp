@@ -125,6 +125,9 @@ TEST_F(ConsoleUpdaterTest, OutcomesAndExitCodes) {
         {"revision=0x0044", false, ConsoleUpdater::kNothingToDo, "Update now? [y/N]", false},
         {"fault=detach-fails", true, ConsoleUpdater::kUpdateFailed,
          "Your Arden Q32 failed to boot into firmware update mode and could not be properly updated.", true},
+        // Another program holds the DFU interface: said at once, and DETACH never reaches it.
+        {"fault=interface-busy", true, ConsoleUpdater::kUpdateFailed,
+         "another program is using its firmware update interface (error 170)", false},
         {"variant=-", true, ConsoleUpdater::kUpdateFailed, "(error -3)", true},
         // The controller comes back with the old revision: the wizard's code 1.
         {"after-revision=0x0044", true, ConsoleUpdater::kUpdateFailed, "(error 1)", true},

@@ -240,6 +240,27 @@ TEST_F(DFUDeviceTest, DetachAndReconnectInDfuMode) {
     }
 }
 
+TEST_F(DFUDeviceTest, ABusyInterfaceFailsTheDetachAtOnceAndASilentOneCountsAsLeaving) {
+    // Another program holds the DFU interface: the claim fails, DETACH never reaches the device,
+    // and the cause says so instead of a wait for a device that never left.
+    auto held = openController("serial=H1,fault=interface-busy");
+    EXPECT_FALSE(m_device.detach());
+    EXPECT_TRUE(m_device.hostCause().interfaceBusy()) << m_device.hostCause().describe();
+    EXPECT_EQ(held->requestLog().count("DfuDetach"), 0u);
+    EXPECT_NE(m_device.hostCause().describe().find("held by another program (error 170)"), std::string::npos);
+    m_device.close();
+
+    // A device that reboots before it answers DETACH at all: the request runs out of time, and
+    // the device is looked for in DFU mode as after any detach.
+    auto silent = openController("serial=H2");
+    silent->setAnswerTiming(SimAnswerTiming::never());
+    EXPECT_TRUE(m_device.detach());
+    EXPECT_EQ(m_device.hostCause(), DfuHostCause{});
+    silent->setAnswerTiming({});
+    EXPECT_TRUE(m_device.reconnectInDfuMode());
+    EXPECT_EQ(m_device.mode(), DFUDevice::kModeDfu);
+}
+
 TEST_F(DFUDeviceTest, ReconnectGivesUpAfterFifteenScans) {
     for (const char* description : {"fault=no-dfu-return", "fault=dfu-new-serial"}) {
         SCOPED_TRACE(description);

@@ -91,6 +91,7 @@ std::vector<UpdateCase> faultMatrix() {
         {"StrictPoll", "fault=strict-poll,busy=1,poll=20"},
         // Longer blocks than libusb carries in one control transfer.
         {"LongTransfer", "transfer=8191"},
+        {"InterfaceBusy", "fault=interface-busy"},
     };
     const Fault variants[] = {{"None", "variant=none,revision=0x0044"}, {"Non3", "variant=non3,revision=0x0101"}};
     const Fault manifestations[] = {{"", "tolerant=0"}, {"Tolerant", "tolerant=1"}};

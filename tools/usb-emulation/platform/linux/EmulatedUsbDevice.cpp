@@ -39,6 +39,8 @@ int urbStatusOf(UsbTransferStatus status) {
     case UsbTransferStatus::eNoDevice: return -ENODEV;
     case UsbTransferStatus::eCancelled: return -ENOENT;
     case UsbTransferStatus::eTimedOut: return -ETIMEDOUT;
+    case UsbTransferStatus::eInterfaceBusy: return -EBUSY;
+    case UsbTransferStatus::eNotPermitted: return -EACCES;
     case UsbTransferStatus::eError: break;
     }
     return -EPROTO;
@@ -196,6 +198,10 @@ int EmulatedUsbDevice::sendFromKernel(const UsbSetupPacket& setup, uint8_t* data
 void EmulatedUsbDevice::claim(UMockdevIoctlClient* client, unsigned interface) {
     if (alternateSettings(interface) == 0) {
         fail(client, ENOENT);
+        return;
+    }
+    if (m_controller->heldByAnotherProgram(interface)) {
+        fail(client, EBUSY);  // the kernel's answer when another file of the device claimed it
         return;
     }
     m_claimed.insert(interface);
