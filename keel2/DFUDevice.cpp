@@ -34,8 +34,13 @@ constexpr auto kPauseAfterClose = 5s;
 constexpr int kReconnectScans = 15;
 constexpr auto kReconnectScanPeriod = 1s;
 constexpr auto kManifestationPeriod = 10s;
-constexpr uint32_t kPollCapMs = 1000;
 constexpr const char* kChannel = "DFUDevice";
+
+// After answers of bwPollTimeout 0 that keep the device busy, the host waits this long before the
+// next poll, twice as long after each further one, up to the longest; the first answer is polled
+// again at once.
+constexpr GP::Clock::Duration kFirstBackOff = 1ms;
+constexpr GP::Clock::Duration kLongestBackOff = 64ms;
 
 // A request whose status stage failed in one of these ways may have reached a device that was
 // already on its way off the bus: one that detaches at once may never answer at all. A busy or
@@ -57,6 +62,27 @@ constexpr int kTraceLevel = Trace::eError;
 void pause(GP::Clock::Duration duration) {
     if (duration > GP::Clock::Duration::zero()) GP::Clock::sleepUntil(GP::Clock::now() + duration);
 }
+
+// The pauses between the status polls of one wait: the device's bwPollTimeout, honoured up to
+// kLongestPollWait, so a device cannot stall the host with a huge one; a device that asks for no
+// pause again and again gets a growing one instead, so the host does not spin on it.
+class PollPace {
+public:
+    GP::Clock::Duration after(const DfuStatus& status) {
+        if (status.bwPollTimeout == 0) {
+            const GP::Clock::Duration backOff = m_backOff;
+            m_backOff =
+                m_backOff == GP::Clock::Duration::zero() ? kFirstBackOff : std::min(2 * m_backOff, kLongestBackOff);
+            return backOff;
+        }
+        m_backOff = GP::Clock::Duration::zero();
+        return std::min<GP::Clock::Duration>(std::chrono::milliseconds(status.bwPollTimeout),
+                                             DFUDevice::kLongestPollWait);
+    }
+
+private:
+    GP::Clock::Duration m_backOff{};
+};
 
 }  // namespace
 
@@ -143,18 +169,32 @@ uint32_t DFUDevice::readVariantCode() {
            (static_cast<uint32_t>(code[2]) << 8) | code[3];
 }
 
-bool DFUDevice::getStatus(DfuStatus& status) { return requestStatus(status) == ErrorCode::kSuccess; }
+bool DFUDevice::getStatus(DfuStatus& status) { return requestStatus(status, 0, nullptr) == ErrorCode::kSuccess; }
 
-uint32_t DFUDevice::requestStatus(DfuStatus& status) {
+uint32_t DFUDevice::requestStatus(DfuStatus& status, uint32_t timeoutMs, uint32_t* received) {
     std::array<uint8_t, DfuStatus::kSize> bytes{};
-    uint32_t received = 0;
-    const uint32_t result =
-        osImpl().deviceIoControl(ControlCode::DfuGetStatus, nullptr, 0, bytes.data(), bytes.size(), &received);
+    uint32_t length = 0;
+    uint32_t result =
+        osImpl().deviceIoControl(ControlCode::DfuGetStatus, nullptr, 0, bytes.data(), bytes.size(), &length, timeoutMs);
+    if (received != nullptr) *received = length;
+    // A short answer leaves the record's last bytes zero, which would read as OK in appIDLE.
+    if (result == ErrorCode::kSuccess && length < DfuStatus::kSize) result = ErrorCode::kInvalidData;
     if (result == ErrorCode::kSuccess) status = DfuStatus::fromBytes(bytes);
     return result;
 }
 
-bool DFUDevice::pollStatus(DfuStatus& status) { return succeeded(requestStatus(status)); }
+bool DFUDevice::pollStatus(DfuStatus& status) {
+    // A device may hold back its answer while it erases; the wait has an end all the same.
+    constexpr auto kTimeoutMs =
+        static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(kLongestStatusAnswer).count());
+    uint32_t received = 0;
+    const uint32_t result = requestStatus(status, kTimeoutMs, &received);
+    if (result == ErrorCode::kInvalidData) {
+        m_hostCause = {DfuHostCause::eKind::eShortStatus, received};
+        return false;
+    }
+    return succeeded(result);
+}
 
 bool DFUDevice::succeeded(uint32_t result) {
     if (result != ErrorCode::kSuccess) m_hostCause = DfuHostCause::requestFailed(result);
@@ -189,6 +229,8 @@ bool DFUDevice::sendDownload(uint16_t blockNumber, uint16_t length) {
 }
 
 bool DFUDevice::pollUntilBlockDone(DfuStatus& status, eBlockKind kind) {
+    PollPace pace;
+    const GP::Clock::TimePoint giveUp = GP::Clock::now() + kBlockBusyBound;
     for (;;) {
         if (stopRequested()) {
             status.bStatus = DfuStatusCode::errUNKNOWN;
@@ -197,8 +239,12 @@ bool DFUDevice::pollUntilBlockDone(DfuStatus& status, eBlockKind kind) {
         if (!pollStatus(status) || status.bStatus != DfuStatusCode::OK) return false;
         switch (status.bState) {
         case DfuState::dfuDNBUSY:
-            // A slow device never stalls the loop for longer than a second per poll.
-            pause(std::chrono::milliseconds(std::min(status.bwPollTimeout, kPollCapMs)));
+            if (GP::Clock::now() >= giveUp) {
+                status.bStatus = DfuStatusCode::errUNKNOWN;
+                m_hostCause = {DfuHostCause::eKind::eBusyTooLong, 0};
+                return false;
+            }
+            pause(pace.after(status));
             break;
         case DfuState::dfuDNLOAD_IDLE:
         case DfuState::dfuMANIFEST_SYNC:
@@ -322,6 +368,7 @@ bool DFUDevice::manifest(DfuStatus& status) {
     osImpl().deviceIoControl(ControlCode::DfuGetState, nullptr, 0, &state, kDfuStateSize, &received);
 
     bool backInRuntimeMode = false;
+    PollPace pace;
     const USBDeviceFilter* runtime =
         DeviceCatalog::findFilterByProductId(runtimeProductIdOf(info().productId), USBDeviceFilter::Dfu);
     const GP::Clock::TimePoint deadline = GP::Clock::now() + manifestationBound();
@@ -376,8 +423,8 @@ bool DFUDevice::manifest(DfuStatus& status) {
                 expectReturn();
                 break;
             }
-            // The device's own poll time-out, capped as between blocks.
-            pause(std::chrono::milliseconds(std::min(status.bwPollTimeout, kPollCapMs)));
+            // The device's own poll time-out, paced as between blocks.
+            pause(pace.after(status));
             if (pollStatus(status)) {
                 if (status.bStatus == DfuStatusCode::OK) state = status.bState;
             } else if (tolerant) {

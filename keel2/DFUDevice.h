@@ -27,6 +27,13 @@ public:
     static constexpr uint8_t kModeRuntime = 1;
     static constexpr uint8_t kModeDfu = 2;
     static constexpr uint32_t kLargestTransferSize = 8191;
+    // The waits of a download, each with an end that the device cannot move. bwPollTimeout is
+    // honoured up to kLongestPollWait; a GETSTATUS answer may come up to kLongestStatusAnswer
+    // late (a device that holds the bus while it erases); a block may keep the device in
+    // dfuDNBUSY for kBlockBusyBound, after which the download fails.
+    static constexpr GP::Clock::Duration kLongestPollWait = std::chrono::seconds(5);
+    static constexpr GP::Clock::Duration kLongestStatusAnswer = std::chrono::seconds(6);
+    static constexpr GP::Clock::Duration kBlockBusyBound = std::chrono::seconds(30);
 
     DFUDevice();
     ~DFUDevice() override;
@@ -89,7 +96,9 @@ private:
     bool sendDownload(uint16_t blockNumber, uint16_t length);
     bool pollStatus(DfuStatus& status);
     bool succeeded(uint32_t result);
-    uint32_t requestStatus(DfuStatus& status);
+    // GETSTATUS with a time-out (0: the default); an answer shorter than the record is
+    // ErrorCode::kInvalidData. `received` tells how many bytes came.
+    uint32_t requestStatus(DfuStatus& status, uint32_t timeoutMs, uint32_t* received);
     static bool stopRequested();
 
     uint8_t m_mode = 0;

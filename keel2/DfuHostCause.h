@@ -12,10 +12,12 @@ struct DfuHostCause {
     enum class eKind {
         eNone,           // nothing on the host's side: the device's status says it all
         eRequestFailed,  // a request did not go through; `result` says how
+        eShortStatus,    // the device answered GETSTATUS with `result` bytes, fewer than 6
+        eBusyTooLong,    // the device stayed in dfuDNBUSY past the host's bound for one block
     };
 
     eKind kind = eKind::eNone;
-    uint32_t result = 0;  // the device-request result of eRequestFailed
+    uint32_t result = 0;  // the device-request result of eRequestFailed, the byte count of eShortStatus
 
     static DfuHostCause requestFailed(uint32_t result) { return {eKind::eRequestFailed, result}; }
 

@@ -72,6 +72,9 @@ int ConsoleUpdater::finish(int exitCode) {
 
 int ConsoleUpdater::fail(int32_t code) {
     m_output.message(eTone::eError, WizardMessages::format(WizardMessages::kError, code));
+    // What the host met, when the device's status does not say it: a bound, a short answer, ...
+    const Keel2::DfuHostCause& cause = m_logic.device().hostCause();
+    if (cause.kind != Keel2::DfuHostCause::eKind::eNone) m_output.message(eTone::eError, WizardMessages::cause(cause));
     m_result = code;
     return finish(kUpdateFailed);
 }

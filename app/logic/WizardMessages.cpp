@@ -2,6 +2,8 @@
 
 #include <boost/format.hpp>
 
+#include <cctype>
+
 namespace Orv::WizardMessages {
 
 std::string format(std::string_view text, int32_t updateResult, std::string_view deviceName,
@@ -17,6 +19,12 @@ std::string switchFailed(const Keel2::DfuHostCause& cause) {
     if (cause.interfaceBusy()) return format(kInterfaceBusy, number);
     if (cause.notPermitted()) return format(kNotPermitted, number);
     return format(kRetry);
+}
+
+std::string cause(const Keel2::DfuHostCause& cause) {
+    std::string text = cause.describe();
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return "Cause: " + text + ".";
 }
 
 }  // namespace Orv::WizardMessages

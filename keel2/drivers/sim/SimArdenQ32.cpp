@@ -45,6 +45,8 @@ constexpr uint8_t kDirectionBit = UsbRequestType::kDeviceToHost;
 constexpr std::array<uint8_t, UsbStandardRequest::kStatusLength> kPlainStatus = {0, 0};
 constexpr uint8_t kBadStringLength = 1;
 constexpr uint32_t kVariantCodeLength = 4;
+// short-status: bStatus and bwPollTimeout, without bState and iString.
+constexpr size_t kShortStatusLength = 4;
 
 SimRequestLog::eResult logResult(const SimSetupReply& reply) {
     switch (reply.status) {
@@ -111,6 +113,7 @@ void SimArdenQ32::refresh(GP::Clock::TimePoint now) {
     m_status = DfuStatusCode::OK;
     m_busyLeft = 0;
     m_statusErrorPending = false;
+    m_lateStatus.reset();
     m_nextPollAllowed.reset();
     m_configuration = kConfigurationValue;  // the host configures every device it enumerates
 }
@@ -414,6 +417,9 @@ SimSetupReply SimArdenQ32::dfuDownload(const UsbSetupPacket& setup, const uint8_
     ++m_nextBlock;
     m_image.insert(m_image.end(), data, data + setup.wLength);
     m_statusErrorPending = m_config.hasFaultAtBlock(SimFault::eStatusError, block);
+    if (auto late = m_config.faultAtBlock(SimFault::eLateStatus, block)) {
+        m_lateStatus = std::chrono::milliseconds(late->ms);
+    }
     m_busyLeft = m_config.busyPolls;
     m_state = DfuState::dfuDNLOAD_SYNC;
     return answer(setup.wLength);
@@ -432,8 +438,8 @@ SimSetupReply SimArdenQ32::dfuGetStatus(const UsbSetupPacket& setup, uint8_t* da
             m_statusErrorPending = false;
             m_status = DfuStatusCode::errWRITE;
             m_state = DfuState::dfuERROR;
-        } else if (m_busyLeft > 0) {
-            --m_busyLeft;
+        } else if (m_busyLeft > 0 || m_config.hasFault(SimFault::eBusyForever)) {
+            if (m_busyLeft > 0) --m_busyLeft;
             m_state = DfuState::dfuDNBUSY;
             status.bwPollTimeout = m_config.pollTimeoutMs;
         } else {
@@ -467,7 +473,15 @@ SimSetupReply SimArdenQ32::dfuGetStatus(const UsbSetupPacket& setup, uint8_t* da
     status.bStatus = m_status;
     status.bState = m_state;
     m_nextPollAllowed = now + std::chrono::milliseconds(status.bwPollTimeout);
-    SimSetupReply reply = answerWith(status.toBytes(), setup, data);
+    const auto bytes = status.toBytes();
+    SimSetupReply reply = answerWith(
+        std::span(bytes).first(m_config.hasFault(SimFault::eShortStatus) ? kShortStatusLength : DfuStatus::kSize),
+        setup, data);
+    if (m_lateStatus) {
+        // Busy erasing, the controller holds the answer back.
+        reply.timing = SimAnswerTiming::after(*m_lateStatus);
+        m_lateStatus.reset();
+    }
     if (rebootAfterAnswer) leaveForRuntimeMode(now);
     return reply;
 }

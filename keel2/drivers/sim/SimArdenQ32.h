@@ -143,6 +143,7 @@ private:
     uint32_t m_busyLeft = 0;
     uint16_t m_nextBlock = 0;  // the number the next block of the download must carry
     bool m_statusErrorPending = false;
+    std::optional<GP::Clock::Duration> m_lateStatus;  // the delay of the next status answer
     bool m_firmwareManifested = false;
     std::optional<GP::Clock::TimePoint> m_nextPollAllowed;  // after a status with a bwPollTimeout
     std::vector<uint8_t> m_image;

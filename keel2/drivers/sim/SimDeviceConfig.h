@@ -27,16 +27,24 @@ enum class SimFault {
     eBadStringLength,   // the manufacturer string's bLength is 1 while the whole text follows
     eStrictPoll,        // a GETSTATUS before the last bwPollTimeout has run out is stalled
     eInterfaceBusy,     // another program on the host holds the DFU interface: a claim of it is refused
+    eLateStatus,        // @block:ms: the first GETSTATUS after that block is answered ms late (erasing)
+    eBusyForever,       // every GETSTATUS after a block answers dfuDNBUSY
+    eShortStatus,       // GETSTATUS is answered with 4 of its 6 bytes
 };
 
 struct SimFaultAt {
     SimFault fault;
     uint16_t block = 0;  // for the block faults only
+    uint32_t ms = 0;     // for the faults with a delay only
 };
+
+// The longest delay of late-status: a bootloader that erases its flash may hold back the status
+// answer this long.
+constexpr uint32_t kLongestLateStatusMs = 5000;
 
 // Everything that makes one simulated controller, as `--simulate` spells it:
 //   serial=TEXT,revision=N,variant=TEXT|-,mode=runtime|dfu|dfu-error,transfer=N,poll=MS,busy=N,tolerant=0|1,
-//   detach-timeout=N,reboot-ms=N,after-revision=N,fault=NAME[@BLOCK]
+//   detach-timeout=N,reboot-ms=N,after-revision=N,fault=NAME[@BLOCK[:MS]]
 struct SimDeviceConfig {
     std::string serial = "AQ32-0001";
     uint16_t revision = 0x0044;
@@ -54,6 +62,8 @@ struct SimDeviceConfig {
 
     bool hasFault(SimFault fault) const;
     bool hasFaultAtBlock(SimFault fault, uint16_t block) const;
+    // The fault at that block, when there is one.
+    std::optional<SimFaultAt> faultAtBlock(SimFault fault, uint16_t block) const;
 
     // Applies a description on top of the defaults. On failure `error` says which key, value
     // or fault was not understood.

@@ -138,7 +138,7 @@ TEST_F(DFUDeviceTest, TransferSizeLimits) {
     Trace::attachStream(Trace::kDefaultLevel, nullptr);
 }
 
-TEST_F(DFUDeviceTest, PollTimeoutIsCappedAtOneSecond) {
+TEST_F(DFUDeviceTest, PollTimeoutIsHonouredUpToTheLongestWait) {
     // Slow enough that the host's own work is small against the waits measured.
     GP::Clock::setSpeedUp(10);
     struct Case {
@@ -146,7 +146,11 @@ TEST_F(DFUDeviceTest, PollTimeoutIsCappedAtOneSecond) {
         GP::Clock::Duration atLeast;
         GP::Clock::Duration below;
     };
-    const Case cases[] = {{5000, 1000ms, 1500ms}, {300, 300ms, 800ms}, {0, 0ms, 400ms}};
+    const Case cases[] = {{3000, 3000ms, 3500ms},
+                          {5000, 5000ms, 5500ms},
+                          {0xFFFFFF, DFUDevice::kLongestPollWait, DFUDevice::kLongestPollWait + 500ms},
+                          {300, 300ms, 800ms},
+                          {0, 0ms, 400ms}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pollMs);
         // One block with one dfuDNBUSY answer: the host waits between the block's first and second
@@ -159,6 +163,52 @@ TEST_F(DFUDeviceTest, PollTimeoutIsCappedAtOneSecond) {
         ASSERT_GE(polls.size(), 3u);
         EXPECT_GE(polls[2] - polls[1], c.atLeast);
         EXPECT_LT(polls[2] - polls[1], c.below);
+    }
+}
+
+TEST_F(DFUDeviceTest, EveryWaitOfABlockHasAnEndTheDeviceCannotMove) {
+    using eKind = DfuHostCause::eKind;
+    struct Case {
+        const char* description;
+        bool succeeds;
+        eKind cause;
+        GP::Clock::Duration atLeast;
+        GP::Clock::Duration below;
+        size_t mostPolls;
+    };
+    constexpr auto kBusyBound = DFUDevice::kBlockBusyBound;
+    constexpr auto kSlack = 1s;
+    const Case cases[] = {
+        // A status held back while the device erases is waited for.
+        {"late-status@1:5000", true, eKind::eNone, 5000ms, 5000ms + kSlack, 20},
+        // A device that polls no earlier than it asks, with a poll time-out above a second: once
+        // after each of the four blocks, and once in manifestation.
+        {"strict-poll,busy=1,poll=3000", true, eKind::eNone, 5 * 3000ms, 5 * 3000ms + kSlack, 20},
+        // Busy for ever: given up after the bound, with polls at the pace the device asks for,
+        // and without spinning when it asks for none.
+        {"busy-forever,poll=100", false, eKind::eBusyTooLong, kBusyBound, kBusyBound + kSlack, kBusyBound / 100ms + 5},
+        {"busy-forever,poll=0", false, eKind::eBusyTooLong, kBusyBound, kBusyBound + kSlack, 500},
+        // Four of six bytes are no status, in particular not "OK, appIDLE": nothing is sent.
+        {"short-status", false, eKind::eShortStatus, 0ms, kSlack, 1},
+    };
+    int port = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        auto controller = openController("serial=W" + std::to_string(++port) +
+                                         ",mode=dfu,transfer=64,tolerant=1,fault=" + c.description);
+        auto image = imageOf(200);
+        DfuStatus status;
+        const auto start = GP::Clock::now();
+        EXPECT_EQ(m_device.download(image.data(), 200, status), c.succeeds);
+        const auto took = GP::Clock::now() - start;
+        EXPECT_GE(took, c.atLeast);
+        EXPECT_LT(took, c.below);
+        EXPECT_EQ(m_device.hostCause().kind, c.cause) << m_device.hostCause().describe();
+        EXPECT_LE(controller->requestLog().count("DfuGetStatus"), c.mostPolls);
+        if (c.succeeds) {
+            EXPECT_EQ(controller->receivedImage(), image);
+        }
+        m_device.close();
     }
 }
 

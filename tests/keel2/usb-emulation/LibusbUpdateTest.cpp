@@ -92,6 +92,12 @@ std::vector<UpdateCase> faultMatrix() {
         // Longer blocks than libusb carries in one control transfer.
         {"LongTransfer", "transfer=8191"},
         {"InterfaceBusy", "fault=interface-busy"},
+        // Slow bootloaders: a status held back while erasing, poll time-outs above a second
+        // (with blocks of 4096, so the waits stay few), busy for ever, a status cut short.
+        {"LateStatus", "fault=late-status@100:5000"},
+        {"StrictLongPoll", "fault=strict-poll,busy=1,poll=3000,transfer=4096"},
+        {"BusyForever", "fault=busy-forever,poll=100"},
+        {"ShortStatus", "fault=short-status"},
     };
     const Fault variants[] = {{"None", "variant=none,revision=0x0044"}, {"Non3", "variant=non3,revision=0x0101"}};
     const Fault manifestations[] = {{"", "tolerant=0"}, {"Tolerant", "tolerant=1"}};
@@ -152,15 +158,19 @@ protected:
     // A request log as the two buses can agree on it. Two things in it follow the transport's
     // speed rather than the controller: the requests a host makes to a controller that has left
     // (over libusb they reach the node only until libusb has seen the removal), and how often a
-    // waiting host reads the identity of a controller that is not the one it waits for. Those
-    // requests are left out, and a run of identity reads that repeats at once is kept once.
+    // waiting host reads the identity of a controller that is not the one it waits for, and how
+    // often a host polls a device that stays busy until a bound of program time. Those requests
+    // are left out, a run of identity reads that repeats at once is kept once, and so is a run
+    // of status polls.
     static std::vector<std::string> comparable(const SimRequestLog& log) {
         constexpr size_t kLongestLook = 8;  // requests of one identity read
         std::vector<std::string> lines;
         std::vector<bool> identityRead;
         for (const SimRequestLog::tEntry& entry : log.entries()) {
             if (entry.result == SimRequestLog::eResult::eGone) continue;
-            lines.push_back(SimRequestLog::line(entry));
+            const std::string line = SimRequestLog::line(entry);
+            if (std::string_view(entry.request) == "DfuGetStatus" && !lines.empty() && lines.back() == line) continue;
+            lines.push_back(line);
             identityRead.push_back(std::string_view(entry.request) == "GetDescriptor");
         }
         for (bool squeezed = true; squeezed;) {
