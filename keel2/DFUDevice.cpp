@@ -28,12 +28,10 @@ namespace {
 using namespace std::chrono_literals;
 
 // The bounds of the waits for a device that re-enumerates. After a detach the device gets what a
-// 5 s pause and 15 one-second scans would give it; manifestation of a device gets the time in
-// which whole 10-second periods exceed its wDetachTimeOut, and one period more.
+// 5 s pause and 15 one-second scans would give it; manifestation, manifestationBound().
 constexpr auto kPauseAfterClose = 5s;
 constexpr int kReconnectScans = 15;
 constexpr auto kReconnectScanPeriod = 1s;
-constexpr auto kManifestationPeriod = 10s;
 constexpr const char* kChannel = "DFUDevice";
 
 // After answers of bwPollTimeout 0 that keep the device busy, the host waits this long before the
@@ -356,8 +354,7 @@ bool DFUDevice::download(const uint8_t* image, uint32_t size, DfuStatus& status)
 }
 
 GP::Clock::Duration DFUDevice::manifestationBound() const {
-    const auto periods = m_wDetachTimeOut / std::chrono::seconds(kManifestationPeriod).count() + 2;
-    return periods * kManifestationPeriod;
+    return std::chrono::milliseconds(m_wDetachTimeOut) + kManifestationAllowance;
 }
 
 bool DFUDevice::manifest(DfuStatus& status) {
@@ -430,7 +427,9 @@ bool DFUDevice::manifest(DfuStatus& status) {
             } else if (tolerant) {
                 status.bStatus = DfuStatusCode::errUNKNOWN;
             } else {
-                // Gone from the bus: it reboots after all.
+                // Gone from the bus (it reboots after all), or silent until the USB reset it waits
+                // for: the reset does no harm to a device that has left.
+                osImpl().deviceIoControl(ControlCode::DfuReset, nullptr, 0, nullptr, 0, nullptr);
                 expectReturn();
             }
             break;

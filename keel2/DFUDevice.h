@@ -34,6 +34,9 @@ public:
     static constexpr GP::Clock::Duration kLongestPollWait = std::chrono::seconds(5);
     static constexpr GP::Clock::Duration kLongestStatusAnswer = std::chrono::seconds(6);
     static constexpr GP::Clock::Duration kBlockBusyBound = std::chrono::seconds(30);
+    // Manifestation ends within the device's wDetachTimeOut (milliseconds, as DFU 1.1 counts
+    // it) and this allowance, for a status answer that never comes, the reset and the reboot.
+    static constexpr GP::Clock::Duration kManifestationAllowance = std::chrono::seconds(30);
 
     DFUDevice();
     ~DFUDevice() override;
@@ -78,6 +81,8 @@ public:
     // Image bytes that the current or last download has handed to the device; readable from
     // any thread while the download runs.
     uint32_t bytesDownloaded() const { return m_bytesDownloaded.load(std::memory_order_relaxed); }
+    // How long the download follows manifestation before it gives up.
+    GP::Clock::Duration manifestationBound() const;
 
 private:
     enum class eBlockKind { eData, eFinal };
@@ -88,7 +93,6 @@ private:
     bool pollUntilBlockDone(DfuStatus& status, eBlockKind kind);
     bool sendFinalBlock(uint16_t blockNumber, DfuStatus& status);
     bool manifest(DfuStatus& status);
-    GP::Clock::Duration manifestationBound() const;
     void openIfSameSerialInDfuMode(const USBDeviceOSHandle& found, const USBDeviceFilter& filter,
                                    const std::string& keptSerial);
     bool reopenIfBackInRuntimeMode(const USBDeviceOSHandle& found);

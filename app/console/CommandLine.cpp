@@ -178,6 +178,8 @@ std::string CommandLine::usage() {
            "                                         (at most 5000: erasing)\n"
            "                     busy-forever        answers dfuDNBUSY to every status after a block\n"
            "                     short-status        answers GETSTATUS with 4 of its 6 bytes\n"
+           "                     manifest-silent     answers nothing while it manifests, until a bus reset\n"
+           "                                         (neither tolerant nor detaching by itself)\n"
            "  --time-scale N   run every pause and time-out N times faster (with --simulate or --replay)\n"
            "  --sim-log FILE   write the simulator's request log to FILE (with --simulate)\n"
            "  --usb-log FILE   write every USB request and its answer to FILE, to be sent with a report\n"

@@ -91,7 +91,12 @@ SimArdenQ32::SimArdenQ32(SimDeviceConfig config)
 }
 
 bool SimArdenQ32::manifestationTolerant() const {
-    return m_config.manifestationTolerant || m_config.hasFault(SimFault::eManifestAtOnce);
+    if (m_config.hasFault(SimFault::eManifestAtOnce)) return true;
+    return m_config.manifestationTolerant && !m_config.hasFault(SimFault::eManifestSilent);
+}
+
+bool SimArdenQ32::willDetach() const {
+    return !m_config.hasFault(SimFault::eNoWillDetach) && !m_config.hasFault(SimFault::eManifestSilent);
 }
 
 // ---- Presence on the bus
@@ -187,7 +192,7 @@ std::vector<uint8_t> SimArdenQ32::buildDeviceDescriptor() const {
 
 std::vector<uint8_t> SimArdenQ32::buildConfigurationDescriptor() const {
     uint8_t attributes = UsbDescriptors::kDfuCanDownload;
-    if (!m_config.hasFault(SimFault::eNoWillDetach)) attributes |= UsbDescriptors::kDfuWillDetach;
+    if (willDetach()) attributes |= UsbDescriptors::kDfuWillDetach;
     if (manifestationTolerant()) attributes |= UsbDescriptors::kDfuManifestationTolerant;
 
     std::vector<uint8_t> body;
@@ -251,7 +256,12 @@ SimSetupReply SimArdenQ32::handleSetup(uint64_t connection, const UsbSetupPacket
     std::lock_guard lock(m_mutex);
     refresh(now);
     SimSetupReply reply{UsbTransferStatus::eNoDevice, 0, {}};
-    if (m_present && connection == m_connection) {
+    // Manifesting, a silent controller answers nothing until the host resets it.
+    const bool silent =
+        m_current.dfuMode && m_state == DfuState::dfuMANIFEST && m_config.hasFault(SimFault::eManifestSilent);
+    if (m_present && connection == m_connection && silent) {
+        reply = {UsbTransferStatus::eCompleted, 0, SimAnswerTiming::never()};
+    } else if (m_present && connection == m_connection) {
         bool toDfuInterface = setup.wIndex == dfuInterfaceNumber();
         bool dfuRequest = setup.bmRequestType == UsbRequestType::ClassInterfaceOut ||
                           setup.bmRequestType == UsbRequestType::ClassInterfaceIn;
@@ -379,7 +389,7 @@ SimSetupReply SimArdenQ32::dfuDetach(GP::Clock::TimePoint now) {
     if (m_current.dfuMode || m_config.hasFault(SimFault::eDetachFails)) return stall();
     m_state = DfuState::appDETACH;
     // Without bitWillDetach the controller waits in appDETACH for the host's bus reset.
-    if (m_config.hasFault(SimFault::eNoWillDetach)) return answer(0);
+    if (!willDetach()) return answer(0);
     // Otherwise it leaves the bus by itself and reboots into DFU mode, perhaps so fast that the
     // request's status stage never reaches the host.
     leaveForDfuMode(now);
@@ -461,7 +471,7 @@ SimSetupReply SimArdenQ32::dfuGetStatus(const UsbSetupPacket& setup, uint8_t* da
         // itself reboots into the new firmware once it has answered.
         m_state = DfuState::dfuMANIFEST;
         status.bwPollTimeout = m_config.pollTimeoutMs;
-        rebootAfterAnswer = !manifestationTolerant() && !m_config.hasFault(SimFault::eNoWillDetach);
+        rebootAfterAnswer = !manifestationTolerant() && willDetach();
         break;
     case DfuState::dfuMANIFEST:
         // A tolerant device has finished manifesting and waits for more in dfuIDLE; one that

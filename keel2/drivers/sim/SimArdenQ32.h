@@ -107,6 +107,8 @@ private:
     void leaveForRuntimeMode(GP::Clock::TimePoint now);
     uint8_t dfuInterfaceNumber() const;
     bool manifestationTolerant() const;
+    // bitWillDetach: the controller leaves the bus by itself after a detach and manifestation.
+    bool willDetach() const;
     std::vector<uint8_t> buildDeviceDescriptor() const;
     std::vector<uint8_t> buildConfigurationDescriptor() const;
     std::vector<uint8_t> stringDescriptor(uint8_t index) const;

@@ -16,7 +16,7 @@ struct FaultSpelling {
     uint32_t longestMs = 0;  // > 0: a delay follows the block, "@BLOCK:MS"
 };
 
-constexpr std::array<FaultSpelling, 19> kFaults = {{
+constexpr std::array<FaultSpelling, 20> kFaults = {{
     {SimFault::eDetachFails, "detach-fails", false},
     {SimFault::eNoDfuReturn, "no-dfu-return", false},
     {SimFault::eDfuNewSerial, "dfu-new-serial", false},
@@ -36,6 +36,7 @@ constexpr std::array<FaultSpelling, 19> kFaults = {{
     {SimFault::eLateStatus, "late-status", true, kLongestLateStatusMs},
     {SimFault::eBusyForever, "busy-forever", false},
     {SimFault::eShortStatus, "short-status", false},
+    {SimFault::eManifestSilent, "manifest-silent", false},
 }};
 
 // Decimal, or hexadecimal after "0x".

@@ -30,6 +30,7 @@ enum class SimFault {
     eLateStatus,        // @block:ms: the first GETSTATUS after that block is answered ms late (erasing)
     eBusyForever,       // every GETSTATUS after a block answers dfuDNBUSY
     eShortStatus,       // GETSTATUS is answered with 4 of its 6 bytes
+    eManifestSilent,    // neither tolerant nor detaching by itself: answers nothing in dfuMANIFEST until reset
 };
 
 struct SimFaultAt {

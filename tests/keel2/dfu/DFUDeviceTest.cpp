@@ -346,6 +346,9 @@ TEST_F(DFUDeviceTest, ManifestationReconnectsInRuntimeMode) {
         {"serial=M8,mode=dfu,tolerant=1,busy=1,poll=20,fault=strict-poll", true, DfuState::dfuIDLE, false},
         {"serial=M9,mode=dfu,tolerant=0,busy=1,poll=20,fault=strict-poll,fault=no-will-detach,after-revision=0x0045",
          true, DfuState::dfuMANIFEST_WAIT_RESET, true},
+        // Silent in dfuMANIFEST until it is reset: the host resets it and follows it back.
+        {"serial=M10,mode=dfu,detach-timeout=1000,fault=manifest-silent,after-revision=0x0045", true,
+         DfuState::dfuMANIFEST_WAIT_RESET, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
@@ -360,6 +363,25 @@ TEST_F(DFUDeviceTest, ManifestationReconnectsInRuntimeMode) {
         if (c.openInRuntimeMode) {
             EXPECT_EQ(m_device.info().revision, 0x0045);
         }
+        m_device.close();
+    }
+}
+
+TEST_F(DFUDeviceTest, ManifestationBoundCountsWDetachTimeOutInMilliseconds) {
+    // A controller that never comes back: the download gives up once wDetachTimeOut, read as
+    // milliseconds, and the allowance have passed (1000 once gave about 17 minutes).
+    constexpr auto kSlack = 2s;
+    for (uint16_t detachTimeout : {uint16_t{10}, uint16_t{1000}, uint16_t{0xFFFF}}) {
+        SCOPED_TRACE(detachTimeout);
+        openController("mode=dfu,tolerant=0,fault=no-runtime-return,detach-timeout=" + std::to_string(detachTimeout));
+        const auto bound = std::chrono::milliseconds(detachTimeout) + DFUDevice::kManifestationAllowance;
+        EXPECT_EQ(m_device.manifestationBound(), bound);
+        auto image = imageOf(64);
+        DfuStatus status;
+        const auto start = GP::Clock::now();
+        EXPECT_FALSE(m_device.download(image.data(), 64, status));
+        EXPECT_GE(GP::Clock::now() - start, bound);
+        EXPECT_LT(GP::Clock::now() - start, bound + kSlack);
         m_device.close();
     }
 }

@@ -98,6 +98,8 @@ std::vector<UpdateCase> faultMatrix() {
         {"StrictLongPoll", "fault=strict-poll,busy=1,poll=3000,transfer=4096"},
         {"BusyForever", "fault=busy-forever,poll=100"},
         {"ShortStatus", "fault=short-status"},
+        // Silent while it manifests, until the host resets it; wDetachTimeOut in milliseconds.
+        {"ManifestSilent", "fault=manifest-silent,detach-timeout=1000"},
     };
     const Fault variants[] = {{"None", "variant=none,revision=0x0044"}, {"Non3", "variant=non3,revision=0x0101"}};
     const Fault manifestations[] = {{"", "tolerant=0"}, {"Tolerant", "tolerant=1"}};
