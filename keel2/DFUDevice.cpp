@@ -3,6 +3,7 @@
 #include "gp/time/Clock.h"
 #include "gp/time/PreciseTimers.h"
 #include "keel2/ControlCodes.h"
+#include "keel2/ControllerMatch.h"
 #include "keel2/DeviceCatalog.h"
 #include "keel2/DeviceIdentity.h"
 #include "keel2/DeviceReturnWait.h"
@@ -89,6 +90,7 @@ DFUDevice::DFUDevice() : m_block(std::make_unique<DfuBlock>()) {}
 DFUDevice::~DFUDevice() = default;
 
 void DFUDevice::onOpened() {
+    m_location = DeviceIdentity::locationOf(devicePath());
     std::array<uint8_t, DfuInfo::kSize> bytes{};
     uint32_t received = 0;
     if (osImpl().deviceIoControl(ControlCode::DfuGetInfo, nullptr, 0, bytes.data(), bytes.size(), &received) !=
@@ -129,25 +131,20 @@ bool DFUDevice::reconnectInDfuMode() {
     }
     USBDeviceFilter filter = *catalogFilter;
     filter.productId = dfuModeProductIdOf(base);
+    // The controller is found again by its serial number, or by its port when it reports none
+    // (or another one) in DFU mode.
+    const ControllerMatch controller(kept.serialNumber, m_location);
     DeviceReturnWait wait(filter, bound);
     while (wait.next()) {
-        wait.scanSettled([&](const USBDeviceOSHandle& found, const USBDeviceFilter& scanned) {
-            openIfSameSerialInDfuMode(found, scanned, kept.serialNumber);
+        std::vector<ControllerMatch::tCandidate> found;
+        wait.scanSettled([&](const USBDeviceOSHandle& handle, const USBDeviceFilter& scanned) {
+            auto identity = DeviceIdentity::readIdentity(handle.path, scanned.kind, true);
+            if (identity) found.push_back({handle.path, identity->serialNumber});
         });
+        if (auto chosen = controller.choose(found)) open(chosen->path);
         if (isOpen()) return true;
     }
     return false;
-}
-
-void DFUDevice::openIfSameSerialInDfuMode(const USBDeviceOSHandle& found, const USBDeviceFilter& filter,
-                                          const std::string& keptSerial) {
-    if (isOpen()) return;
-    if (keptSerial.empty()) {
-        open(found.path);
-        return;
-    }
-    auto identity = DeviceIdentity::readIdentity(found.path, filter.kind, true);
-    if (identity && identity->serialNumber == keptSerial) open(found.path);
 }
 
 // ---- Requests
@@ -366,6 +363,8 @@ bool DFUDevice::manifest(DfuStatus& status) {
 
     bool backInRuntimeMode = false;
     PollPace pace;
+    // The controller that comes back in run-time mode: by its serial number, else by its port.
+    const ControllerMatch controller(info().serialNumber, m_location);
     const USBDeviceFilter* runtime =
         DeviceCatalog::findFilterByProductId(runtimeProductIdOf(info().productId), USBDeviceFilter::Dfu);
     const GP::Clock::TimePoint deadline = GP::Clock::now() + manifestationBound();
@@ -395,9 +394,17 @@ bool DFUDevice::manifest(DfuStatus& status) {
                 status.bStatus = DfuStatusCode::errUNKNOWN;
                 continue;
             }
-            comingBack->scanSettled([&](const USBDeviceOSHandle& found, const USBDeviceFilter&) {
-                backInRuntimeMode = backInRuntimeMode || reopenIfBackInRuntimeMode(found);
+            std::vector<ControllerMatch::tCandidate> found;
+            comingBack->scanSettled([&](const USBDeviceOSHandle& handle, const USBDeviceFilter&) {
+                if (auto candidate = runtimeCandidate(handle.path)) found.push_back(*candidate);
             });
+            if (auto chosen = controller.choose(found)) {
+                // Now open in run-time mode; onOpened reloads the DFU info. The device is back
+                // whether or not this open succeeds, and reset and close follow either way.
+                close();
+                open(chosen->path);
+                backInRuntimeMode = true;
+            }
             continue;
         }
         switch (state) {
@@ -444,20 +451,12 @@ bool DFUDevice::manifest(DfuStatus& status) {
     }
 }
 
-bool DFUDevice::reopenIfBackInRuntimeMode(const USBDeviceOSHandle& found) {
+std::optional<ControllerMatch::tCandidate> DFUDevice::runtimeCandidate(const std::wstring& path) const {
     std::unique_ptr<DriverHandle> handle;
-    if (DeviceIdentity::openPath(found.path, handle) != ErrorCode::kSuccess) return false;
+    if (DeviceIdentity::openPath(path, handle) != ErrorCode::kSuccess) return std::nullopt;
     auto identity = DeviceIdentity::readDescriptorIdentity(*handle, true);
-    handle.reset();
-    if (!identity || identity->productId != runtimeProductIdOf(info().productId) ||
-        identity->serialNumber != info().serialNumber) {
-        return false;
-    }
-    // Now open in run-time mode; onOpened reloads the DFU info. The device is back whether or
-    // not this open succeeds, and reset and close follow either way.
-    close();
-    open(found.path);
-    return true;
+    if (!identity || identity->productId != runtimeProductIdOf(info().productId)) return std::nullopt;
+    return ControllerMatch::tCandidate{path, identity->serialNumber};
 }
 
 }  // namespace Orv::Keel2

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gp/time/Clock.h"
+#include "keel2/ControllerMatch.h"
 #include "keel2/DfuHostCause.h"
 #include "keel2/DfuRecords.h"
 #include "keel2/USBDevice.h"
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Orv::Keel2 {
@@ -52,9 +54,9 @@ public:
     // this one (hostCause() says which).
     bool detach();
     // After a detach: closes the device and looks for the DFU-mode product id with the same
-    // serial number whenever an interface of the vendor arrives, and every 250 ms otherwise;
-    // opens what it finds once it has settled. Gives up after what a 5 s pause and 15 one-second
-    // scans would take.
+    // serial number (or, when it reports none or another one, on the same port) whenever an
+    // interface of the vendor arrives, and every 250 ms otherwise; opens what it finds once it
+    // has settled. Gives up after what a 5 s pause and 15 one-second scans would take.
     bool reconnectInDfuMode();
     // The four-character hardware variant code, big-endian; 0 when it cannot be read.
     uint32_t readVariantCode();
@@ -78,6 +80,9 @@ public:
     // What ended the last detach or download that failed on the host's side; eNone when the
     // device's own status explains it, or nothing failed.
     const DfuHostCause& hostCause() const { return m_hostCause; }
+    // The port of the last open, kept after close: the device is looked for there again when it
+    // reports no serial number, or another one, after it re-enumerates.
+    const std::string& location() const { return m_location; }
     // Image bytes that the current or last download has handed to the device; readable from
     // any thread while the download runs.
     uint32_t bytesDownloaded() const { return m_bytesDownloaded.load(std::memory_order_relaxed); }
@@ -93,9 +98,9 @@ private:
     bool pollUntilBlockDone(DfuStatus& status, eBlockKind kind);
     bool sendFinalBlock(uint16_t blockNumber, DfuStatus& status);
     bool manifest(DfuStatus& status);
-    void openIfSameSerialInDfuMode(const USBDeviceOSHandle& found, const USBDeviceFilter& filter,
-                                   const std::string& keptSerial);
-    bool reopenIfBackInRuntimeMode(const USBDeviceOSHandle& found);
+    // The device of a path as a candidate for this one back in run-time mode: its serial
+    // number, when it answers with the run-time product id.
+    std::optional<ControllerMatch::tCandidate> runtimeCandidate(const std::wstring& path) const;
     // The requests of a download: a request that fails becomes the host cause of the failure.
     bool sendDownload(uint16_t blockNumber, uint16_t length);
     bool pollStatus(DfuStatus& status);
@@ -110,6 +115,7 @@ private:
     uint16_t m_wDetachTimeOut = 0;
     uint16_t m_wTransferSize = 0;
     DfuHostCause m_hostCause;
+    std::string m_location;
     // One block record, reused for every block of every download.
     std::unique_ptr<DfuBlock> m_block;
     std::atomic<uint32_t> m_bytesDownloaded{0};

@@ -182,6 +182,8 @@ bool DeviceIdentity::listInterfaces(const GP::Guid& interfaceClass,
     return UsbDfuDriver::listInterfaces(interfaceClass, visitor);
 }
 
+std::string DeviceIdentity::locationOf(const std::wstring& path) { return UsbDfuDriver::locationOf(path); }
+
 uint32_t DeviceIdentity::openPath(const std::wstring& path, std::unique_ptr<DriverHandle>& handle) {
     return UsbDfuDriver::open(path, handle);
 }

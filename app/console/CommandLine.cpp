@@ -163,6 +163,7 @@ std::string CommandLine::usage() {
            "                     no-will-detach      waits for a bus reset after detach and manifestation\n"
            "                     no-dfu-return       never comes back in DFU mode\n"
            "                     dfu-new-serial      comes back in DFU mode with another serial number\n"
+           "                     dfu-no-serial       reports no serial number in DFU mode\n"
            "                     status-error@BLOCK  reports errWRITE after that block\n"
            "                     dnload-timeout@BLOCK  never answers that block\n"
            "                     vanish@BLOCK        leaves the bus for good at that block\n"

@@ -62,7 +62,7 @@ int ConsoleUpdater::run() {
         return finish(kUpdateFailed);
     }
     if (m_result < 0) return fail(m_result);
-    return waitForReboot(info.serialNumber);
+    return waitForReboot();
 }
 
 int ConsoleUpdater::finish(int exitCode) {
@@ -181,9 +181,9 @@ bool ConsoleUpdater::followDownload() {
     return true;
 }
 
-int ConsoleUpdater::waitForReboot(const std::string& serial) {
-    // The same controller must come back, not another one plugged in meanwhile.
-    m_logic.chooseSerialNumber(serial);
+int ConsoleUpdater::waitForReboot() {
+    // The logic looks for the controller it updated (by serial number, else by port), not for
+    // another one plugged in meanwhile.
     int checks = 0;
     for (;;) {
         if (m_logic.findDevice()) {

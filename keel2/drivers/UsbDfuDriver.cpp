@@ -84,6 +84,11 @@ bool UsbDfuDriver::listInterfaces(const GP::Guid& interfaceClass,
     return true;
 }
 
+std::string UsbDfuDriver::locationOf(const std::wstring& pathText) {
+    auto path = GP::DeviceInterfacePath::parse(narrow(pathText));
+    return path ? path->location : std::string();
+}
+
 uint32_t UsbDfuDriver::open(const std::wstring& pathText, std::unique_ptr<DriverHandle>& handle) {
     handle.reset();
     auto path = GP::DeviceInterfacePath::parse(narrow(pathText));

@@ -145,9 +145,9 @@ SoakScenario SoakScenario::describe(std::string description, Keel2::SimDeviceCon
 
     SoakPrediction& p = s.predicted;
     p.upToDate = c.revision >= newestRevisionFor(code);
-    p.entersUpdateMode =
-        !(strikes(SimFault::eDetachFails) || strikes(SimFault::eNoDfuReturn) || strikes(SimFault::eDfuNewSerial));
-    const bool staysAway = strikes(SimFault::eNoRuntimeReturn) || strikes(SimFault::eRuntimeNewSerial);
+    // A controller that comes back with another serial number is found again on its port.
+    p.entersUpdateMode = !(strikes(SimFault::eDetachFails) || strikes(SimFault::eNoDfuReturn));
+    const bool staysAway = strikes(SimFault::eNoRuntimeReturn);
     if (!p.entersUpdateMode) {
         p.result = UpdateResultCode::kRunning;
     } else if (!image) {
@@ -160,8 +160,6 @@ SoakScenario SoakScenario::describe(std::string description, Keel2::SimDeviceCon
         p.result = UpdateResultCode::kDone;
     }
     p.comesBackUpdated = p.result == UpdateResultCode::kDone && !staysAway;
-    p.wizardFindsUpdated =
-        p.comesBackUpdated || (p.result == UpdateResultCode::kDone && strikes(SimFault::eRuntimeNewSerial));
 
     const GP::Clock::Duration polls =
         uint64_t{dataBlocks} * c.busyPolls *

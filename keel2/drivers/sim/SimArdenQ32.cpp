@@ -81,7 +81,7 @@ std::vector<uint8_t> hidDescriptor() {
 
 SimArdenQ32::SimArdenQ32(SimDeviceConfig config)
     : m_config(std::move(config)),
-      m_current{m_config.dfuMode, m_config.revision, m_config.serial},
+      m_current{m_config.dfuMode, m_config.revision, serialIn(m_config.dfuMode)},
       m_state(m_config.dfuMode ? DfuState::dfuIDLE : DfuState::appIDLE) {
     if (m_config.dfuMode && m_config.bootsInError) {
         // A controller whose last update failed starts its DFU mode with the firmware marked bad.
@@ -133,10 +133,16 @@ void SimArdenQ32::leaveBus(GP::Clock::TimePoint now, Attachment comeBackAs, bool
     }
 }
 
+std::string SimArdenQ32::serialIn(bool dfuMode) const {
+    if (dfuMode && m_config.hasFault(SimFault::eDfuNoSerial)) return {};
+    if (dfuMode && m_config.hasFault(SimFault::eDfuNewSerial)) return m_config.serial + "-B";
+    return m_config.serial;
+}
+
 void SimArdenQ32::leaveForDfuMode(GP::Clock::TimePoint now) {
     Attachment dfu = m_current;
     dfu.dfuMode = true;
-    if (m_config.hasFault(SimFault::eDfuNewSerial)) dfu.serial += "-B";
+    dfu.serial = serialIn(true);
     m_firmwareManifested = false;
     leaveBus(now, dfu, m_config.hasFault(SimFault::eNoDfuReturn));
 }
@@ -145,6 +151,7 @@ void SimArdenQ32::leaveForRuntimeMode(GP::Clock::TimePoint now) {
     Attachment runtime = m_current;
     runtime.dfuMode = false;
     if (m_firmwareManifested && m_config.afterRevision) runtime.revision = *m_config.afterRevision;
+    runtime.serial = serialIn(false);
     if (m_config.hasFault(SimFault::eRuntimeNewSerial)) runtime.serial += "-B";
     leaveBus(now, runtime, m_config.hasFault(SimFault::eNoRuntimeReturn));
 }
@@ -186,7 +193,7 @@ std::vector<uint8_t> SimArdenQ32::buildDeviceDescriptor() const {
         .bcdDevice = m_current.revision,
         .iManufacturer = kManufacturerIndex,
         .iProduct = kProductIndex,
-        .iSerialNumber = kSerialNumberIndex,
+        .iSerialNumber = m_current.serial.empty() ? uint8_t{0} : kSerialNumberIndex,
     });
 }
 
@@ -234,7 +241,10 @@ std::vector<uint8_t> SimArdenQ32::stringDescriptor(uint8_t index) const {
     switch (index) {
     case kManufacturerIndex: text = kManufacturer; break;
     case kProductIndex: text = kProduct; break;
-    case kSerialNumberIndex: text = m_current.serial; break;
+    case kSerialNumberIndex:
+        if (m_current.serial.empty()) return {};  // no serial number string at all
+        text = m_current.serial;
+        break;
     case kDfuInterfaceNameIndex: text = kDfuInterfaceName; break;
     default: return {};
     }

@@ -103,6 +103,8 @@ private:
 
     void refresh(GP::Clock::TimePoint now);
     void leaveBus(GP::Clock::TimePoint now, Attachment comeBackAs, bool forGood);
+    // The serial number an attachment in that mode reports; empty for none at all.
+    std::string serialIn(bool dfuMode) const;
     void leaveForDfuMode(GP::Clock::TimePoint now);
     void leaveForRuntimeMode(GP::Clock::TimePoint now);
     uint8_t dfuInterfaceNumber() const;

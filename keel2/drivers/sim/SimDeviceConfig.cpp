@@ -16,7 +16,7 @@ struct FaultSpelling {
     uint32_t longestMs = 0;  // > 0: a delay follows the block, "@BLOCK:MS"
 };
 
-constexpr std::array<FaultSpelling, 20> kFaults = {{
+constexpr std::array<FaultSpelling, 21> kFaults = {{
     {SimFault::eDetachFails, "detach-fails", false},
     {SimFault::eNoDfuReturn, "no-dfu-return", false},
     {SimFault::eDfuNewSerial, "dfu-new-serial", false},
@@ -37,6 +37,7 @@ constexpr std::array<FaultSpelling, 20> kFaults = {{
     {SimFault::eBusyForever, "busy-forever", false},
     {SimFault::eShortStatus, "short-status", false},
     {SimFault::eManifestSilent, "manifest-silent", false},
+    {SimFault::eDfuNoSerial, "dfu-no-serial", false},
 }};
 
 // Decimal, or hexadecimal after "0x".

@@ -14,6 +14,7 @@ enum class SimFault {
     eDetachFails,       // DFU_DETACH is refused
     eNoDfuReturn,       // after a detach the controller never comes back
     eDfuNewSerial,      // it comes back in DFU mode with another serial number
+    eDfuNoSerial,       // in DFU mode it reports no serial number string (iSerialNumber 0)
     eStatusError,       // @block: the status after that block reports errWRITE in dfuERROR
     eDnloadTimeout,     // @block: the download request of that block is never answered
     eVanish,            // @block: the controller leaves the bus for good at that block

@@ -167,6 +167,8 @@ TEST_F(DFUDeviceTest, PollTimeoutIsHonouredUpToTheLongestWait) {
 }
 
 TEST_F(DFUDeviceTest, EveryWaitOfABlockHasAnEndTheDeviceCannotMove) {
+    // Slow enough that a loaded machine's pauses stay small against the slack of the bounds.
+    GP::Clock::setSpeedUp(20);
     using eKind = DfuHostCause::eKind;
     struct Case {
         const char* description;
@@ -312,15 +314,35 @@ TEST_F(DFUDeviceTest, ABusyInterfaceFailsTheDetachAtOnceAndASilentOneCountsAsLea
 }
 
 TEST_F(DFUDeviceTest, ReconnectGivesUpAfterFifteenScans) {
-    for (const char* description : {"fault=no-dfu-return", "fault=dfu-new-serial"}) {
-        SCOPED_TRACE(description);
-        openController(description);
+    openController("fault=no-dfu-return");
+    ASSERT_TRUE(m_device.detach());
+    auto start = GP::Clock::now();
+    EXPECT_FALSE(m_device.reconnectInDfuMode());
+    EXPECT_GE(GP::Clock::now() - start, 20s);
+    EXPECT_FALSE(m_device.isOpen());
+}
+
+TEST_F(DFUDeviceTest, ReconnectFindsTheControllerBySerialElseByItsPort) {
+    // A second controller already in DFU mode, without a serial number, stands on port 1: it is
+    // never taken for the one that detached, which reports none (or another one) in DFU mode.
+    auto other = plugIn("serial=OTHER,mode=dfu,fault=dfu-no-serial");
+    for (const char* fault : {"dfu-no-serial", "dfu-new-serial"}) {
+        SCOPED_TRACE(fault);
+        auto controller = openController(std::string("serial=AQ32-0001,fault=") + fault);
+        const std::string port = m_device.location();
         ASSERT_TRUE(m_device.detach());
-        auto start = GP::Clock::now();
-        EXPECT_FALSE(m_device.reconnectInDfuMode());
-        EXPECT_GE(GP::Clock::now() - start, 20s);
-        EXPECT_FALSE(m_device.isOpen());
+        ASSERT_TRUE(m_device.reconnectInDfuMode());
+        EXPECT_EQ(m_device.mode(), DFUDevice::kModeDfu);
+        EXPECT_EQ(m_device.location(), port);
+        auto image = imageOf(200);
+        DfuStatus status;
+        EXPECT_TRUE(m_device.download(image.data(), 200, status)) << "and after manifestation, the same again";
+        EXPECT_EQ(controller->receivedImage(), image);
+        m_device.close();
     }
+    EXPECT_EQ(other->requestLog().count("DfuDownload") + other->requestLog().count("DfuGetStatus") +
+                  other->requestLog().count("DfuDetach") + other->requestLog().count("DfuReset"),
+              0u);
 }
 
 TEST_F(DFUDeviceTest, ManifestationReconnectsInRuntimeMode) {
@@ -333,8 +355,9 @@ TEST_F(DFUDeviceTest, ManifestationReconnectsInRuntimeMode) {
     const Case cases[] = {
         {"serial=M1,mode=dfu,tolerant=0,after-revision=0x0045", true, DfuState::dfuMANIFEST_WAIT_RESET, true},
         {"serial=M2,mode=dfu,tolerant=1,after-revision=0x0045", true, DfuState::dfuIDLE, false},
-        // A controller that comes back with another serial number is not taken for this one.
-        {"serial=M3,mode=dfu,tolerant=0,fault=runtime-new-serial", false, 0, false},
+        // A controller that comes back with another serial number on the same port is this one.
+        {"serial=M3,mode=dfu,tolerant=0,fault=runtime-new-serial,after-revision=0x0045", true,
+         DfuState::dfuMANIFEST_WAIT_RESET, true},
         {"serial=M4,mode=dfu,tolerant=0,fault=manifest-error", false, 0, false},
         {"serial=M5,mode=dfu,tolerant=1,fault=manifest-error", false, 0, false},
         // Manifested by the status after the empty block: finished, not failed.

@@ -77,6 +77,7 @@ std::vector<UpdateCase> faultMatrix() {
         {"DetachFails", "fault=detach-fails"},
         {"NoDfuReturn", "fault=no-dfu-return"},
         {"DfuNewSerial", "fault=dfu-new-serial"},
+        {"DfuNoSerial", "fault=dfu-no-serial"},
         {"StatusError", "fault=status-error@100"},
         {"DnloadTimeout", "fault=dnload-timeout@100"},
         {"Vanish", "fault=vanish@100"},
