@@ -157,6 +157,8 @@ std::string CommandLine::usage() {
            "                   list of serial=TEXT revision=N variant=TEXT|- transfer=N poll=MS busy=N\n"
            "                   mode=runtime|dfu|dfu-error (dfu-error: in DFU mode, left in dfuERROR)\n"
            "                   tolerant=0|1 detach-timeout=N reboot-ms=N after-revision=N\n"
+           "                   alt-settings=N (N alternate settings in DFU mode, the functional\n"
+           "                   descriptor after the last)\n"
            "                   fault=NAME[@BLOCK[:MS]] with NAME one of\n"
            "                     detach-fails        DFU_DETACH is refused\n"
            "                     detach-gone         leaves the bus before DFU_DETACH's status stage\n"

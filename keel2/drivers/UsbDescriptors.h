@@ -86,7 +86,8 @@ public:
 
     static std::optional<UsbDeviceDescriptor> parseDevice(std::span<const uint8_t> bytes);
 
-    // The interfaces of a whole configuration descriptor (alternate setting 0 only).
+    // The interfaces of a whole configuration descriptor, each once, with the DFU functional
+    // descriptor wherever it stands.
     static std::vector<UsbInterfaceSummary> parseConfiguration(std::span<const uint8_t> bytes);
 
     // The DFU functional descriptor among the class-specific descriptors of one interface.

@@ -121,6 +121,7 @@ void SimArdenQ32::refresh(GP::Clock::TimePoint now) {
     m_lateStatus.reset();
     m_nextPollAllowed.reset();
     m_configuration = kConfigurationValue;  // the host configures every device it enumerates
+    m_dfuSetting = 0;
 }
 
 void SimArdenQ32::leaveBus(GP::Clock::TimePoint now, Attachment comeBackAs, bool forGood) {
@@ -218,14 +219,18 @@ std::vector<uint8_t> SimArdenQ32::buildConfigurationDescriptor() const {
                                          .bInterval = kHidPollIntervalMs}));
         ++interfaces;
     }
-    append(SimDescriptors::interface({
-        .bInterfaceNumber = dfuInterfaceNumber(),
-        .bInterfaceClass = UsbInterfaceClass::kApplicationSpecific,
-        .bInterfaceSubClass = UsbInterfaceClass::kDfuSubClass,
-        .bInterfaceProtocol =
-            m_current.dfuMode ? UsbInterfaceClass::kDfuModeProtocol : UsbInterfaceClass::kDfuRuntimeProtocol,
-        .iInterface = kDfuInterfaceNameIndex,
-    }));
+    // With several alternate settings the functional descriptor follows the last one.
+    for (uint8_t setting = 0; setting < alternateSettings(dfuInterfaceNumber()); ++setting) {
+        append(SimDescriptors::interface({
+            .bInterfaceNumber = dfuInterfaceNumber(),
+            .bAlternateSetting = setting,
+            .bInterfaceClass = UsbInterfaceClass::kApplicationSpecific,
+            .bInterfaceSubClass = UsbInterfaceClass::kDfuSubClass,
+            .bInterfaceProtocol =
+                m_current.dfuMode ? UsbInterfaceClass::kDfuModeProtocol : UsbInterfaceClass::kDfuRuntimeProtocol,
+            .iInterface = kDfuInterfaceNameIndex,
+        }));
+    }
     append(SimDescriptors::dfuFunctional({.bmAttributes = attributes,
                                           .wDetachTimeOut = m_config.detachTimeout,
                                           .wTransferSize = m_config.transferSize}));
@@ -333,6 +338,11 @@ SimSetupReply SimArdenQ32::getInterfaceDescriptor(const UsbSetupPacket& setup, u
     }
 }
 
+uint8_t SimArdenQ32::alternateSettings(uint16_t interface) const {
+    // A bootloader offers one setting per memory it writes; everything else has its default one.
+    return m_current.dfuMode && interface == dfuInterfaceNumber() ? m_config.alternateSettings : 1;
+}
+
 bool SimArdenQ32::hasInterface(uint16_t number) const {
     return number == dfuInterfaceNumber() || (!m_current.dfuMode && number == kHidInterface);
 }
@@ -375,13 +385,16 @@ SimSetupReply SimArdenQ32::standardRequest(const UsbSetupPacket& setup, uint8_t*
         m_configuration = static_cast<uint8_t>(setup.wValue);
         return answer(0);
     case GetInterface: {
-        // Every interface has its default setting only.
-        constexpr uint8_t kDefaultSetting = 0;
         if (setup.bmRequestType != InterfaceIn || setup.wLength != 1 || !recipientExists(setup)) return stall();
-        return answerWith(std::span<const uint8_t>(&kDefaultSetting, 1), setup, data);
+        const uint8_t setting = setup.wIndex == dfuInterfaceNumber() ? m_dfuSetting : 0;
+        return answerWith(std::span<const uint8_t>(&setting, 1), setup, data);
     }
     case SetInterface:
-        if (setup.bmRequestType != InterfaceOut || setup.wValue != 0 || !recipientExists(setup)) return stall();
+        if (setup.bmRequestType != InterfaceOut || setup.wValue >= alternateSettings(setup.wIndex) ||
+            !recipientExists(setup)) {
+            return stall();
+        }
+        if (setup.wIndex == dfuInterfaceNumber()) m_dfuSetting = static_cast<uint8_t>(setup.wValue);
         return answer(0);
     default: return stall();
     }

@@ -115,6 +115,7 @@ private:
     std::vector<uint8_t> buildConfigurationDescriptor() const;
     std::vector<uint8_t> stringDescriptor(uint8_t index) const;
 
+    uint8_t alternateSettings(uint16_t interface) const;
     bool hasInterface(uint16_t number) const;
     bool hasEndpoint(uint16_t address) const;
     bool recipientExists(const UsbSetupPacket& setup) const;
@@ -142,6 +143,7 @@ private:
     Attachment m_returnAs;
 
     uint8_t m_configuration = kConfigurationValue;  // 0: unconfigured
+    uint8_t m_dfuSetting = 0;                       // the DFU interface's alternate setting
     uint8_t m_state;
     uint8_t m_status = 0;
     uint32_t m_busyLeft = 0;

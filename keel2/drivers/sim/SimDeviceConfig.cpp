@@ -138,6 +138,10 @@ bool applyKey(std::string_view key, std::string_view value, SimDeviceConfig& con
         auto timeout = number(0xFFFF);
         if (!timeout) return bad();
         config.detachTimeout = static_cast<uint16_t>(*timeout);
+    } else if (key == "alt-settings") {
+        auto settings = number(std::numeric_limits<uint8_t>::max());
+        if (!settings || *settings == 0) return bad();
+        config.alternateSettings = static_cast<uint8_t>(*settings);
     } else if (key == "reboot-ms") {
         auto reboot = number(std::numeric_limits<uint32_t>::max());
         if (!reboot) return bad();

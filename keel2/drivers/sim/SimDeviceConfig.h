@@ -46,7 +46,7 @@ constexpr uint32_t kLongestLateStatusMs = 5000;
 
 // Everything that makes one simulated controller, as `--simulate` spells it:
 //   serial=TEXT,revision=N,variant=TEXT|-,mode=runtime|dfu|dfu-error,transfer=N,poll=MS,busy=N,tolerant=0|1,
-//   detach-timeout=N,reboot-ms=N,after-revision=N,fault=NAME[@BLOCK[:MS]]
+//   detach-timeout=N,reboot-ms=N,after-revision=N,alt-settings=N,fault=NAME[@BLOCK[:MS]]
 struct SimDeviceConfig {
     std::string serial = "AQ32-0001";
     uint16_t revision = 0x0044;
@@ -57,8 +57,9 @@ struct SimDeviceConfig {
     uint32_t pollTimeoutMs = 1;                   // bwPollTimeout while busy
     uint32_t busyPolls = 0;                       // dfuDNBUSY answers per block
     bool manifestationTolerant = false;
-    uint16_t detachTimeout = 10;            // wDetachTimeOut
-    uint32_t rebootMs = 1500;               // how long the controller is away when it re-enumerates
+    uint16_t detachTimeout = 10;    // wDetachTimeOut
+    uint8_t alternateSettings = 1;  // of the DFU interface in DFU mode; the functional descriptor follows the last
+    uint32_t rebootMs = 1500;       // how long the controller is away when it re-enumerates
     std::optional<uint16_t> afterRevision;  // revision after a flash; unset: unchanged
     std::vector<SimFaultAt> faults;
 

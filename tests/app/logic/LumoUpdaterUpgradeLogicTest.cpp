@@ -274,6 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UpdateCase{"fault=dfu-new-serial", true, UpdateResultCode::kDone, true},
                     UpdateCase{"fault=dfu-no-serial", true, UpdateResultCode::kDone, true},
                     UpdateCase{"fault=dfu-no-serial,tolerant=1", true, UpdateResultCode::kDone, true},
+                    UpdateCase{"alt-settings=3,fault=dfu-no-serial", true, UpdateResultCode::kDone, true},
                     UpdateCase{"fault=status-error@100", true, UpdateResultCode::kDownloadFailed, false},
                     UpdateCase{"fault=dnload-timeout@100", true, UpdateResultCode::kDownloadFailed, false},
                     UpdateCase{"fault=vanish@100", true, UpdateResultCode::kDownloadFailed, false},
