@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Orv::Keel2 {
 
@@ -58,6 +59,10 @@ private:
     uint32_t hidGetString(uint8_t stringIndex, uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
                           Overlapped* overlapped);
 
+    // The language of the device's strings: the first one its string descriptor 0 lists, read
+    // once.
+    uint16_t stringLanguage();
+
     uint32_t submit(const UsbSetupPacket& setup, uint8_t* data, uint32_t* bytesReturned, Overlapped* overlapped);
     uint32_t transferSynchronously(const UsbSetupPacket& setup, uint8_t* data, uint32_t* bytesReturned);
     uint32_t completeAtOnce(uint32_t result, uint32_t bytes, uint32_t* bytesReturned, Overlapped* overlapped);
@@ -67,6 +72,7 @@ private:
     UsbInterfaceSummary m_interface;
     std::unique_ptr<UsbTransportDevice> m_device;
     uint16_t m_largestControlData;
+    std::optional<uint16_t> m_stringLanguage;
 };
 
 }  // namespace Orv::Keel2

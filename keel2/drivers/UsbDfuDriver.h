@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Orv::Keel2 {
 
@@ -35,6 +36,8 @@ public:
 
     // Where the device of a path that listInterfaces gave sits: its port; empty for any other text.
     static std::string locationOf(const std::wstring& path);
+    // The interfaces of the device a path names, as enumeration saw them; none when it is gone.
+    static std::vector<UsbInterfaceSummary> interfacesOf(const std::wstring& path);
 };
 
 }  // namespace Orv::Keel2

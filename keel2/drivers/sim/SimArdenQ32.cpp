@@ -2,10 +2,13 @@
 
 #include "keel2/ControlCodes.h"
 #include "keel2/DfuRecords.h"
+#include "keel2/LittleEndian.h"
 #include "keel2/ProductIds.h"
 #include "keel2/drivers/UsbDescriptors.h"
 #include "keel2/drivers/UsbRequestLogEntry.h"
+#include "keel2/drivers/UsbStringDescriptor.h"
 #include "keel2/drivers/sim/SimDescriptors.h"
+#include "keel2/drivers/sim/SimMidiFunction.h"
 #include "keel2/drivers/sim/UsbStandardRequests.h"
 
 #include <boost/locale/encoding_utf.hpp>
@@ -157,6 +160,11 @@ void SimArdenQ32::leaveForRuntimeMode(GP::Clock::TimePoint now) {
     leaveBus(now, runtime, m_config.hasFault(SimFault::eNoRuntimeReturn));
 }
 
+const char* SimArdenQ32::kernelDriverOf(unsigned interface) const {
+    std::lock_guard lock(m_mutex);
+    return !m_current.dfuMode && SimMidiFunction::isOwnInterface(interface) ? SimMidiFunction::kKernelDriver : nullptr;
+}
+
 bool SimArdenQ32::heldByAnotherProgram(unsigned interface) const {
     std::lock_guard lock(m_mutex);
     return m_config.hasFault(SimFault::eInterfaceBusy) && interface == dfuInterfaceNumber();
@@ -235,6 +243,11 @@ std::vector<uint8_t> SimArdenQ32::buildConfigurationDescriptor() const {
                                           .wDetachTimeOut = m_config.detachTimeout,
                                           .wTransferSize = m_config.transferSize}));
     ++interfaces;
+    if (!m_current.dfuMode) {
+        // The controller's MIDI function, which the host's audio driver takes.
+        append(SimMidiFunction::descriptors());
+        interfaces += 2;
+    }
     return SimDescriptors::configuration({.bNumInterfaces = interfaces}, body);
 }
 
@@ -257,6 +270,17 @@ std::vector<uint8_t> SimArdenQ32::stringDescriptor(uint8_t index) const {
     // A malformed length byte with the whole text behind it.
     if (index == kManufacturerIndex && m_config.hasFault(SimFault::eBadStringLength)) d[0] = kBadStringLength;
     return d;
+}
+
+bool SimArdenQ32::speaks(uint16_t languageId) const {
+    // Strings come in the languages descriptor 0 lists; with none listed, in any.
+    const std::vector<uint8_t> languages = stringDescriptor(0);
+    std::span<const uint8_t> units = UsbStringDescriptor::textUnits(languages);
+    if (units.empty()) return true;
+    for (size_t at = 0; at + UsbStringDescriptor::kUnitSize <= units.size(); at += UsbStringDescriptor::kUnitSize) {
+        if (LittleEndian::read16(&units[at]) == languageId) return true;
+    }
+    return false;
 }
 
 void SimArdenQ32::setStringDescriptor(uint8_t index, std::vector<uint8_t> bytes) {
@@ -321,7 +345,7 @@ SimSetupReply SimArdenQ32::getDescriptor(const UsbSetupPacket& setup, uint8_t* d
     std::vector<uint8_t> descriptor;
     if (type == UsbDescriptorType::Device && index == 0) descriptor = buildDeviceDescriptor();
     if (type == UsbDescriptorType::Configuration && index == 0) descriptor = buildConfigurationDescriptor();
-    if (type == UsbDescriptorType::String) descriptor = stringDescriptor(index);
+    if (type == UsbDescriptorType::String && (index == 0 || speaks(setup.wIndex))) descriptor = stringDescriptor(index);
     // Anything else is a request error, the device qualifier included: the controller runs at
     // full speed only.
     if (descriptor.empty()) return stall();
@@ -344,12 +368,14 @@ uint8_t SimArdenQ32::alternateSettings(uint16_t interface) const {
 }
 
 bool SimArdenQ32::hasInterface(uint16_t number) const {
-    return number == dfuInterfaceNumber() || (!m_current.dfuMode && number == kHidInterface);
+    return number == dfuInterfaceNumber() ||
+           (!m_current.dfuMode && (number == kHidInterface || SimMidiFunction::isOwnInterface(number)));
 }
 
 bool SimArdenQ32::hasEndpoint(uint16_t address) const {
     const auto endpoint = static_cast<uint8_t>(address & ~kDirectionBit);
-    return endpoint == kEndpointZero || (!m_current.dfuMode && address == kHidInEndpoint);
+    return endpoint == kEndpointZero ||
+           (!m_current.dfuMode && (address == kHidInEndpoint || SimMidiFunction::isOwnEndpoint(address)));
 }
 
 bool SimArdenQ32::recipientExists(const UsbSetupPacket& setup) const {

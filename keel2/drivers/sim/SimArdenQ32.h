@@ -25,9 +25,9 @@ struct SimSetupReply {
 
 // The simulated Arden Q32: a USB device model that answers setup packets.
 //
-// It has the controller's descriptors (device, configuration with a HID interface and a DFU
-// run-time interface, or a single DFU-mode interface, the DFU functional descriptor, the HID and
-// report descriptors, strings), answers the standard requests of a full-speed device (USB 2.0
+// It has the controller's descriptors (device, configuration with a HID interface, a DFU
+// run-time interface and a USB MIDI function, or a single DFU-mode interface, the DFU functional
+// descriptor, the HID and report descriptors, strings), answers the standard requests of a full-speed device (USB 2.0
 // chapter 9: a stall only for a request error), the DFU 1.1 class requests with the device side
 // of the DFU state machine, and the vendor request 0xB3 with its variant code. A detach makes it
 // leave the bus and come back in DFU mode (product id with the low four bits 2); manifestation
@@ -93,6 +93,9 @@ public:
     // Whether another program on the host holds the interface, so that a claim of it by the
     // program under test is refused as busy.
     bool heldByAnotherProgram(unsigned interface) const;
+    // The kernel driver that binds the interface as soon as the controller enumerates (the
+    // audio driver takes its MIDI interfaces); null for none.
+    const char* kernelDriverOf(unsigned interface) const;
 
 private:
     struct Attachment {
@@ -114,6 +117,8 @@ private:
     std::vector<uint8_t> buildDeviceDescriptor() const;
     std::vector<uint8_t> buildConfigurationDescriptor() const;
     std::vector<uint8_t> stringDescriptor(uint8_t index) const;
+    // Whether string descriptors are answered in that language.
+    bool speaks(uint16_t languageId) const;
 
     uint8_t alternateSettings(uint16_t interface) const;
     bool hasInterface(uint16_t number) const;
