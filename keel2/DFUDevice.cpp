@@ -191,6 +191,12 @@ bool DFUDevice::pollStatus(DfuStatus& status) {
     return succeeded(result);
 }
 
+bool DFUDevice::giveUp(DfuStatus& status, DfuHostCause cause) {
+    status.bStatus = DfuStatusCode::errUNKNOWN;
+    m_hostCause = cause;
+    return false;
+}
+
 bool DFUDevice::succeeded(uint32_t result) {
     if (result != ErrorCode::kSuccess) m_hostCause = DfuHostCause::requestFailed(result);
     return result == ErrorCode::kSuccess;
@@ -225,20 +231,13 @@ bool DFUDevice::sendDownload(uint16_t blockNumber, uint16_t length) {
 
 bool DFUDevice::pollUntilBlockDone(DfuStatus& status, eBlockKind kind) {
     PollPace pace;
-    const GP::Clock::TimePoint giveUp = GP::Clock::now() + kBlockBusyBound;
+    const GP::Clock::TimePoint busyUntil = GP::Clock::now() + kBlockBusyBound;
     for (;;) {
-        if (stopRequested()) {
-            status.bStatus = DfuStatusCode::errUNKNOWN;
-            return false;
-        }
+        if (stopRequested()) return giveUp(status, {DfuHostCause::eKind::eStopRequested});
         if (!pollStatus(status) || status.bStatus != DfuStatusCode::OK) return false;
         switch (status.bState) {
         case DfuState::dfuDNBUSY:
-            if (GP::Clock::now() >= giveUp) {
-                status.bStatus = DfuStatusCode::errUNKNOWN;
-                m_hostCause = {DfuHostCause::eKind::eBusyTooLong, 0};
-                return false;
-            }
+            if (GP::Clock::now() >= busyUntil) return giveUp(status, {DfuHostCause::eKind::eBusyTooLong});
             pause(pace.after(status));
             break;
         case DfuState::dfuDNLOAD_IDLE:
@@ -258,8 +257,7 @@ bool DFUDevice::startInDfuIdle(DfuStatus& status) {
     auto readStatus = [&] {
         if (pollStatus(status)) return true;
         status = DfuStatus{};
-        status.bStatus = DfuStatusCode::errUNKNOWN;
-        return false;
+        return giveUp(status, m_hostCause);  // the failed request's cause
     };
     if (!readStatus()) return false;
     if (status.bState == DfuState::dfuERROR) {
@@ -275,10 +273,7 @@ bool DFUDevice::startInDfuIdle(DfuStatus& status) {
 }
 
 bool DFUDevice::sendBlock(uint16_t blockNumber, uint16_t length, DfuStatus& status) {
-    if (stopRequested()) {
-        status.bStatus = DfuStatusCode::errUNKNOWN;
-        return false;
-    }
+    if (stopRequested()) return giveUp(status, {DfuHostCause::eKind::eStopRequested});
     if (!sendDownload(blockNumber, length)) return false;
     if (!pollUntilBlockDone(status, eBlockKind::eData)) return false;
     m_bytesDownloaded.fetch_add(length, std::memory_order_relaxed);
@@ -290,8 +285,7 @@ bool DFUDevice::sendFinalBlock(uint16_t blockNumber, DfuStatus& status) {
         // A device that is not manifestation tolerant may leave the bus right after the empty
         // block, so its status is not polled here.
         if (sendDownload(blockNumber, 0)) return true;
-        status.bStatus = DfuStatusCode::errUNKNOWN;
-        return false;
+        return giveUp(status, m_hostCause);  // the failed request's cause
     }
     return sendDownload(blockNumber, 0) && pollUntilBlockDone(status, eBlockKind::eFinal);
 }
@@ -316,11 +310,10 @@ bool DFUDevice::download(const uint8_t* image, uint32_t size, DfuStatus& status)
     }
     const uint32_t transferSize = m_wTransferSize;
     if (transferSize == 0 || transferSize > kLargestTransferSize) {
-        status.bStatus = DfuStatusCode::errUNKNOWN;
         if (Trace::level() <= kTraceLevel) {
             Trace::report(Trace::eError, "%s: Unsupported wTransferSize (%d)\n", kChannel, transferSize);
         }
-        return false;
+        return giveUp(status, {DfuHostCause::eKind::eUnsupportedTransferSize, transferSize});
     }
 
     if (!startInDfuIdle(status)) return false;
@@ -330,8 +323,8 @@ bool DFUDevice::download(const uint8_t* image, uint32_t size, DfuStatus& status)
     // host send shorter blocks; their numbers run on as usual.
     const uint32_t blockSize = std::min<uint32_t>(transferSize, osImpl().largestControlData());
     if (blockSize == 0) {
-        status.bStatus = DfuStatusCode::errUNKNOWN;  // closed meanwhile: nothing carries a block
-        return false;
+        // Closed meanwhile: nothing carries a block.
+        return giveUp(status, DfuHostCause::requestFailed(ErrorCode::kInvalidHandle));
     }
     const uint32_t fullBlocks = size / blockSize;
     const uint32_t rest = size % blockSize;
@@ -373,7 +366,7 @@ bool DFUDevice::manifest(DfuStatus& status) {
     auto expectReturn = [&] {
         if (comingBack) return;
         if (runtime == nullptr) {
-            status.bStatus = DfuStatusCode::errUNKNOWN;  // a product the catalog cannot look for
+            giveUp(status, {DfuHostCause::eKind::eUnknownProduct});  // the catalog cannot look for it
             return;
         }
         comingBack.emplace(*runtime, deadline - GP::Clock::now());
@@ -385,15 +378,17 @@ bool DFUDevice::manifest(DfuStatus& status) {
             status.bState = DfuState::dfuMANIFEST_WAIT_RESET;
             return true;
         }
-        if (stopRequested() || GP::Clock::now() >= deadline) {
-            status.bStatus = DfuStatusCode::errUNKNOWN;
+        if (stopRequested()) {
+            giveUp(status, {DfuHostCause::eKind::eStopRequested});
+            continue;
+        }
+        if (GP::Clock::now() >= deadline || (comingBack && !comingBack->next())) {
+            giveUp(status, {DfuHostCause::eKind::eManifestationBound,
+                            static_cast<uint32_t>(
+                                std::chrono::duration_cast<std::chrono::milliseconds>(manifestationBound()).count())});
             continue;
         }
         if (comingBack) {
-            if (!comingBack->next()) {
-                status.bStatus = DfuStatusCode::errUNKNOWN;
-                continue;
-            }
             std::vector<ControllerMatch::tCandidate> found;
             comingBack->scanSettled([&](const USBDeviceOSHandle& handle, const USBDeviceFilter&) {
                 if (auto candidate = runtimeCandidate(handle.path)) found.push_back(*candidate);
@@ -432,7 +427,7 @@ bool DFUDevice::manifest(DfuStatus& status) {
             if (pollStatus(status)) {
                 if (status.bStatus == DfuStatusCode::OK) state = status.bState;
             } else if (tolerant) {
-                status.bStatus = DfuStatusCode::errUNKNOWN;
+                giveUp(status, m_hostCause);  // the failed request's cause
             } else {
                 // Gone from the bus (it reboots after all), or silent until the USB reset it waits
                 // for: the reset does no harm to a device that has left.
@@ -446,7 +441,7 @@ bool DFUDevice::manifest(DfuStatus& status) {
             osImpl().deviceIoControl(ControlCode::DfuReset, nullptr, 0, nullptr, 0, nullptr);
             expectReturn();
             break;
-        default: status.bStatus = DfuStatusCode::errUNKNOWN; break;
+        default: giveUp(status, {DfuHostCause::eKind::eUnexpectedState, state}); break;
         }
     }
 }

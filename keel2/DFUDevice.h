@@ -105,6 +105,8 @@ private:
     bool sendDownload(uint16_t blockNumber, uint16_t length);
     bool pollStatus(DfuStatus& status);
     bool succeeded(uint32_t result);
+    // The host ends the download: errUNKNOWN in the device's record, and the cause beside it.
+    bool giveUp(DfuStatus& status, DfuHostCause cause);
     // GETSTATUS with a time-out (0: the default); an answer shorter than the record is
     // ErrorCode::kInvalidData. `received` tells how many bytes came.
     uint32_t requestStatus(DfuStatus& status, uint32_t timeoutMs, uint32_t* received);

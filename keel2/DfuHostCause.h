@@ -10,14 +10,19 @@ namespace Orv::Keel2 {
 // device that refused from an interface another program holds, or from a bound of the host.
 struct DfuHostCause {
     enum class eKind {
-        eNone,           // nothing on the host's side: the device's status says it all
-        eRequestFailed,  // a request did not go through; `result` says how
-        eShortStatus,    // the device answered GETSTATUS with `result` bytes, fewer than 6
-        eBusyTooLong,    // the device stayed in dfuDNBUSY past the host's bound for one block
+        eNone,                     // nothing on the host's side: the device's status says it all
+        eRequestFailed,            // a request did not go through; `result` says how
+        eShortStatus,              // the device answered GETSTATUS with `result` bytes, fewer than 6
+        eBusyTooLong,              // the device stayed in dfuDNBUSY past the host's bound for one block
+        eUnsupportedTransferSize,  // `result` is the wTransferSize no block can have
+        eStopRequested,            // the program was told to stop
+        eManifestationBound,       // not finished nor back in `result` ms
+        eUnexpectedState,          // manifestation met the state `result`
+        eUnknownProduct,           // the catalog cannot look for the device coming back
     };
 
     eKind kind = eKind::eNone;
-    uint32_t result = 0;  // the device-request result of eRequestFailed, the byte count of eShortStatus
+    uint32_t result = 0;  // what the kind says it is
 
     static DfuHostCause requestFailed(uint32_t result) { return {eKind::eRequestFailed, result}; }
 

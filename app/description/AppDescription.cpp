@@ -12,7 +12,7 @@ AppDescription::AppDescription(std::string deviceName, std::string productCode, 
                                std::string webSiteAddress, Check findDevice, Check enterUpdateMode,
                                Check reenterUpdateMode, StartUpdate startUpdate, ReadFirmwareInfo readFirmwareInfo,
                                Check isUpdateRunning, WindowCreated onWindowCreated, Action stopUpdate,
-                               Check hasWorkerEnded)
+                               Check hasWorkerEnded, HostCause hostCause)
     : m_deviceName(std::move(deviceName)),
       m_productCode(std::move(productCode)),
       m_productCode2(std::move(productCode2)),
@@ -33,7 +33,8 @@ AppDescription::AppDescription(std::string deviceName, std::string productCode, 
       m_isUpdateRunning(std::move(isUpdateRunning)),
       m_onWindowCreated(std::move(onWindowCreated)),
       m_stopUpdate(std::move(stopUpdate)),
-      m_hasWorkerEnded(std::move(hasWorkerEnded)) {
+      m_hasWorkerEnded(std::move(hasWorkerEnded)),
+      m_hostCause(std::move(hostCause)) {
     std::string programVersion;
     if (UIA::versionString(programVersion)) {
         m_version = std::move(programVersion);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/logic/UpdateResult.h"
+#include "keel2/DfuHostCause.h"
 #include "keel2/USBDeviceInfo.h"
 
 #include <array>
@@ -25,19 +26,21 @@ public:
                                                 std::string& newestRevision, bool& updateAvailable)>;
     using WindowCreated = std::function<void(UIA::MainWindow* window)>;
     using Action = std::function<void()>;
+    using HostCause = std::function<Keel2::DfuHostCause()>;
 
     // The version shown when the program file carries no version block.
     static constexpr const char* kBuiltInVersion = "3.17.0";
 
     // The window title is a copy of `productName`; `version` is replaced by the program's
     // "FileVersion" when the program carries one. Without `hasWorkerEnded` a front end cannot
-    // tell a worker that ended without a result from one that still runs.
+    // tell a worker that ended without a result from one that still runs; without `hostCause` it
+    // cannot say what the computer's side met when a switch or a download failed.
     AppDescription(std::string deviceName, std::string productCode, std::string productCode2, std::string productName,
                    std::string appName, std::string copyright, std::string version, Contributors contributorLines,
                    std::string appId, std::string knowledgeBaseAddress, std::string webSiteAddress, Check findDevice,
                    Check enterUpdateMode, Check reenterUpdateMode, StartUpdate startUpdate,
                    ReadFirmwareInfo readFirmwareInfo, Check isUpdateRunning, WindowCreated onWindowCreated,
-                   Action stopUpdate, Check hasWorkerEnded = {});
+                   Action stopUpdate, Check hasWorkerEnded = {}, HostCause hostCause = {});
 
     const std::string& deviceName() const { return m_deviceName; }
     const std::string& productCode() const { return m_productCode; }
@@ -63,6 +66,9 @@ public:
     const Action& stopUpdate() const { return m_stopUpdate; }
     // Never waits: whether the last update's worker has ended, written result or not.
     const Check& hasWorkerEnded() const { return m_hasWorkerEnded; }
+    // What ended the last failed switch or download on the computer's side; read only once the
+    // switch or the worker has ended.
+    const HostCause& hostCause() const { return m_hostCause; }
 
 private:
     std::string m_deviceName;
@@ -86,6 +92,7 @@ private:
     WindowCreated m_onWindowCreated;
     Action m_stopUpdate;
     Check m_hasWorkerEnded;
+    HostCause m_hostCause;
 };
 
 }  // namespace Orv

@@ -14,11 +14,11 @@ std::string format(std::string_view text, int32_t updateResult, std::string_view
     return (message % deviceName % updateResult % productName).str();
 }
 
-std::string switchFailed(const Keel2::DfuHostCause& cause) {
+std::string switchFailed(const Keel2::DfuHostCause& cause, std::string_view deviceName, std::string_view productName) {
     const auto number = static_cast<int32_t>(cause.result);
-    if (cause.interfaceBusy()) return format(kInterfaceBusy, number);
-    if (cause.notPermitted()) return format(kNotPermitted, number);
-    return format(kRetry);
+    if (cause.interfaceBusy()) return format(kInterfaceBusy, number, deviceName, productName);
+    if (cause.notPermitted()) return format(kNotPermitted, number, deviceName, productName);
+    return format(kRetry, 0, deviceName, productName);
 }
 
 std::string cause(const Keel2::DfuHostCause& cause) {

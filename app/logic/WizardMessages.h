@@ -49,7 +49,8 @@ std::string format(std::string_view text, int32_t updateResult = 0, std::string_
 
 // Why the switch into firmware update mode failed: the host's cause when there is one that a
 // person can act on, else the power-cycle text.
-std::string switchFailed(const Keel2::DfuHostCause& cause);
+std::string switchFailed(const Keel2::DfuHostCause& cause, std::string_view deviceName = kDeviceName,
+                         std::string_view productName = kProductName);
 // The host's cause of a failed update as a sentence of its own.
 std::string cause(const Keel2::DfuHostCause& cause);
 }  // namespace WizardMessages

@@ -32,6 +32,7 @@ const InternedName kStateAttribute("state");
 const InternedName kHasFocusAttribute("hasFocus");
 const InternedName kProductAttribute("product");
 const InternedName kTitleLengthAttribute("titleLength");
+const InternedName kExplainedAttribute("explained");
 constexpr const char* kTrue = "true";
 constexpr const char* kFalse = "false";
 constexpr const char* kLargeTitle = "large";
@@ -133,7 +134,8 @@ UpdateWizardMainWidget::UpdateWizardMainWidget(const AppDescription& description
       m_copyright(description.copyright()),
       m_version(description.version()),
       m_contributorLines(description.contributorLines()),
-      m_hasWorkerEnded(description.hasWorkerEnded()) {
+      m_hasWorkerEnded(description.hasWorkerEnded()),
+      m_hostCause(description.hostCause()) {
     setup(eTopToBottom, InternedName("FirmwareUpdaterMainWidget"));
     buildTitlePanel();
     buildBodyPanel();
@@ -290,6 +292,20 @@ void UpdateWizardMainWidget::showMessage(ePresenter presenter, std::string_view 
     m_infoPanel->setAttribute(kBackgroundAttribute, kBackgrounds[presenter]);
     m_statusIcon->setAttribute(kIconAttribute, kIcons[presenter]);
     m_messageLabel->setText(message(text));
+    m_messageLabel->setAttribute(kExplainedAttribute, kFalse);
+}
+
+void UpdateWizardMainWidget::explainHostCause(eState state) {
+    if (!m_hostCause || (state != eEnterUpdateModeFailed && state != eFailed)) return;
+    const Keel2::DfuHostCause cause = m_hostCause();
+    if (cause.kind == Keel2::DfuHostCause::eKind::eNone) return;
+    // A busy or refused interface is something the user can mend, instead of a power-cycle.
+    if (state == eEnterUpdateModeFailed) {
+        m_messageLabel->setText(WizardMessages::switchFailed(cause, m_deviceName, m_productName));
+    } else {
+        m_messageLabel->setText(message(kScreens[eFailed].message) + " " + WizardMessages::cause(cause));
+        m_messageLabel->setAttribute(kExplainedAttribute, kTrue);
+    }
 }
 
 void UpdateWizardMainWidget::markFocusButton(Button& button) {
@@ -313,6 +329,7 @@ void UpdateWizardMainWidget::showScreen(eState state) {
         m_newestValue->setText(read.newest);
     }
     showMessage(screen.presenter, screen.message);
+    explainHostCause(state);
     // Labels and buttons keep the size the stylesheet gives them, so a new text needs no new
     // measure; setText redraws only a text that changed.
     m_actionButton->setText(screen.actionText != nullptr ? screen.actionText : kHiddenActionText);

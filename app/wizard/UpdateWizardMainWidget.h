@@ -132,6 +132,9 @@ private:
     void enterState(eState state);
     void showScreen(eState state);
     void showMessage(ePresenter presenter, std::string_view text);
+    // On the retry and error screens: what the computer's side met, when the controller's own
+    // answers do not say it.
+    void explainHostCause(eState state);
     void showInfoMessage(std::string_view text) { showMessage(eInfo, text); }
     // The text with the device name, the update result and the product name filled in.
     std::string message(std::string_view text) const;
@@ -164,6 +167,7 @@ private:
     std::string m_version;
     AppDescription::Contributors m_contributorLines;
     AppDescription::Check m_hasWorkerEnded;
+    AppDescription::HostCause m_hostCause;
 
     AppDescription::Check m_findDevice;
     AppDescription::Check m_enterUpdateMode;

@@ -45,6 +45,10 @@ public:
     // A request answered "gone": the device has left, so it is new when a listing shows it again.
     void forget(const std::string& location);
 
+    // A comment line for the reader of the log (what the program made of the conversation);
+    // a replay skips it.
+    void note(const std::string& text);
+
 private:
     RecordingUsbTransport(std::shared_ptr<UsbTransport> inner, std::ofstream out);
 

@@ -132,7 +132,7 @@ TEST_F(ConsoleUpdaterTest, OutcomesAndExitCodes) {
         {"fault=busy-forever,poll=100", true, ConsoleUpdater::kUpdateFailed,
          "(error -2). Please disconnect the Arden Q32, unpower it and quit the Lumo Updater. Then reconnect the "
          "Arden Q32, restart Lumo Updater and try performing the update again. Alternatively contact the Orv "
-         "Technical Support.\nCause: The device stayed busy with one block for longer than 30 s.",
+         "Technical Support.\nCause: The device stayed busy for over 30 s.",
          true},
         {"fault=short-status", true, ConsoleUpdater::kUpdateFailed,
          "Cause: The device answered a status request with 4 of 6 bytes.", true},

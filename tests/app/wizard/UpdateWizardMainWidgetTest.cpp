@@ -338,12 +338,40 @@ TEST_F(WizardTest, AFailedSwitchOffersRetryWhichWorksAfterAPowerCycle) {
     runUntilState(State::eFinished);
 }
 
+TEST_F(WizardTest, TheRetryAndErrorScreensSayWhatTheComputerMet) {
+    struct Case {
+        const char* controller;
+        State state;
+        const char* said;
+    };
+    const Case cases[] = {
+        // Another program holds the interface: quit it, not power-cycle the controller.
+        {"serial=W1,revision=0x0044,fault=interface-busy", State::eEnterUpdateModeFailed,
+         "Your Arden Q32 could not be switched into firmware update mode: another program is using its firmware "
+         "update interface (error 170). Please quit the program that uses your Arden Q32 and click RETRY."},
+        {"serial=W2,revision=0x0044,fault=short-status", State::eFailed,
+         "Alternatively contact the Orv Technical Support. Cause: The device answered a status request with 4 of 6 "
+         "bytes."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.controller);
+        auto controller = plugInController(c.controller);
+        logic.chooseSerialNumber(std::nullopt);  // not the controller of the case before
+        start();
+        click("FirmwareUpdaterButtonAction");
+        runUntilState(c.state);
+        EXPECT_NE(message().find(c.said), std::string::npos) << message();
+        controller->unplug();
+    }
+}
+
 struct tErrorCase {
     const char* name;
     const char* controller;
     bool closeBeforeStart;  // the device closed before startUpdate, which then refuses
     bool stopWorker;        // the worker stopped during the download, so it ends without a result
     int32_t code;
+    const char* cause = "";  // what the computer's side met, after the text
 };
 
 class WizardErrorTest : public WizardTest, public testing::WithParamInterface<tErrorCase> {};
@@ -369,7 +397,8 @@ TEST_P(WizardErrorTest, TheErrorScreenShowsTheCode) {
     EXPECT_EQ(message(), "An error occurred while updating your Arden Q32 " + code +
                              ". Please disconnect the Arden Q32, unpower it and quit the Lumo Updater. Then reconnect "
                              "the Arden Q32, restart Lumo Updater and try performing the update again. "
-                             "Alternatively contact the Orv Technical Support.");
+                             "Alternatively contact the Orv Technical Support." +
+                             c.cause);
     EXPECT_FALSE(showing("FirmwareUpdaterButtonAction"));
     EXPECT_TRUE(showing("FirmwareUpdaterButtonQuit"));
     EXPECT_FALSE(showing("FirmwareUpdaterSpinningProgressWheel"));
@@ -377,18 +406,18 @@ TEST_P(WizardErrorTest, TheErrorScreenShowsTheCode) {
     EXPECT_EQ(attributeOf(*widget("FirmwareUpdaterInfoPanel"), "background"), "error");
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, WizardErrorTest,
-                         testing::Values(tErrorCase{"NotInDfuMode", "revision=0x0044", true, false,
-                                                    UpdateResultCode::kNotInDfuMode},
-                                         tErrorCase{"DownloadFailed", "revision=0x0044,fault=status-error@100", false,
-                                                    false, UpdateResultCode::kDownloadFailed},
-                                         tErrorCase{"BackWithAnotherRevision", "revision=0x0044,after-revision=0x0044",
-                                                    false, false, UpdateResultCode::kDone},
-                                         tErrorCase{"UnknownVariant", "revision=0x0044,fault=variant-short", false,
-                                                    false, UpdateResultCode::kNoImageForVariant},
-                                         tErrorCase{"StoppedWithoutAResult", "revision=0x0044,busy=1,poll=1000", false,
-                                                    true, UpdateResultCode::kDownloadFailed}),
-                         [](const testing::TestParamInfo<tErrorCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Codes, WizardErrorTest,
+    testing::Values(tErrorCase{"NotInDfuMode", "revision=0x0044", true, false, UpdateResultCode::kNotInDfuMode},
+                    tErrorCase{"DownloadFailed", "revision=0x0044,fault=status-error@100", false, false,
+                               UpdateResultCode::kDownloadFailed},
+                    tErrorCase{"BackWithAnotherRevision", "revision=0x0044,after-revision=0x0044", false, false,
+                               UpdateResultCode::kDone},
+                    tErrorCase{"UnknownVariant", "revision=0x0044,fault=variant-short", false, false,
+                               UpdateResultCode::kNoImageForVariant},
+                    tErrorCase{"StoppedWithoutAResult", "revision=0x0044,busy=1,poll=1000", false, true,
+                               UpdateResultCode::kDownloadFailed, " Cause: The update was stopped."}),
+    [](const testing::TestParamInfo<tErrorCase>& info) { return info.param.name; });
 
 // The machine must not sleep while the controller's flash is written or while it reboots: the
 // lock is logind's, here python3-dbusmock's on a private system bus.

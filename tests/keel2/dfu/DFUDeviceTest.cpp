@@ -129,6 +129,8 @@ TEST_F(DFUDeviceTest, TransferSizeLimits) {
         EXPECT_EQ(m_device.download(image.data(), static_cast<uint32_t>(image.size()), status), c.accepted);
         if (!c.accepted) {
             EXPECT_EQ(status.bStatus, DfuStatusCode::errUNKNOWN);
+            EXPECT_EQ(m_device.hostCause(),
+                      (DfuHostCause{DfuHostCause::eKind::eUnsupportedTransferSize, c.transferSize}));
             EXPECT_TRUE(downloads(*controller).empty());
             EXPECT_NE(
                 trace.str().find("DFUDevice: Unsupported wTransferSize (" + std::to_string(c.transferSize) + ")\n"),
@@ -299,7 +301,8 @@ TEST_F(DFUDeviceTest, ABusyInterfaceFailsTheDetachAtOnceAndASilentOneCountsAsLea
     EXPECT_FALSE(m_device.detach());
     EXPECT_TRUE(m_device.hostCause().interfaceBusy()) << m_device.hostCause().describe();
     EXPECT_EQ(held->requestLog().count("DfuDetach"), 0u);
-    EXPECT_NE(m_device.hostCause().describe().find("held by another program (error 170)"), std::string::npos);
+    EXPECT_NE(m_device.hostCause().describe().find("another program holds the update interface (error 170)"),
+              std::string::npos);
     m_device.close();
 
     // A device that reboots before it answers DETACH at all: the request runs out of time, and
@@ -403,6 +406,7 @@ TEST_F(DFUDeviceTest, ManifestationBoundCountsWDetachTimeOutInMilliseconds) {
         DfuStatus status;
         const auto start = GP::Clock::now();
         EXPECT_FALSE(m_device.download(image.data(), 64, status));
+        EXPECT_EQ(m_device.hostCause().kind, DfuHostCause::eKind::eManifestationBound);
         EXPECT_GE(GP::Clock::now() - start, bound);
         EXPECT_LT(GP::Clock::now() - start, bound + kSlack);
         m_device.close();
@@ -462,6 +466,7 @@ TEST_F(DFUDeviceTest, AStopRequestEndsTheDownloadAtABlockBoundary) {
     worker.join();
     EXPECT_FALSE(result);
     EXPECT_EQ(status.bStatus, DfuStatusCode::errUNKNOWN);
+    EXPECT_EQ(m_device.hostCause().kind, DfuHostCause::eKind::eStopRequested);
     EXPECT_LT(downloads(*controller).size(), 100u);
 
     // The next download finds the device in the middle of the broken one and aborts that first.
