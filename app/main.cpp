@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     if (!line->simulated.empty()) simulation.emplace(line->simulated, line->timeScale);
     // A log played back stands in for the bus; --usb-log records whatever bus is in place.
     std::shared_ptr<Orv::Keel2::ReplayBus> replay;
-    std::shared_ptr<Orv::Keel2::UsbTransport> recorder;
+    std::shared_ptr<Orv::Keel2::RecordingUsbTransport> recorder;
     if (line->replay) {
         replay = Orv::Keel2::ReplayBus::load(*line->replay, error);
         if (!replay) {
@@ -94,6 +94,11 @@ int main(int argc, char** argv) {
         }
         Orv::LumoUpdaterUpgradeLogic logic;
         exitCode = Orv::ConsoleUpdater(logic, *input, *output, {line->yes, line->serial}).run();
+        // The log says what the computer's side met, beside what the controller answered.
+        const Orv::Keel2::DfuHostCause& cause = logic.device().hostCause();
+        if (recorder && cause.kind != Orv::Keel2::DfuHostCause::eKind::eNone) {
+            recorder->note("host cause: " + cause.describe());
+        }
     } else {
         exitCode = Orv::DeviceListing::run(std::cout);
     }

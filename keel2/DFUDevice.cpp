@@ -3,6 +3,7 @@
 #include "gp/time/Clock.h"
 #include "gp/time/PreciseTimers.h"
 #include "keel2/ControlCodes.h"
+#include "keel2/ControllerMatch.h"
 #include "keel2/DeviceCatalog.h"
 #include "keel2/DeviceIdentity.h"
 #include "keel2/DeviceReturnWait.h"
@@ -28,20 +29,25 @@ namespace {
 using namespace std::chrono_literals;
 
 // The bounds of the waits for a device that re-enumerates. After a detach the device gets what a
-// 5 s pause and 15 one-second scans would give it; manifestation of a device gets the time in
-// which whole 10-second periods exceed its wDetachTimeOut, and one period more.
+// 5 s pause and 15 one-second scans would give it; manifestation, manifestationBound().
 constexpr auto kPauseAfterClose = 5s;
 constexpr int kReconnectScans = 15;
 constexpr auto kReconnectScanPeriod = 1s;
-constexpr auto kManifestationPeriod = 10s;
-constexpr uint32_t kPollCapMs = 1000;
 constexpr const char* kChannel = "DFUDevice";
 
+// After answers of bwPollTimeout 0 that keep the device busy, the host waits this long before the
+// next poll, twice as long after each further one, up to the longest; the first answer is polled
+// again at once.
+constexpr GP::Clock::Duration kFirstBackOff = 1ms;
+constexpr GP::Clock::Duration kLongestBackOff = 64ms;
+
 // A request whose status stage failed in one of these ways may have reached a device that was
-// already on its way off the bus.
+// already on its way off the bus: one that detaches at once may never answer at all. A busy or
+// refused interface is not among them, since the request never reached the device.
 bool deviceMayHaveLeft(uint32_t result) {
     return result == ErrorCode::kGenFailure || result == ErrorCode::kIoDevice ||
-           result == ErrorCode::kDeviceNotConnected;
+           result == ErrorCode::kDeviceNotConnected || result == ErrorCode::kSemTimeout ||
+           result == ErrorCode::kWaitTimeout;
 }
 
 // The controller's vendor request for its variant code: wIndex 1, four characters back.
@@ -56,6 +62,27 @@ void pause(GP::Clock::Duration duration) {
     if (duration > GP::Clock::Duration::zero()) GP::Clock::sleepUntil(GP::Clock::now() + duration);
 }
 
+// The pauses between the status polls of one wait: the device's bwPollTimeout, honoured up to
+// kLongestPollWait, so a device cannot stall the host with a huge one; a device that asks for no
+// pause again and again gets a growing one instead, so the host does not spin on it.
+class PollPace {
+public:
+    GP::Clock::Duration after(const DfuStatus& status) {
+        if (status.bwPollTimeout == 0) {
+            const GP::Clock::Duration backOff = m_backOff;
+            m_backOff =
+                m_backOff == GP::Clock::Duration::zero() ? kFirstBackOff : std::min(2 * m_backOff, kLongestBackOff);
+            return backOff;
+        }
+        m_backOff = GP::Clock::Duration::zero();
+        return std::min<GP::Clock::Duration>(std::chrono::milliseconds(status.bwPollTimeout),
+                                             DFUDevice::kLongestPollWait);
+    }
+
+private:
+    GP::Clock::Duration m_backOff{};
+};
+
 }  // namespace
 
 DFUDevice::DFUDevice() : m_block(std::make_unique<DfuBlock>()) {}
@@ -63,6 +90,7 @@ DFUDevice::DFUDevice() : m_block(std::make_unique<DfuBlock>()) {}
 DFUDevice::~DFUDevice() = default;
 
 void DFUDevice::onOpened() {
+    m_location = DeviceIdentity::locationOf(devicePath());
     std::array<uint8_t, DfuInfo::kSize> bytes{};
     uint32_t received = 0;
     if (osImpl().deviceIoControl(ControlCode::DfuGetInfo, nullptr, 0, bytes.data(), bytes.size(), &received) !=
@@ -79,10 +107,13 @@ void DFUDevice::onOpened() {
 bool DFUDevice::openIfDfuCapable(const std::wstring& path) { return open(path) && m_mode != kModeNotRead; }
 
 bool DFUDevice::detach() {
+    m_hostCause = {};
     uint32_t result = osImpl().deviceIoControl(ControlCode::DfuDetach, nullptr, 0, nullptr, 0, nullptr);
     // A device that detaches at once may leave before the status stage: whether it worked shows
     // when reconnectInDfuMode looks for it.
-    return result == ErrorCode::kSuccess || deviceMayHaveLeft(result);
+    if (result == ErrorCode::kSuccess || deviceMayHaveLeft(result)) return true;
+    m_hostCause = DfuHostCause::requestFailed(result);
+    return false;
 }
 
 // ---- Waiting for DFU mode
@@ -100,25 +131,20 @@ bool DFUDevice::reconnectInDfuMode() {
     }
     USBDeviceFilter filter = *catalogFilter;
     filter.productId = dfuModeProductIdOf(base);
+    // The controller is found again by its serial number, or by its port when it reports none
+    // (or another one) in DFU mode.
+    const ControllerMatch controller(kept.serialNumber, m_location);
     DeviceReturnWait wait(filter, bound);
     while (wait.next()) {
-        wait.scanSettled([&](const USBDeviceOSHandle& found, const USBDeviceFilter& scanned) {
-            openIfSameSerialInDfuMode(found, scanned, kept.serialNumber);
+        std::vector<ControllerMatch::tCandidate> found;
+        wait.scanSettled([&](const USBDeviceOSHandle& handle, const USBDeviceFilter& scanned) {
+            auto identity = DeviceIdentity::readIdentity(handle.path, scanned.kind, true);
+            if (identity) found.push_back({handle.path, identity->serialNumber});
         });
+        if (auto chosen = controller.choose(found)) open(chosen->path);
         if (isOpen()) return true;
     }
     return false;
-}
-
-void DFUDevice::openIfSameSerialInDfuMode(const USBDeviceOSHandle& found, const USBDeviceFilter& filter,
-                                          const std::string& keptSerial) {
-    if (isOpen()) return;
-    if (keptSerial.empty()) {
-        open(found.path);
-        return;
-    }
-    auto identity = DeviceIdentity::readIdentity(found.path, filter.kind, true);
-    if (identity && identity->serialNumber == keptSerial) open(found.path);
 }
 
 // ---- Requests
@@ -138,15 +164,42 @@ uint32_t DFUDevice::readVariantCode() {
            (static_cast<uint32_t>(code[2]) << 8) | code[3];
 }
 
-bool DFUDevice::getStatus(DfuStatus& status) {
+bool DFUDevice::getStatus(DfuStatus& status) { return requestStatus(status, 0, nullptr) == ErrorCode::kSuccess; }
+
+uint32_t DFUDevice::requestStatus(DfuStatus& status, uint32_t timeoutMs, uint32_t* received) {
     std::array<uint8_t, DfuStatus::kSize> bytes{};
+    uint32_t length = 0;
+    uint32_t result =
+        osImpl().deviceIoControl(ControlCode::DfuGetStatus, nullptr, 0, bytes.data(), bytes.size(), &length, timeoutMs);
+    if (received != nullptr) *received = length;
+    // A short answer leaves the record's last bytes zero, which would read as OK in appIDLE.
+    if (result == ErrorCode::kSuccess && length < DfuStatus::kSize) result = ErrorCode::kInvalidData;
+    if (result == ErrorCode::kSuccess) status = DfuStatus::fromBytes(bytes);
+    return result;
+}
+
+bool DFUDevice::pollStatus(DfuStatus& status) {
+    // A device may hold back its answer while it erases; the wait has an end all the same.
+    constexpr auto kTimeoutMs =
+        static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(kLongestStatusAnswer).count());
     uint32_t received = 0;
-    if (osImpl().deviceIoControl(ControlCode::DfuGetStatus, nullptr, 0, bytes.data(), bytes.size(), &received) !=
-        ErrorCode::kSuccess) {
+    const uint32_t result = requestStatus(status, kTimeoutMs, &received);
+    if (result == ErrorCode::kInvalidData) {
+        m_hostCause = {DfuHostCause::eKind::eShortStatus, received};
         return false;
     }
-    status = DfuStatus::fromBytes(bytes);
-    return true;
+    return succeeded(result);
+}
+
+bool DFUDevice::giveUp(DfuStatus& status, DfuHostCause cause) {
+    status.bStatus = DfuStatusCode::errUNKNOWN;
+    m_hostCause = cause;
+    return false;
+}
+
+bool DFUDevice::succeeded(uint32_t result) {
+    if (result != ErrorCode::kSuccess) m_hostCause = DfuHostCause::requestFailed(result);
+    return result == ErrorCode::kSuccess;
 }
 
 bool DFUDevice::abort() {
@@ -170,23 +223,22 @@ bool DFUDevice::reset() {
 
 bool DFUDevice::stopRequested() { return boost::this_thread::interruption_requested(); }
 
-uint32_t DFUDevice::sendDownload(uint16_t blockNumber, uint16_t length) {
+bool DFUDevice::sendDownload(uint16_t blockNumber, uint16_t length) {
     m_block->setHeader(blockNumber, length);
-    return osImpl().deviceIoControl(ControlCode::DfuDownload, m_block->bytes.data(), DfuBlock::kSize, nullptr, 0,
-                                    nullptr);
+    return succeeded(osImpl().deviceIoControl(ControlCode::DfuDownload, m_block->bytes.data(), DfuBlock::kSize, nullptr,
+                                              0, nullptr));
 }
 
 bool DFUDevice::pollUntilBlockDone(DfuStatus& status, eBlockKind kind) {
+    PollPace pace;
+    const GP::Clock::TimePoint busyUntil = GP::Clock::now() + kBlockBusyBound;
     for (;;) {
-        if (stopRequested()) {
-            status.bStatus = DfuStatusCode::errUNKNOWN;
-            return false;
-        }
-        if (!getStatus(status) || status.bStatus != DfuStatusCode::OK) return false;
+        if (stopRequested()) return giveUp(status, {DfuHostCause::eKind::eStopRequested});
+        if (!pollStatus(status) || status.bStatus != DfuStatusCode::OK) return false;
         switch (status.bState) {
         case DfuState::dfuDNBUSY:
-            // A slow device never stalls the loop for longer than a second per poll.
-            pause(std::chrono::milliseconds(std::min(status.bwPollTimeout, kPollCapMs)));
+            if (GP::Clock::now() >= busyUntil) return giveUp(status, {DfuHostCause::eKind::eBusyTooLong});
+            pause(pace.after(status));
             break;
         case DfuState::dfuDNLOAD_IDLE:
         case DfuState::dfuMANIFEST_SYNC:
@@ -203,10 +255,9 @@ bool DFUDevice::startInDfuIdle(DfuStatus& status) {
     // A device whose last update failed may still sit in dfuERROR, one whose download was broken
     // off in the middle of one: bring it back to dfuIDLE, as DFU 1.1 allows from each state.
     auto readStatus = [&] {
-        if (getStatus(status)) return true;
+        if (pollStatus(status)) return true;
         status = DfuStatus{};
-        status.bStatus = DfuStatusCode::errUNKNOWN;
-        return false;
+        return giveUp(status, m_hostCause);  // the failed request's cause
     };
     if (!readStatus()) return false;
     if (status.bState == DfuState::dfuERROR) {
@@ -222,11 +273,8 @@ bool DFUDevice::startInDfuIdle(DfuStatus& status) {
 }
 
 bool DFUDevice::sendBlock(uint16_t blockNumber, uint16_t length, DfuStatus& status) {
-    if (stopRequested()) {
-        status.bStatus = DfuStatusCode::errUNKNOWN;
-        return false;
-    }
-    if (sendDownload(blockNumber, length) != ErrorCode::kSuccess) return false;
+    if (stopRequested()) return giveUp(status, {DfuHostCause::eKind::eStopRequested});
+    if (!sendDownload(blockNumber, length)) return false;
     if (!pollUntilBlockDone(status, eBlockKind::eData)) return false;
     m_bytesDownloaded.fetch_add(length, std::memory_order_relaxed);
     return true;
@@ -236,11 +284,10 @@ bool DFUDevice::sendFinalBlock(uint16_t blockNumber, DfuStatus& status) {
     if (!(m_bmAttributes & UsbDescriptors::kDfuManifestationTolerant)) {
         // A device that is not manifestation tolerant may leave the bus right after the empty
         // block, so its status is not polled here.
-        if (sendDownload(blockNumber, 0) == ErrorCode::kSuccess) return true;
-        status.bStatus = DfuStatusCode::errUNKNOWN;
-        return false;
+        if (sendDownload(blockNumber, 0)) return true;
+        return giveUp(status, m_hostCause);  // the failed request's cause
     }
-    return sendDownload(blockNumber, 0) == ErrorCode::kSuccess && pollUntilBlockDone(status, eBlockKind::eFinal);
+    return sendDownload(blockNumber, 0) && pollUntilBlockDone(status, eBlockKind::eFinal);
 }
 
 bool DFUDevice::download(const uint8_t* image, uint32_t size, DfuStatus& status) {
@@ -251,6 +298,7 @@ bool DFUDevice::download(const uint8_t* image, uint32_t size, DfuStatus& status)
     // percent to every block.
     GP::PreciseTimers::enableForCurrentThread();
     status = DfuStatus{};
+    m_hostCause = {};
     m_bytesDownloaded.store(0, std::memory_order_relaxed);
     if (image == nullptr || size == 0) {
         status.bStatus = DfuStatusCode::errTARGET;
@@ -262,33 +310,41 @@ bool DFUDevice::download(const uint8_t* image, uint32_t size, DfuStatus& status)
     }
     const uint32_t transferSize = m_wTransferSize;
     if (transferSize == 0 || transferSize > kLargestTransferSize) {
-        status.bStatus = DfuStatusCode::errUNKNOWN;
         if (Trace::level() <= kTraceLevel) {
             Trace::report(Trace::eError, "%s: Unsupported wTransferSize (%d)\n", kChannel, transferSize);
         }
-        return false;
+        return giveUp(status, {DfuHostCause::eKind::eUnsupportedTransferSize, transferSize});
     }
 
     if (!startInDfuIdle(status)) return false;
 
-    const uint32_t fullBlocks = size / transferSize;
-    const uint32_t rest = size % transferSize;
+    // A block is as long as the device takes and the transport carries: libusb refuses control
+    // transfers longer than 4096 bytes, while a device may ask for up to 8191. DFU 1.1 lets the
+    // host send shorter blocks; their numbers run on as usual.
+    const uint32_t blockSize = std::min<uint32_t>(transferSize, osImpl().largestControlData());
+    if (blockSize == 0) {
+        // Closed meanwhile: nothing carries a block.
+        return giveUp(status, DfuHostCause::requestFailed(ErrorCode::kInvalidHandle));
+    }
+    const uint32_t fullBlocks = size / blockSize;
+    const uint32_t rest = size % blockSize;
     for (uint32_t i = 0; i < fullBlocks; ++i) {
-        std::memcpy(m_block->data(), image + i * transferSize, transferSize);
-        if (!sendBlock(static_cast<uint16_t>(i), static_cast<uint16_t>(transferSize), status)) return false;
+        std::memcpy(m_block->data(), image + i * blockSize, blockSize);
+        if (!sendBlock(static_cast<uint16_t>(i), static_cast<uint16_t>(blockSize), status)) return false;
     }
     if (rest > 0) {
-        std::memcpy(m_block->data(), image + fullBlocks * transferSize, rest);
+        std::memcpy(m_block->data(), image + fullBlocks * blockSize, rest);
         if (!sendBlock(static_cast<uint16_t>(fullBlocks), static_cast<uint16_t>(rest), status)) return false;
     }
     // The empty block carries the number of the last partial block, not one more.
     if (!sendFinalBlock(static_cast<uint16_t>(fullBlocks), status)) return false;
-    return manifest(status);
+    if (!manifest(status)) return false;
+    m_hostCause = {};  // what the host met on the way did not stop the update
+    return true;
 }
 
 GP::Clock::Duration DFUDevice::manifestationBound() const {
-    const auto periods = m_wDetachTimeOut / std::chrono::seconds(kManifestationPeriod).count() + 2;
-    return periods * kManifestationPeriod;
+    return std::chrono::milliseconds(m_wDetachTimeOut) + kManifestationAllowance;
 }
 
 bool DFUDevice::manifest(DfuStatus& status) {
@@ -299,6 +355,9 @@ bool DFUDevice::manifest(DfuStatus& status) {
     osImpl().deviceIoControl(ControlCode::DfuGetState, nullptr, 0, &state, kDfuStateSize, &received);
 
     bool backInRuntimeMode = false;
+    PollPace pace;
+    // The controller that comes back in run-time mode: by its serial number, else by its port.
+    const ControllerMatch controller(info().serialNumber, m_location);
     const USBDeviceFilter* runtime =
         DeviceCatalog::findFilterByProductId(runtimeProductIdOf(info().productId), USBDeviceFilter::Dfu);
     const GP::Clock::TimePoint deadline = GP::Clock::now() + manifestationBound();
@@ -307,7 +366,7 @@ bool DFUDevice::manifest(DfuStatus& status) {
     auto expectReturn = [&] {
         if (comingBack) return;
         if (runtime == nullptr) {
-            status.bStatus = DfuStatusCode::errUNKNOWN;  // a product the catalog cannot look for
+            giveUp(status, {DfuHostCause::eKind::eUnknownProduct});  // the catalog cannot look for it
             return;
         }
         comingBack.emplace(*runtime, deadline - GP::Clock::now());
@@ -319,18 +378,28 @@ bool DFUDevice::manifest(DfuStatus& status) {
             status.bState = DfuState::dfuMANIFEST_WAIT_RESET;
             return true;
         }
-        if (stopRequested() || GP::Clock::now() >= deadline) {
-            status.bStatus = DfuStatusCode::errUNKNOWN;
+        if (stopRequested()) {
+            giveUp(status, {DfuHostCause::eKind::eStopRequested});
+            continue;
+        }
+        if (GP::Clock::now() >= deadline || (comingBack && !comingBack->next())) {
+            giveUp(status, {DfuHostCause::eKind::eManifestationBound,
+                            static_cast<uint32_t>(
+                                std::chrono::duration_cast<std::chrono::milliseconds>(manifestationBound()).count())});
             continue;
         }
         if (comingBack) {
-            if (!comingBack->next()) {
-                status.bStatus = DfuStatusCode::errUNKNOWN;
-                continue;
-            }
-            comingBack->scanSettled([&](const USBDeviceOSHandle& found, const USBDeviceFilter&) {
-                backInRuntimeMode = backInRuntimeMode || reopenIfBackInRuntimeMode(found);
+            std::vector<ControllerMatch::tCandidate> found;
+            comingBack->scanSettled([&](const USBDeviceOSHandle& handle, const USBDeviceFilter&) {
+                if (auto candidate = runtimeCandidate(handle.path)) found.push_back(*candidate);
             });
+            if (auto chosen = controller.choose(found)) {
+                // Now open in run-time mode; onOpened reloads the DFU info. The device is back
+                // whether or not this open succeeds, and reset and close follow either way.
+                close();
+                open(chosen->path);
+                backInRuntimeMode = true;
+            }
             continue;
         }
         switch (state) {
@@ -338,9 +407,9 @@ bool DFUDevice::manifest(DfuStatus& status) {
             status.bState = state;
             status.bStatus = DfuStatusCode::OK;
             return true;
-        case DfuState::dfuIDLE: return getStatus(status) && status.bStatus == DfuStatusCode::OK;
+        case DfuState::dfuIDLE: return pollStatus(status) && status.bStatus == DfuStatusCode::OK;
         case DfuState::dfuMANIFEST_SYNC:
-            if (getStatus(status)) {
+            if (pollStatus(status)) {
                 if (status.bStatus != DfuStatusCode::OK) return false;
                 state = status.bState;
             } else {
@@ -353,14 +422,16 @@ bool DFUDevice::manifest(DfuStatus& status) {
                 expectReturn();
                 break;
             }
-            // The device's own poll time-out, capped as between blocks.
-            pause(std::chrono::milliseconds(std::min(status.bwPollTimeout, kPollCapMs)));
-            if (getStatus(status)) {
+            // The device's own poll time-out, paced as between blocks.
+            pause(pace.after(status));
+            if (pollStatus(status)) {
                 if (status.bStatus == DfuStatusCode::OK) state = status.bState;
             } else if (tolerant) {
-                status.bStatus = DfuStatusCode::errUNKNOWN;
+                giveUp(status, m_hostCause);  // the failed request's cause
             } else {
-                // Gone from the bus: it reboots after all.
+                // Gone from the bus (it reboots after all), or silent until the USB reset it waits
+                // for: the reset does no harm to a device that has left.
+                osImpl().deviceIoControl(ControlCode::DfuReset, nullptr, 0, nullptr, 0, nullptr);
                 expectReturn();
             }
             break;
@@ -370,25 +441,17 @@ bool DFUDevice::manifest(DfuStatus& status) {
             osImpl().deviceIoControl(ControlCode::DfuReset, nullptr, 0, nullptr, 0, nullptr);
             expectReturn();
             break;
-        default: status.bStatus = DfuStatusCode::errUNKNOWN; break;
+        default: giveUp(status, {DfuHostCause::eKind::eUnexpectedState, state}); break;
         }
     }
 }
 
-bool DFUDevice::reopenIfBackInRuntimeMode(const USBDeviceOSHandle& found) {
+std::optional<ControllerMatch::tCandidate> DFUDevice::runtimeCandidate(const std::wstring& path) const {
     std::unique_ptr<DriverHandle> handle;
-    if (DeviceIdentity::openPath(found.path, handle) != ErrorCode::kSuccess) return false;
+    if (DeviceIdentity::openPath(path, handle) != ErrorCode::kSuccess) return std::nullopt;
     auto identity = DeviceIdentity::readDescriptorIdentity(*handle, true);
-    handle.reset();
-    if (!identity || identity->productId != runtimeProductIdOf(info().productId) ||
-        identity->serialNumber != info().serialNumber) {
-        return false;
-    }
-    // Now open in run-time mode; onOpened reloads the DFU info. The device is back whether or
-    // not this open succeeds, and reset and close follow either way.
-    close();
-    open(found.path);
-    return true;
+    if (!identity || identity->productId != runtimeProductIdOf(info().productId)) return std::nullopt;
+    return ControllerMatch::tCandidate{path, identity->serialNumber};
 }
 
 }  // namespace Orv::Keel2

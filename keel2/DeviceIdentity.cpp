@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace Orv::Keel2 {
 
@@ -38,15 +40,26 @@ const GP::Guid& hidInterfaceClass() {
     return hid;
 }
 
-bool readStringDescriptor(DriverHandle& handle, uint8_t index, std::string& text) {
-    const auto request = descriptorRequest(UsbDescriptorType::String, index, kUsEnglishLanguageId);
+// String descriptor `index` as it arrived; nothing when the request fails or brings less than
+// a header and one character (or one language).
+std::optional<std::vector<uint8_t>> readString(DriverHandle& handle, uint8_t index, uint16_t languageId) {
+    constexpr uint32_t kShortestAnswer = 4;
+    const auto request = descriptorRequest(UsbDescriptorType::String, index, languageId);
     std::array<uint8_t, kStringBufferSize> answer{};
     uint32_t received = 0;
     uint32_t result = handle.deviceIoControl(ControlCode::GetDescriptor, request.data(), request.size(), answer.data(),
                                              answer.size(), &received, nullptr);
-    if (result != ErrorCode::kSuccess || received < 4) return false;
-    text = DeviceIdentity::decodeStringDescriptor(std::span(answer.data(), std::min<size_t>(received, answer.size())));
-    return true;
+    if (result != ErrorCode::kSuccess || received < kShortestAnswer) return std::nullopt;
+    return std::vector<uint8_t>(answer.begin(), answer.begin() + std::min<size_t>(received, answer.size()));
+}
+
+// The language the device's strings are read in: the first one its string descriptor 0 lists.
+uint16_t stringLanguage(DriverHandle& handle) {
+    constexpr uint8_t kLanguagesIndex = 0;
+    constexpr uint16_t kNoLanguage = 0;
+    auto languages = readString(handle, kLanguagesIndex, kNoLanguage);
+    return UsbStringDescriptor::firstLanguage(languages ? std::span<const uint8_t>(*languages)
+                                                        : std::span<const uint8_t>());
 }
 
 void readHidString(DriverHandle& handle, uint32_t code, std::string& text) {
@@ -122,8 +135,12 @@ std::optional<USBDeviceInfo> DeviceIdentity::readDescriptorIdentity(DriverHandle
             {descriptor[DeviceDescriptorField::kIManufacturer], &info.manufacturer},
             {descriptor[DeviceDescriptorField::kIProduct], &info.product},
             {descriptor[DeviceDescriptorField::kISerialNumber], &info.serialNumber}};
+        std::optional<uint16_t> language;  // asked for only when the device has a string
         for (const auto& [index, text] : strings) {
-            if (index != 0 && !readStringDescriptor(handle, index, *text)) text->clear();
+            if (index == 0) continue;
+            if (!language) language = stringLanguage(handle);
+            auto answer = readString(handle, index, *language);
+            *text = answer ? decodeStringDescriptor(*answer) : std::string();
         }
     }
     return info;
@@ -180,6 +197,12 @@ std::optional<USBDeviceInfo> DeviceIdentity::readIdentity(const std::wstring& pa
 bool DeviceIdentity::listInterfaces(const GP::Guid& interfaceClass,
                                     const std::function<void(const std::wstring&)>& visitor) {
     return UsbDfuDriver::listInterfaces(interfaceClass, visitor);
+}
+
+std::string DeviceIdentity::locationOf(const std::wstring& path) { return UsbDfuDriver::locationOf(path); }
+
+std::vector<UsbInterfaceSummary> DeviceIdentity::interfacesOf(const std::wstring& path) {
+    return UsbDfuDriver::interfacesOf(path);
 }
 
 uint32_t DeviceIdentity::openPath(const std::wstring& path, std::unique_ptr<DriverHandle>& handle) {

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Orv::Keel2 {
 
@@ -34,6 +35,12 @@ public:
     // The paths of the present interfaces of a class, in the driver's order; false only when
     // the list cannot be made.
     static bool listInterfaces(const GP::Guid& interfaceClass, const std::function<void(const std::wstring&)>& visitor);
+
+    // Where the device of a path sits (its port), as the path carries it; empty for a path that
+    // names no device of the driver.
+    static std::string locationOf(const std::wstring& path);
+    // The interfaces of the device a path names; none when it is gone.
+    static std::vector<UsbInterfaceSummary> interfacesOf(const std::wstring& path);
 
     // Every open of a device path goes through here. Returns 0 or why the path did not open.
     static uint32_t openPath(const std::wstring& path, std::unique_ptr<DriverHandle>& handle);

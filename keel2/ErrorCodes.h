@@ -12,6 +12,7 @@ constexpr uint32_t kInvalidFunction = 1;  // the driver does not serve this code
 constexpr uint32_t kFileNotFound = 2;     // no such device (path unknown or device gone)
 constexpr uint32_t kAccessDenied = 5;     // the device exists but may not be opened
 constexpr uint32_t kInvalidHandle = 6;    // the device is not open
+constexpr uint32_t kInvalidData = 13;     // the device answered, but not with what the request asks for
 constexpr uint32_t kOutOfMemory = 14;
 constexpr uint32_t kGenFailure = 31;  // the device refused the request (a stall)
 constexpr uint32_t kInvalidParameter = 87;

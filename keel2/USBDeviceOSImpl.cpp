@@ -58,6 +58,8 @@ bool USBDevice::OSImpl::readDriverVersion(uint32_t& version) {
     return true;
 }
 
+uint16_t USBDevice::OSImpl::largestControlData() const { return m_handle ? m_handle->largestControlData() : 0; }
+
 uint32_t USBDevice::OSImpl::deviceIoControl(uint32_t code, const void* input, uint32_t inputSize, void* output,
                                             uint32_t outputSize, uint32_t* bytesReturned, uint32_t timeoutMs,
                                             IoEvent* abortEvent) {

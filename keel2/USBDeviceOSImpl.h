@@ -28,6 +28,9 @@ public:
     // answer. Always succeeds on an open device.
     virtual bool readDeviceInfo(USBDeviceInfo& info);
     virtual bool readDriverVersion(uint32_t& version);
+    // The largest data stage of one control transfer that the open device's transport carries;
+    // 0 while nothing is open.
+    uint16_t largestControlData() const;
 
     // Issues a request and waits for it for `timeoutMs` of program time (0: 500 ms), or until
     // `abortEvent` is set. A request that runs out of time is cancelled before this returns, so

@@ -63,7 +63,7 @@ int ConsoleUpdater::run() {
         return finish(kUpdateFailed);
     }
     if (m_result < 0) return fail(m_result);
-    return waitForReboot(info.serialNumber);
+    return waitForReboot();
 }
 
 int ConsoleUpdater::finish(int exitCode) {
@@ -73,6 +73,9 @@ int ConsoleUpdater::finish(int exitCode) {
 
 int ConsoleUpdater::fail(int32_t code) {
     m_output.message(eTone::eError, WizardMessages::format(WizardMessages::kError, code));
+    // What the host met, when the device's status does not say it: a bound, a short answer, ...
+    const Keel2::DfuHostCause& cause = m_logic.device().hostCause();
+    if (cause.kind != Keel2::DfuHostCause::eKind::eNone) m_output.message(eTone::eError, WizardMessages::cause(cause));
     m_result = code;
     return finish(kUpdateFailed);
 }
@@ -147,8 +150,9 @@ bool ConsoleUpdater::enterUpdateMode() {
         return false;
     }
     for (;;) {
-        // The wizard's retry screen: the user power-cycles the controller and retries.
-        m_output.message(eTone::eError, WizardMessages::format(WizardMessages::kRetry));
+        // The wizard's retry screen: the user power-cycles the controller, or quits the program
+        // that holds it, and retries.
+        m_output.message(eTone::eError, WizardMessages::switchFailed(m_logic.device().hostCause()));
         if (!m_input.isInteractive()) return false;
         m_output.question("Press Enter to retry, or q and Enter to quit.", "");
         if (!m_input.readRetry()) return false;
@@ -185,9 +189,9 @@ bool ConsoleUpdater::followDownload() {
     return true;
 }
 
-int ConsoleUpdater::waitForReboot(const std::string& serial) {
-    // The same controller must come back, not another one plugged in meanwhile.
-    m_logic.chooseSerialNumber(serial);
+int ConsoleUpdater::waitForReboot() {
+    // The logic looks for the controller it updated (by serial number, else by port), not for
+    // another one plugged in meanwhile.
     int checks = 0;
     for (;;) {
         if (m_logic.findDevice()) {

@@ -40,7 +40,7 @@ private:
     bool askUpdate();
     bool enterUpdateMode();
     bool followDownload();
-    int waitForReboot(const std::string& serial);
+    int waitForReboot();
     bool ask(const std::string& text, bool defaultAnswer, bool whenNobodyAnswers);
     int fail(int32_t code);
 

@@ -43,6 +43,24 @@ std::string openFailureText(uint32_t error, bool controller) {
     }
 }
 
+// What an interface is, by its class, subclass and protocol.
+std::string interfaceText(const UsbInterfaceSummary& interface) {
+    using UsbInterfaceClass::kAudio, UsbInterfaceClass::kAudioControlSubClass,
+        UsbInterfaceClass::kMidiStreamingSubClass;
+    if (interface.isHid()) return "HID";
+    if (interface.isDfu()) {
+        return interface.interfaceProtocol == UsbInterfaceClass::kDfuModeProtocol ? "DFU (DFU mode)" : "DFU (run-time)";
+    }
+    if (interface.interfaceClass == kAudio && interface.interfaceSubClass == kAudioControlSubClass) {
+        return "audio control";
+    }
+    if (interface.interfaceClass == kAudio && interface.interfaceSubClass == kMidiStreamingSubClass) {
+        return "MIDI streaming";
+    }
+    return fmt::format("class {:02x}/{:02x}/{:02x}", interface.interfaceClass, interface.interfaceSubClass,
+                       interface.interfaceProtocol);
+}
+
 std::optional<USBDeviceInfo> readWithStrings(DriverHandle& handle, uint32_t kind) {
     if (kind == USBDeviceFilter::Hid) return DeviceIdentity::readHidIdentity(handle, true);
     return DeviceIdentity::readDescriptorIdentity(handle, true);
@@ -89,6 +107,11 @@ void listPath(std::ostream& out, const std::wstring& path, const ListedClass& li
                            ControlCharacters::escapedForTerminal(info->serialNumber));
     }
     if (controller) out << "    " << controllerLine(path, shown, listed, opened == ErrorCode::kSuccess) << '\n';
+    if (listed.filter.kind == USBDeviceFilter::Usb) {
+        for (const UsbInterfaceSummary& interface : DeviceIdentity::interfacesOf(path)) {
+            out << fmt::format("    interface {}: {}\n", interface.number, interfaceText(interface));
+        }
+    }
 }
 
 }  // namespace

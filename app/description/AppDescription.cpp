@@ -12,7 +12,8 @@ AppDescription::AppDescription(std::string deviceName, std::string productCode, 
                                std::string webSiteAddress, Check findDevice, Check enterUpdateMode,
                                Check reenterUpdateMode, StartUpdate startUpdate, ReadFirmwareInfo readFirmwareInfo,
                                Check isUpdateRunning, WindowCreated onWindowCreated, Action stopUpdate,
-                               Check hasWorkerEnded, Percent downloadProgress, Check noImageForController)
+                               Check hasWorkerEnded, Percent downloadProgress, Check noImageForController,
+                               HostCause hostCause)
     : m_deviceName(std::move(deviceName)),
       m_productCode(std::move(productCode)),
       m_productCode2(std::move(productCode2)),
@@ -35,7 +36,8 @@ AppDescription::AppDescription(std::string deviceName, std::string productCode, 
       m_stopUpdate(std::move(stopUpdate)),
       m_hasWorkerEnded(std::move(hasWorkerEnded)),
       m_downloadProgress(std::move(downloadProgress)),
-      m_noImageForController(std::move(noImageForController)) {
+      m_noImageForController(std::move(noImageForController)),
+      m_hostCause(std::move(hostCause)) {
     std::string programVersion;
     if (UIA::versionString(programVersion)) {
         m_version = std::move(programVersion);

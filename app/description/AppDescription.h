@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/logic/UpdateResult.h"
+#include "keel2/DfuHostCause.h"
 #include "keel2/USBDeviceInfo.h"
 
 #include <array>
@@ -27,20 +28,22 @@ public:
     using Action = std::function<void()>;
     // A share in percent, 0 to 100.
     using Percent = std::function<int32_t()>;
+    using HostCause = std::function<Keel2::DfuHostCause()>;
 
     // The version shown when the program file carries no version block.
     static constexpr const char* kBuiltInVersion = "3.17.0";
 
     // The window title is a copy of `productName`; `version` is replaced by the program's
     // "FileVersion" when the program carries one. Without `hasWorkerEnded` a front end cannot
-    // tell a worker that ended without a result from one that still runs.
+    // tell a worker that ended without a result from one that still runs; without `hostCause` it
+    // cannot say what the computer's side met when a switch or a download failed.
     AppDescription(std::string deviceName, std::string productCode, std::string productCode2, std::string productName,
                    std::string appName, std::string copyright, std::string version, Contributors contributorLines,
                    std::string appId, std::string knowledgeBaseAddress, std::string webSiteAddress, Check findDevice,
                    Check enterUpdateMode, Check reenterUpdateMode, StartUpdate startUpdate,
                    ReadFirmwareInfo readFirmwareInfo, Check isUpdateRunning, WindowCreated onWindowCreated,
                    Action stopUpdate, Check hasWorkerEnded = {}, Percent downloadProgress = {},
-                   Check noImageForController = {});
+                   Check noImageForController = {}, HostCause hostCause = {});
 
     const std::string& deviceName() const { return m_deviceName; }
     const std::string& productCode() const { return m_productCode; }
@@ -71,6 +74,9 @@ public:
     // Whether the last switch into update mode failed because there is no image for the
     // controller's model (the controller is then back in run-time mode).
     const Check& noImageForController() const { return m_noImageForController; }
+    // What ended the last failed switch or download on the computer's side; read only once the
+    // switch or the worker has ended.
+    const HostCause& hostCause() const { return m_hostCause; }
 
 private:
     std::string m_deviceName;
@@ -96,6 +102,7 @@ private:
     Check m_hasWorkerEnded;
     Percent m_downloadProgress;
     Check m_noImageForController;
+    HostCause m_hostCause;
 };
 
 }  // namespace Orv

@@ -3,6 +3,7 @@
 #include "app/firmware/FirmwareImages.h"
 #include "app/logic/RevisionText.h"
 #include "gp/time/Clock.h"
+#include "keel2/ControllerMatch.h"
 #include "keel2/DeviceCatalog.h"
 #include "keel2/DeviceIdentity.h"
 #include "keel2/DeviceReturnWait.h"
@@ -47,17 +48,22 @@ LumoUpdaterUpgradeLogic::~LumoUpdaterUpgradeLogic() {
 // ---- Finding the controller
 
 bool LumoUpdaterUpgradeLogic::findDevice() {
-    m_openedInThisSearch = false;
     Keel2::USBDeviceFactory factory;
     factory.setCallbacks([this](const Keel2::USBDeviceOSHandle& handle,
                                 const Keel2::USBDeviceFilter& filter) { onDeviceFound(handle, filter); },
                          nullptr);
+    // With several controllers the one updated last (by serial number, else by port), or the
+    // chosen one, or else the first one found is opened; never a second one over the first.
+    const Keel2::ControllerMatch wanted =
+        m_updated ? *m_updated : Keel2::ControllerMatch(m_chosenSerial.value_or(""), "");
     Keel2::USBDeviceFilter filter = Keel2::kArdenQDfuFilter;
-    factory.scan(filter, false);
-    if (!m_device.isOpen()) {
-        // The DFU-mode product id: the run-time id's low four bits are 0.
-        filter.productId = static_cast<uint16_t>(filter.productId + 2);
+    bool opened = false;
+    for (int scan = 0; scan < 2 && !opened; ++scan) {
+        m_found.clear();
         factory.scan(filter, false);
+        if (auto chosen = wanted.choose(m_found)) opened = m_device.openIfDfuCapable(chosen->path);
+        // Then the DFU-mode product id: the run-time id's low four bits are 0.
+        filter.productId = Keel2::dfuModeProductIdOf(filter.productId);
     }
     factory.stop();
     return m_device.isOpen();
@@ -66,12 +72,7 @@ bool LumoUpdaterUpgradeLogic::findDevice() {
 void LumoUpdaterUpgradeLogic::onDeviceFound(const Keel2::USBDeviceOSHandle& handle, const Keel2::USBDeviceFilter&) {
     // A probe keeps the device untouched when the found interface does not answer the DFU info
     // request, and tells which controller this is.
-    auto probed = probe(handle.path);
-    if (!probed) return;
-    // With several controllers the first one found in this search (or the chosen one) is kept:
-    // the device is never opened on a second controller over the first.
-    if (m_openedInThisSearch || (m_chosenSerial && probed->serialNumber != *m_chosenSerial)) return;
-    m_openedInThisSearch = m_device.openIfDfuCapable(handle.path);
+    if (auto probed = probe(handle.path)) m_found.push_back({handle.path, probed->serialNumber});
 }
 
 std::optional<Keel2::USBDeviceInfo> LumoUpdaterUpgradeLogic::probe(const std::wstring& path) {
@@ -97,6 +98,7 @@ std::vector<LumoUpdaterUpgradeLogic::tFoundController> LumoUpdaterUpgradeLogic::
 
 void LumoUpdaterUpgradeLogic::chooseSerialNumber(std::optional<std::string> serial) {
     m_chosenSerial = std::move(serial);
+    m_updated.reset();
 }
 
 void LumoUpdaterUpgradeLogic::readFirmwareInfo(Keel2::USBDeviceInfo& info, std::string& installed, std::string& newest,
@@ -123,9 +125,20 @@ int32_t LumoUpdaterUpgradeLogic::downloadedPercent() const {
 
 // ---- Update mode
 
+void LumoUpdaterUpgradeLogic::rememberUpdatedController() {
+    // The serial number it reports now, which in run-time mode is its own; a DFU-mode one that
+    // reports none keeps the one known before.
+    std::string serial = m_device.info().serialNumber;
+    if (serial.empty() && m_updated && m_updated->location() == m_device.location()) {
+        serial = m_updated->serialNumber();
+    }
+    m_updated.emplace(std::move(serial), m_device.location());
+}
+
 bool LumoUpdaterUpgradeLogic::enterUpdateMode() {
     m_noImage = false;
     if (!m_device.isOpen()) return false;
+    rememberUpdatedController();
     if (m_device.mode() == Keel2::DFUDevice::kModeDfu) return hasImageInDfuMode();
     // A controller whose model this program has no firmware for is never switched; a variant
     // that cannot be read in run-time mode is read again in update mode.
@@ -164,6 +177,7 @@ bool LumoUpdaterUpgradeLogic::startUpdate(UpdateResult& result) {
         result = UpdateResultCode::kNotInDfuMode;
         return false;
     }
+    rememberUpdatedController();
     // Two workers must never share the device: a previous one is joined, or the start refused.
     if (m_worker.joinable() && !m_worker.try_join_for(boost::chrono::nanoseconds(0))) {
         result = UpdateResultCode::kWorkerStillRunning;

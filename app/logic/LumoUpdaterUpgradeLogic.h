@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/logic/UpdateResult.h"
+#include "keel2/ControllerMatch.h"
 #include "keel2/DFUDevice.h"
 #include "keel2/USBDeviceFilter.h"
 #include "keel2/USBDeviceInfo.h"
@@ -54,7 +55,9 @@ public:
     void onWindowCreated(void* window);
 
     // With several controllers plugged in, findDevice opens the first one found unless a serial
-    // number is chosen; then it opens only that one.
+    // number is chosen; then it opens only that one. Once a controller has been switched into
+    // update mode, findDevice looks for that one: by its serial number, or by its port when it
+    // reports none or another one (choosing a serial number again ends that).
     void chooseSerialNumber(std::optional<std::string> serial);
     // Every controller plugged in, in run-time or DFU mode, without opening the device.
     std::vector<tFoundController> scanControllers();
@@ -73,6 +76,8 @@ public:
 
 private:
     static std::optional<Keel2::USBDeviceInfo> probe(const std::wstring& path);
+    // The open controller is the one an update goes to: findDevice looks for it from now on.
+    void rememberUpdatedController();
     // After a reset: until the controller with this serial number is back in run-time mode, at
     // most the pause the worker gives a rebooting controller.
     static void waitUntilBackInRuntimeMode(const std::string& serial);
@@ -83,7 +88,8 @@ private:
     Keel2::DFUDevice m_device;
     boost::thread m_worker;
     std::optional<std::string> m_chosenSerial;
-    bool m_openedInThisSearch = false;
+    std::optional<Keel2::ControllerMatch> m_updated;          // the controller switched into update mode
+    std::vector<Keel2::ControllerMatch::tCandidate> m_found;  // by the scan under way
     std::atomic<uint32_t> m_imageSize{0};
     std::atomic<bool> m_workerEnded{false};
     bool m_noImage = false;

@@ -40,6 +40,7 @@ const InternedName kStateAttribute("state");
 const InternedName kHasFocusAttribute("hasFocus");
 const InternedName kProductAttribute("product");
 const InternedName kTitleLengthAttribute("titleLength");
+const InternedName kExplainedAttribute("explained");
 const InternedName kSizeAttribute("size");
 constexpr const char* kTrue = "true";
 constexpr const char* kFalse = "false";
@@ -161,6 +162,7 @@ UpdateWizardMainWidget::UpdateWizardMainWidget(const AppDescription& description
       m_knowledgeBaseAddress(description.knowledgeBaseAddress()),
       m_webSiteAddress(description.webSiteAddress()),
       m_hasWorkerEnded(description.hasWorkerEnded()),
+      m_hostCause(description.hostCause()),
       m_downloadProgress(description.downloadProgress()),
       m_noImageForController(description.noImageForController()) {
     setup(eTopToBottom, InternedName("FirmwareUpdaterMainWidget"));
@@ -375,6 +377,22 @@ void UpdateWizardMainWidget::showMessage(ePresenter presenter, std::string_view 
     m_messageLabel->setText(message(text, resultCode));
 }
 
+void UpdateWizardMainWidget::explainHostCause(UpdateWorkflow::eScreen screen, int32_t resultCode) {
+    m_messageLabel->setAttribute(kExplainedAttribute, kFalse);
+    const bool retry = screen == UpdateWorkflow::eRetryScreen || screen == UpdateWorkflow::eStillNotInUpdateScreen;
+    if (!m_hostCause || (!retry && screen != UpdateWorkflow::eErrorScreen)) return;
+    const Keel2::DfuHostCause cause = m_hostCause();
+    if (cause.kind == Keel2::DfuHostCause::eKind::eNone) return;
+    // A busy or refused interface is something the user can mend, instead of a power-cycle.
+    if (retry) {
+        m_messageLabel->setText(WizardMessages::switchFailed(cause, m_deviceName, m_productName));
+    } else {
+        m_messageLabel->setText(message(kScreens[UpdateWorkflow::eErrorScreen].message, resultCode) + " " +
+                                WizardMessages::cause(cause));
+        m_messageLabel->setAttribute(kExplainedAttribute, kTrue);
+    }
+}
+
 void UpdateWizardMainWidget::markFocusButton(Button& button) {
     m_markedButton = &button;
     m_actionButton->setAttribute(kHasFocusAttribute, &button == m_actionButton.get() ? kTrue : kFalse);
@@ -425,6 +443,7 @@ void UpdateWizardMainWidget::showScreen(UpdateWorkflow::eScreen which, int32_t r
     if (tall) {
         m_messageLabel->setText(message(screen.message, resultCode) + kParagraph + detail);
     }
+    explainHostCause(which, resultCode);
     if (screen.focus != nullptr) {
         markFocusButton(*(this->*screen.focus));
     }

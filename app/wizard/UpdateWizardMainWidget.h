@@ -130,6 +130,9 @@ private:
     void scheduleTick(int32_t ticks) override;
 
     void showMessage(ePresenter presenter, std::string_view text, int32_t resultCode);
+    // On the retry and error screens: what the computer's side met, when the controller's own
+    // answers do not say it.
+    void explainHostCause(UpdateWorkflow::eScreen screen, int32_t resultCode);
     // The text with the device name, the update result and the product name filled in.
     std::string message(std::string_view text, int32_t resultCode) const;
     void markFocusButton(Wisp::Button& button);
@@ -155,6 +158,7 @@ private:
     AppDescription::Check m_hasWorkerEnded;
     AppDescription::Percent m_downloadProgress;
     AppDescription::Check m_noImageForController;
+    AppDescription::HostCause m_hostCause;
 
     std::shared_ptr<Wisp::Label> m_newestValue;
     std::shared_ptr<Wisp::Label> m_installedValue;

@@ -25,6 +25,7 @@ public:
     explicit FuzzUsbTransport(FuzzInput input);
 
     std::vector<Keel2::UsbDeviceSummary> devices() override;
+    uint16_t largestControlData() const override { return Keel2::kHostControlDataLimit; }
     uint32_t open(const std::string& location, int claimInterface,
                   std::unique_ptr<Keel2::UsbTransportDevice>& device) override;
 

@@ -34,8 +34,12 @@ std::array<uint8_t, DriverVersionReply::kSize> driverVersionReply() {
 }  // namespace
 
 DriverHandle::DriverHandle(UsbDeviceSummary summary, eInterfaceKind kind, UsbInterfaceSummary interface,
-                           std::unique_ptr<UsbTransportDevice> device)
-    : m_summary(std::move(summary)), m_kind(kind), m_interface(interface), m_device(std::move(device)) {}
+                           std::unique_ptr<UsbTransportDevice> device, uint16_t largestControlData)
+    : m_summary(std::move(summary)),
+      m_kind(kind),
+      m_interface(interface),
+      m_device(std::move(device)),
+      m_largestControlData(largestControlData) {}
 
 uint32_t DriverHandle::deviceIoControl(uint32_t code, const void* input, uint32_t inputSize, void* output,
                                        uint32_t outputSize, uint32_t* bytesReturned, Overlapped* overlapped) {
@@ -102,7 +106,12 @@ uint32_t DriverHandle::getDescriptor(const uint8_t* input, uint32_t inputSize, u
     setup.bRequest = UsbRequest::GetDescriptor;
     setup.wValue = static_cast<uint16_t>((input[DescriptorRequest::kType] << 8) | input[DescriptorRequest::kIndex]);
     setup.wIndex = LittleEndian::read16(&input[DescriptorRequest::kLanguageId]);
-    setup.wLength = static_cast<uint16_t>(std::min<uint32_t>(outputSize, std::numeric_limits<uint16_t>::max()));
+    // A string descriptor is at most 255 bytes long, and the kernel asks for exactly that: some
+    // devices refuse a string request for more.
+    const uint32_t longest = input[DescriptorRequest::kType] == UsbDescriptorType::String
+                                 ? UsbStringDescriptor::kLongestDescriptor
+                                 : std::numeric_limits<uint16_t>::max();
+    setup.wLength = static_cast<uint16_t>(std::min(outputSize, longest));
     return submit(setup, output, bytesReturned, overlapped);
 }
 
@@ -263,7 +272,7 @@ uint32_t DriverHandle::hidGetString(uint8_t stringIndex, uint8_t* output, uint32
     setup.bmRequestType = UsbRequestType::StandardDeviceIn;
     setup.bRequest = UsbRequest::GetDescriptor;
     setup.wValue = static_cast<uint16_t>((UsbDescriptorType::String << 8) | stringIndex);
-    setup.wIndex = kUsEnglishLanguageId;
+    setup.wIndex = stringLanguage();
     setup.wLength = descriptor.size();
     uint32_t received = 0;
     uint32_t result = transferSynchronously(setup, descriptor.data(), &received);
@@ -279,6 +288,22 @@ uint32_t DriverHandle::hidGetString(uint8_t stringIndex, uint8_t* output, uint32
     if (units > 0) std::memcpy(output, text.data(), units * kUnit);  // an empty text may have no bytes at all
     std::memset(output + units * kUnit, 0, kUnit);
     return completeAtOnce(ErrorCode::kSuccess, (units + 1) * kUnit, bytesReturned, overlapped);
+}
+
+uint16_t DriverHandle::stringLanguage() {
+    if (!m_stringLanguage) {
+        std::array<uint8_t, UsbStringDescriptor::kLongestDescriptor> languages{};
+        UsbSetupPacket setup;
+        setup.bmRequestType = UsbRequestType::StandardDeviceIn;
+        setup.bRequest = UsbRequest::GetDescriptor;
+        setup.wValue = static_cast<uint16_t>(UsbDescriptorType::String << 8);  // index 0: the languages
+        setup.wLength = languages.size();
+        uint32_t received = 0;
+        const bool read = transferSynchronously(setup, languages.data(), &received) == ErrorCode::kSuccess;
+        m_stringLanguage = UsbStringDescriptor::firstLanguage(
+            std::span<const uint8_t>(languages.data(), read ? std::min<size_t>(received, languages.size()) : 0));
+    }
+    return *m_stringLanguage;
 }
 
 // ---- Submission

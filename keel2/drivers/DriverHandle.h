@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Orv::Keel2 {
 
@@ -22,7 +23,7 @@ public:
     static constexpr std::chrono::seconds kSynchronousBound{5};
 
     DriverHandle(UsbDeviceSummary summary, eInterfaceKind kind, UsbInterfaceSummary interface,
-                 std::unique_ptr<UsbTransportDevice> device);
+                 std::unique_ptr<UsbTransportDevice> device, uint16_t largestControlData);
 
     uint32_t deviceIoControl(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t outputSize,
                              uint32_t* bytesReturned, Overlapped* overlapped);
@@ -33,6 +34,9 @@ public:
     // Cancels the record's request when it still runs. When this returns the request no longer
     // touches its buffers. Returns 0, or why the request could not be cancelled.
     uint32_t cancelIo(Overlapped& overlapped);
+
+    // The largest data stage of one control transfer that the device's transport carries.
+    uint16_t largestControlData() const { return m_largestControlData; }
 
 private:
     // One function per request, each naming the request's fields where it fills them.
@@ -55,6 +59,10 @@ private:
     uint32_t hidGetString(uint8_t stringIndex, uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
                           Overlapped* overlapped);
 
+    // The language of the device's strings: the first one its string descriptor 0 lists, read
+    // once.
+    uint16_t stringLanguage();
+
     uint32_t submit(const UsbSetupPacket& setup, uint8_t* data, uint32_t* bytesReturned, Overlapped* overlapped);
     uint32_t transferSynchronously(const UsbSetupPacket& setup, uint8_t* data, uint32_t* bytesReturned);
     uint32_t completeAtOnce(uint32_t result, uint32_t bytes, uint32_t* bytesReturned, Overlapped* overlapped);
@@ -63,6 +71,8 @@ private:
     eInterfaceKind m_kind;
     UsbInterfaceSummary m_interface;
     std::unique_ptr<UsbTransportDevice> m_device;
+    uint16_t m_largestControlData;
+    std::optional<uint16_t> m_stringLanguage;
 };
 
 }  // namespace Orv::Keel2

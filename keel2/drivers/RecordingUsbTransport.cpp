@@ -177,6 +177,14 @@ void RecordingUsbTransport::writeLine(const std::string& line) {
     m_out->flush();
 }
 
+void RecordingUsbTransport::note(const std::string& text) {
+    std::lock_guard lock(m_mutex);
+    // One line, whatever the text holds.
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    m_out << "# " << line << '\n' << std::flush;
+}
+
 void RecordingUsbTransport::forget(const std::string& location) {
     std::lock_guard lock(m_mutex);
     m_listed.erase(location);

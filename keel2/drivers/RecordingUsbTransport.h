@@ -29,6 +29,7 @@ public:
     RecordingUsbTransport& operator=(const RecordingUsbTransport&) = delete;
 
     std::vector<UsbDeviceSummary> devices() override;
+    uint16_t largestControlData() const override { return m_inner->largestControlData(); }
     uint32_t open(const std::string& location, int claimInterface,
                   std::unique_ptr<UsbTransportDevice>& device) override;
 
@@ -43,6 +44,10 @@ public:
     void write(UsbRequestLogEntry entry, GP::Clock::TimePoint at);
     // A request answered "gone": the device has left, so it is new when a listing shows it again.
     void forget(const std::string& location);
+
+    // A comment line for the reader of the log (what the program made of the conversation);
+    // a replay skips it.
+    void note(const std::string& text);
 
 private:
     RecordingUsbTransport(std::shared_ptr<UsbTransport> inner, std::unique_ptr<GP::FileStorage> out);

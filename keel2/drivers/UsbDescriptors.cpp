@@ -3,6 +3,8 @@
 #include "keel2/LittleEndian.h"
 #include "keel2/drivers/UsbSetupPacket.h"
 
+#include <algorithm>
+
 namespace Orv::Keel2 {
 
 namespace {
@@ -34,8 +36,15 @@ std::optional<UsbDeviceDescriptor> UsbDescriptors::parseDevice(std::span<const u
 }
 
 std::vector<UsbInterfaceSummary> UsbDescriptors::parseConfiguration(std::span<const uint8_t> bytes) {
+    // A DFU functional descriptor stands in its interface's default setting, or after the last
+    // alternate setting (bootloaders with one setting per memory), or among the configuration's
+    // own descriptors before the first interface. HID descriptors share the type 0x21, so inside
+    // a HID interface it is never one. One that stands outside every DFU interface serves those
+    // DFU interfaces that have none of their own.
     std::vector<UsbInterfaceSummary> interfaces;
-    bool inAlternate = false;
+    std::optional<size_t> within;  // the interface the descriptors at hand belong to
+    bool withinHid = false;
+    std::optional<UsbDfuFunctional> outside;
     size_t offset = 0;
     while (offset + 2 <= bytes.size()) {
         uint8_t length = bytes[offset];
@@ -43,19 +52,33 @@ std::vector<UsbInterfaceSummary> UsbDescriptors::parseConfiguration(std::span<co
         auto descriptor = bytes.subspan(offset, length);
         namespace Field = InterfaceDescriptorField;
         if (descriptor[kDescriptorType] == UsbDescriptorType::Interface && length >= Field::kSize) {
-            inAlternate = descriptor[Field::kAlternateSetting] != 0;
-            if (!inAlternate) {
-                interfaces.push_back({descriptor[Field::kNumber],
+            const uint8_t number = descriptor[Field::kNumber];
+            auto known = std::find_if(interfaces.begin(), interfaces.end(),
+                                      [&](const UsbInterfaceSummary& i) { return i.number == number; });
+            if (known == interfaces.end()) {
+                // The first setting listed describes the interface (alternate settings follow it).
+                interfaces.push_back({number,
                                       descriptor[Field::kClass],
                                       descriptor[Field::kSubClass],
                                       descriptor[Field::kProtocol],
                                       {}});
+                known = interfaces.end() - 1;
             }
-        } else if (!inAlternate && !interfaces.empty() && interfaces.back().isDfu() && !interfaces.back().dfu) {
-            // HID descriptors share the type 0x21, so it counts only inside a DFU interface.
-            interfaces.back().dfu = dfuFunctionalAt(descriptor);
+            within = static_cast<size_t>(known - interfaces.begin());
+            withinHid = descriptor[Field::kClass] == UsbInterfaceClass::kHid;
+        } else if (!withinHid) {
+            if (auto functional = dfuFunctionalAt(descriptor)) {
+                if (within && interfaces[*within].isDfu()) {
+                    if (!interfaces[*within].dfu) interfaces[*within].dfu = functional;
+                } else if (!outside) {
+                    outside = functional;
+                }
+            }
         }
         offset += length;
+    }
+    for (UsbInterfaceSummary& interface : interfaces) {
+        if (interface.isDfu() && !interface.dfu) interface.dfu = outside;
     }
     return interfaces;
 }

@@ -36,8 +36,11 @@ constexpr size_t kDetachTimeOut = 3;  // 16-bit little-endian, as the one after 
 constexpr size_t kTransferSize = 5;
 }  // namespace DfuFunctionalField
 
-// Interface classes the drivers serve.
+// Interface classes the drivers serve, and the audio ones a MIDI controller also has.
 namespace UsbInterfaceClass {
+constexpr uint8_t kAudio = 0x01;
+constexpr uint8_t kAudioControlSubClass = 0x01;
+constexpr uint8_t kMidiStreamingSubClass = 0x03;
 constexpr uint8_t kHid = 0x03;
 constexpr uint8_t kApplicationSpecific = 0xFE;
 constexpr uint8_t kDfuSubClass = 0x01;
@@ -86,7 +89,8 @@ public:
 
     static std::optional<UsbDeviceDescriptor> parseDevice(std::span<const uint8_t> bytes);
 
-    // The interfaces of a whole configuration descriptor (alternate setting 0 only).
+    // The interfaces of a whole configuration descriptor, each once, with the DFU functional
+    // descriptor wherever it stands.
     static std::vector<UsbInterfaceSummary> parseConfiguration(std::span<const uint8_t> bytes);
 
     // The DFU functional descriptor among the class-specific descriptors of one interface.

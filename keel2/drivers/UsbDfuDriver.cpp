@@ -47,6 +47,13 @@ GP::DeviceInterfacePath pathOf(const UsbDeviceSummary& device, int interfaceNumb
     return path;
 }
 
+// The path names the device as it was listed: once it re-enumerates with other ids (a detach into
+// DFU mode, say) the old path no longer names it, as with the system's own paths.
+bool names(const GP::DeviceInterfacePath& path, const UsbDeviceSummary& device) {
+    return device.location == path.location && device.device.idVendor == path.vendorId &&
+           device.device.idProduct == path.productId && device.device.bcdDevice == path.revision;
+}
+
 }  // namespace
 
 void UsbDfuDriver::useTransport(std::shared_ptr<UsbTransport> transport) {
@@ -84,6 +91,21 @@ bool UsbDfuDriver::listInterfaces(const GP::Guid& interfaceClass,
     return true;
 }
 
+std::string UsbDfuDriver::locationOf(const std::wstring& pathText) {
+    auto path = GP::DeviceInterfacePath::parse(narrow(pathText));
+    return path ? path->location : std::string();
+}
+
+std::vector<UsbInterfaceSummary> UsbDfuDriver::interfacesOf(const std::wstring& pathText) {
+    auto path = GP::DeviceInterfacePath::parse(narrow(pathText));
+    std::shared_ptr<UsbTransport> bus = transport();
+    if (!path || !bus) return {};
+    for (UsbDeviceSummary& device : bus->devices()) {
+        if (names(*path, device)) return device.interfaces;
+    }
+    return {};
+}
+
 uint32_t UsbDfuDriver::open(const std::wstring& pathText, std::unique_ptr<DriverHandle>& handle) {
     handle.reset();
     auto path = GP::DeviceInterfacePath::parse(narrow(pathText));
@@ -91,13 +113,8 @@ uint32_t UsbDfuDriver::open(const std::wstring& pathText, std::unique_ptr<Driver
     std::shared_ptr<UsbTransport> bus = transport();
     if (!bus) return ErrorCode::kFileNotFound;
 
-    // The path names the device as it was listed: once it re-enumerates with other ids (a detach
-    // into DFU mode, say) the old path no longer opens, as with the system's own paths.
     for (UsbDeviceSummary& device : bus->devices()) {
-        if (device.location != path->location || device.device.idVendor != path->vendorId ||
-            device.device.idProduct != path->productId || device.device.bcdDevice != path->revision) {
-            continue;
-        }
+        if (!names(*path, device)) continue;
         DriverHandle::eInterfaceKind kind = DriverHandle::eInterfaceKind::eDevice;
         UsbInterfaceSummary interface;
         if (path->interfaceClass != GP::kUsbDeviceInterfaceClass) {
@@ -115,7 +132,8 @@ uint32_t UsbDfuDriver::open(const std::wstring& pathText, std::unique_ptr<Driver
         int claim = kind == DriverHandle::eInterfaceKind::eDfu ? interface.number : -1;
         uint32_t result = bus->open(device.location, claim, opened);
         if (result != ErrorCode::kSuccess) return result;
-        handle = std::make_unique<DriverHandle>(std::move(device), kind, interface, std::move(opened));
+        handle = std::make_unique<DriverHandle>(std::move(device), kind, interface, std::move(opened),
+                                                bus->largestControlData());
         return ErrorCode::kSuccess;
     }
     return ErrorCode::kFileNotFound;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Orv::Keel2 {
 
@@ -32,6 +33,11 @@ public:
     // when no device answers to the path (any more), ErrorCode::kAccessDenied when the system
     // refuses access, ...
     static uint32_t open(const std::wstring& path, std::unique_ptr<DriverHandle>& handle);
+
+    // Where the device of a path that listInterfaces gave sits: its port; empty for any other text.
+    static std::string locationOf(const std::wstring& path);
+    // The interfaces of the device a path names, as enumeration saw them; none when it is gone.
+    static std::vector<UsbInterfaceSummary> interfacesOf(const std::wstring& path);
 };
 
 }  // namespace Orv::Keel2

@@ -22,10 +22,12 @@ struct ResultSpelling {
 };
 
 // "late" is what the simulator's own log calls an answer that came after a delay.
-constexpr std::array<ResultSpelling, 6> kResults = {{{UsbRequestLogEntry::eResult::eOk, "ok"},
+constexpr std::array<ResultSpelling, 8> kResults = {{{UsbRequestLogEntry::eResult::eOk, "ok"},
                                                      {UsbRequestLogEntry::eResult::eStall, "stall"},
                                                      {UsbRequestLogEntry::eResult::eGone, "gone"},
                                                      {UsbRequestLogEntry::eResult::eNoAnswer, "no-answer"},
+                                                     {UsbRequestLogEntry::eResult::eBusy, "busy"},
+                                                     {UsbRequestLogEntry::eResult::eDenied, "denied"},
                                                      {UsbRequestLogEntry::eResult::eError, "error"},
                                                      {UsbRequestLogEntry::eResult::eOk, "late"}}};
 
@@ -236,6 +238,8 @@ UsbRequestLogEntry::eResult UsbRequestLogEntry::resultOf(UsbTransferStatus statu
     case UsbTransferStatus::eNoDevice: return eResult::eGone;
     case UsbTransferStatus::eCancelled:
     case UsbTransferStatus::eTimedOut: return eResult::eNoAnswer;
+    case UsbTransferStatus::eInterfaceBusy: return eResult::eBusy;
+    case UsbTransferStatus::eNotPermitted: return eResult::eDenied;
     case UsbTransferStatus::eError: break;
     }
     return eResult::eError;
@@ -247,6 +251,8 @@ UsbTransferStatus UsbRequestLogEntry::transferStatus() const {
     case eResult::eStall: return UsbTransferStatus::eStall;
     case eResult::eGone: return UsbTransferStatus::eNoDevice;
     case eResult::eNoAnswer: return UsbTransferStatus::eCancelled;
+    case eResult::eBusy: return UsbTransferStatus::eInterfaceBusy;
+    case eResult::eDenied: return UsbTransferStatus::eNotPermitted;
     case eResult::eError: break;
     }
     return UsbTransferStatus::eError;

@@ -21,7 +21,8 @@ namespace Orv::Keel2 {
 struct UsbRequestLogEntry {
     enum class eKind { eArrived, eLeft, eRequest, eReset };
     // How a request ended; a delayed answer is an ok one with its delay in `took`.
-    enum class eResult { eOk, eStall, eGone, eNoAnswer, eError };
+    // eBusy and eDenied: the host could not claim the interface, so the device never saw it.
+    enum class eResult { eOk, eStall, eGone, eNoAnswer, eBusy, eDenied, eError };
 
     // The longest log and the longest request a log may hold: a whole update takes minutes and no
     // request is waited for a minute. Longer times are not understood, so a log cannot overflow

@@ -34,6 +34,7 @@ constexpr uint8_t kDeviceToHost = 0x80;  // bit 7
 constexpr unsigned kTypeShift = 5;       // bits 5-6: 0 standard, 1 class, 2 vendor
 constexpr uint8_t kTypeMask = 0x03;
 constexpr uint8_t kRecipientMask = 0x1F;  // bits 0-4: device, interface, endpoint, other
+constexpr uint8_t kRecipientInterface = 1;
 
 constexpr uint8_t StandardDeviceIn = 0x80;
 constexpr uint8_t ClassInterfaceOut = 0x21;

@@ -1,5 +1,8 @@
 #include "keel2/drivers/UsbStringDescriptor.h"
 
+#include "keel2/LittleEndian.h"
+#include "keel2/drivers/UsbSetupPacket.h"
+
 #include <algorithm>
 
 namespace Orv::Keel2 {
@@ -15,6 +18,12 @@ std::span<const uint8_t> UsbStringDescriptor::textUnits(std::span<const uint8_t>
         if (text[unit * kUnitSize] == 0 && text[unit * kUnitSize + 1] == 0) return text.first(unit * kUnitSize);
     }
     return text;
+}
+
+uint16_t UsbStringDescriptor::firstLanguage(std::span<const uint8_t> received) {
+    std::span<const uint8_t> languages = textUnits(received);
+    if (languages.size() < kUnitSize) return kUsEnglishLanguageId;
+    return LittleEndian::read16(languages.data());
 }
 
 }  // namespace Orv::Keel2

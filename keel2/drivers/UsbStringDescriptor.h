@@ -19,6 +19,10 @@ public:
     // what arrived, cut at the first NUL unit. A bLength below 2 gives no text; an odd one (or an
     // odd number of bytes received) drops the last byte, which is half a code unit.
     static std::span<const uint8_t> textUnits(std::span<const uint8_t> received);
+
+    // The first language that string descriptor 0 lists, as it arrived; US English when the
+    // device lists none (no descriptor 0, or an empty one), as the kernel takes it.
+    static uint16_t firstLanguage(std::span<const uint8_t> received);
 };
 
 }  // namespace Orv::Keel2

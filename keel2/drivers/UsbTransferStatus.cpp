@@ -11,6 +11,8 @@ uint32_t errorCodeFor(UsbTransferStatus status) {
     case UsbTransferStatus::eNoDevice: return ErrorCode::kDeviceNotConnected;
     case UsbTransferStatus::eCancelled: return ErrorCode::kOperationAborted;
     case UsbTransferStatus::eTimedOut: return ErrorCode::kSemTimeout;
+    case UsbTransferStatus::eInterfaceBusy: return ErrorCode::kBusy;
+    case UsbTransferStatus::eNotPermitted: return ErrorCode::kAccessDenied;
     case UsbTransferStatus::eError: break;
     }
     return ErrorCode::kIoDevice;

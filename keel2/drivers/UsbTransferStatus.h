@@ -12,6 +12,11 @@ enum class UsbTransferStatus {
     eCancelled,  // the host cancelled it
     eTimedOut,   // the transport gave up waiting
     eError,      // any other bus error
+    // The interface the request is addressed to could not be claimed: another program (or a
+    // kernel driver) holds it, or the system does not permit this program to take it. The
+    // request never reached the device.
+    eInterfaceBusy,
+    eNotPermitted,
 };
 
 // The device-request result the drivers report for a transfer status.

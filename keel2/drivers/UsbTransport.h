@@ -11,6 +11,11 @@
 
 namespace Orv::Keel2 {
 
+// The most data one control transfer carries on the host stacks the program runs on: Linux's
+// usbfs refuses a larger data stage (libusb says so before it submits anything), and WinUSB does
+// too. A device's wTransferSize may be larger; DFU 1.1 lets the host send shorter blocks.
+constexpr uint16_t kHostControlDataLimit = 4096;
+
 // A device present on a transport, as enumeration saw it.
 struct UsbDeviceSummary {
     std::string location;  // where it sits; stays the same while it stays plugged in
@@ -52,6 +57,10 @@ public:
     virtual ~UsbTransport() = default;
 
     virtual std::vector<UsbDeviceSummary> devices() = 0;
+
+    // The largest data stage of one control transfer that this transport carries; a longer one
+    // fails without reaching the device.
+    virtual uint16_t largestControlData() const = 0;
 
     // Opens the device at a location; `claimInterface` (>= 0) is the interface the handle talks to,
     // which the transport may claim for it. Returns a device-request result: 0,

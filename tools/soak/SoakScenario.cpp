@@ -4,6 +4,8 @@
 #include "app/firmware/FirmwareImages.h"
 #include "app/logic/UpdateResult.h"
 #include "app/wizard/UpdateWizardMainWidget.h"
+#include "keel2/DFUDevice.h"
+#include "keel2/drivers/UsbTransport.h"
 
 #include <algorithm>
 #include <array>
@@ -54,13 +56,12 @@ constexpr std::array<uint16_t, 3> kDetachTimeouts = {10, 50, 255};
 
 // The DFU device's waits, as its code gives them: the switch into DFU mode (a 5 s pause and 15
 // one-second scans, after a reboot of at most the drawn time), a download request the device never
-// answers, a manifestation period, the worker's wait for the reboot, and the pause a poll may take.
+// answers, the worker's wait for the reboot; DFUDevice states the manifestation bound and the
+// longest pause a poll may take.
 constexpr GP::Clock::Duration kSearchAllowance = 1s;  // for each search: see below
 constexpr GP::Clock::Duration kEnterBound = 5s + 15 * (1s + kSearchAllowance) + 5s;
 constexpr GP::Clock::Duration kUnansweredRequest = 10s;
-constexpr GP::Clock::Duration kManifestationPeriod = 10s;
 constexpr GP::Clock::Duration kRebootWait = 5s + 15s;
-constexpr uint32_t kPollCapMs = 1000;
 // The logic run looks for the controller ten times a second apart after the result (each search
 // allowed a second more); the wizard searches up to its poll count, a second apart plus the search
 // itself, which a loaded machine under a sanitizer stretches to most of a second of program time at
@@ -123,7 +124,8 @@ SoakScenario SoakScenario::describe(std::string description, Keel2::SimDeviceCon
     const Keel2::SimDeviceConfig& c = s.config;
     const uint32_t code = answeredVariantCode(c);
     const std::optional<FirmwareImage> image = firmwareImageFor(code);
-    const uint32_t transfer = std::max<uint32_t>(c.transferSize, 1);
+    // Blocks as the host cuts them: no longer than the simulated bus carries.
+    const uint32_t transfer = std::clamp<uint32_t>(c.transferSize, 1, Keel2::kHostControlDataLimit);
     const uint32_t dataBlocks = image ? (image->size + transfer - 1) / transfer : 0;
 
     // The one fault, and whether it strikes this controller.
@@ -144,13 +146,13 @@ SoakScenario SoakScenario::describe(std::string description, Keel2::SimDeviceCon
     SoakPrediction& p = s.predicted;
     p.upToDate = c.revision >= newestRevisionFor(code);
     // A variant read in run-time mode without an image keeps the controller from the switch; one
-    // read only in update mode sends it back after the switch.
+    // read only in update mode sends it back after the switch. A controller that comes back with
+    // another serial number is found again on its port.
     const bool variantRead = code != 0;
-    const bool switched =
-        !(strikes(SimFault::eDetachFails) || strikes(SimFault::eNoDfuReturn) || strikes(SimFault::eDfuNewSerial));
+    const bool switched = !(strikes(SimFault::eDetachFails) || strikes(SimFault::eNoDfuReturn));
     p.noImage = !image && (variantRead || c.dfuMode || switched);
     p.entersUpdateMode = switched && image.has_value();
-    const bool staysAway = strikes(SimFault::eNoRuntimeReturn) || strikes(SimFault::eRuntimeNewSerial);
+    const bool staysAway = strikes(SimFault::eNoRuntimeReturn);
     if (p.noImage) {
         p.result = UpdateResultCode::kNoImageForVariant;
     } else if (!p.entersUpdateMode) {
@@ -163,13 +165,13 @@ SoakScenario SoakScenario::describe(std::string description, Keel2::SimDeviceCon
         p.result = UpdateResultCode::kDone;
     }
     p.comesBackUpdated = p.result == UpdateResultCode::kDone && !staysAway;
-    p.wizardFindsUpdated =
-        p.comesBackUpdated || (p.result == UpdateResultCode::kDone && strikes(SimFault::eRuntimeNewSerial));
 
     const GP::Clock::Duration polls =
-        std::chrono::milliseconds(uint64_t{dataBlocks} * c.busyPolls * std::min(c.pollTimeoutMs, kPollCapMs));
+        uint64_t{dataBlocks} * c.busyPolls *
+        std::min<GP::Clock::Duration>(std::chrono::milliseconds(c.pollTimeoutMs), Keel2::DFUDevice::kLongestPollWait);
     const GP::Clock::Duration requests = (dataBlocks * (c.busyPolls + 2) + 100) * kPerRequestSlack;
-    const GP::Clock::Duration manifestation = (c.detachTimeout / 10 + 2) * kManifestationPeriod;
+    const GP::Clock::Duration manifestation =
+        std::chrono::milliseconds(c.detachTimeout) + Keel2::DFUDevice::kManifestationAllowance;
     const GP::Clock::Duration worker = polls + requests + kUnansweredRequest + manifestation + kRebootWait;
     s.logicBound = kEnterBound + worker + kLogicFindAgain + kRunSlack;
     s.wizardBound = 2 * kEnterBound + worker + kWizardReconnect + kRunSlack;

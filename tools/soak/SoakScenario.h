@@ -20,11 +20,9 @@ struct SoakPrediction {
     bool noImage = false;
     // The worker's result (an UpdateResultCode).
     int32_t result = 0;
-    // After the reboot the controller is found again, by its serial number, with the new revision.
+    // After the reboot the controller is found again, by its serial number or else by its port,
+    // with the new revision.
     bool comesBackUpdated = false;
-    // After a successful download the wizard finds a controller with the new revision: this one,
-    // or one that came back under another serial number.
-    bool wizardFindsUpdated = false;
 };
 
 // One randomised controller: its description as `--simulate` takes it, the fault it carries (or

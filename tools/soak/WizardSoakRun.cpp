@@ -45,7 +45,7 @@ EndScreen predictedEnd(const SoakPrediction& p) {
     if (!p.entersUpdateMode) return {State::eEnterUpdateModeFailed};
     if (p.result < 0) return {State::eFailed, p.result};
     // Done, but no controller with the new firmware came back: the wizard gives up when asked.
-    if (!p.wizardFindsUpdated) return {State::eFailed, UpdateResultCode::kDone};
+    if (!p.comesBackUpdated) return {State::eFailed, UpdateResultCode::kDone};
     return {State::eFinished};
 }
 

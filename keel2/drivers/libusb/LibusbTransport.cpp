@@ -33,18 +33,28 @@ std::vector<UsbInterfaceSummary> interfacesOf(libusb_device* device) {
         libusb_get_config_descriptor(device, 0, &config) != 0) {
         return interfaces;
     }
+    auto extraOf = [](const unsigned char* extra, int length) {
+        return extra == nullptr ? std::span<const uint8_t>()
+                                : std::span<const uint8_t>(extra, static_cast<size_t>(length));
+    };
+    // The DFU functional descriptor of a bootloader with several alternate settings follows the
+    // last one, and libusb files it under that setting's extra bytes; some stand among the
+    // configuration's own extra bytes.
+    const auto outside = UsbDescriptors::findDfuFunctional(extraOf(config->extra, config->extra_length));
     for (int i = 0; i < config->bNumInterfaces; ++i) {
-        if (config->interface[i].num_altsetting < 1) continue;
-        const libusb_interface_descriptor& setting = config->interface[i].altsetting[0];
+        const libusb_interface& interface = config->interface[i];
+        if (interface.num_altsetting < 1) continue;
+        const libusb_interface_descriptor& setting = interface.altsetting[0];
         UsbInterfaceSummary summary{setting.bInterfaceNumber,
                                     setting.bInterfaceClass,
                                     setting.bInterfaceSubClass,
                                     setting.bInterfaceProtocol,
                                     {}};
-        if (summary.isDfu() && setting.extra != nullptr) {
-            summary.dfu = UsbDescriptors::findDfuFunctional(
-                std::span<const uint8_t>(setting.extra, static_cast<size_t>(setting.extra_length)));
+        for (int alternate = 0; summary.isDfu() && !summary.dfu && alternate < interface.num_altsetting; ++alternate) {
+            const libusb_interface_descriptor& each = interface.altsetting[alternate];
+            summary.dfu = UsbDescriptors::findDfuFunctional(extraOf(each.extra, each.extra_length));
         }
+        if (summary.isDfu() && !summary.dfu) summary.dfu = outside;
         interfaces.push_back(summary);
     }
     libusb_free_config_descriptor(config);

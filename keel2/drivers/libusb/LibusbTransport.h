@@ -23,6 +23,8 @@ public:
     LibusbTransport& operator=(const LibusbTransport&) = delete;
 
     std::vector<UsbDeviceSummary> devices() override;
+    // libusb refuses a longer control transfer on Linux's usbfs and on WinUSB alike.
+    uint16_t largestControlData() const override { return kHostControlDataLimit; }
     uint32_t open(const std::string& location, int claimInterface,
                   std::unique_ptr<UsbTransportDevice>& device) override;
 

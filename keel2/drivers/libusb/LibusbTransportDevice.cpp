@@ -50,20 +50,30 @@ LibusbTransportDevice::~LibusbTransportDevice() {
     libusb_close(m_handle);
 }
 
-bool LibusbTransportDevice::claimOnFirstUse(const UsbSetupPacket& setup) {
-    constexpr uint8_t kRecipientInterface = 1;
-    if ((setup.bmRequestType & 0x1F) != kRecipientInterface || m_interfaceToClaim < 0) return true;
-    std::lock_guard lock(m_mutex);
-    if (!m_claimed) {
-        libusb_set_auto_detach_kernel_driver(m_handle, 1);
-        m_claimed = libusb_claim_interface(m_handle, m_interfaceToClaim) == 0;
+UsbTransferStatus LibusbTransportDevice::claimOnFirstUse(const UsbSetupPacket& setup) {
+    if ((setup.bmRequestType & UsbRequestType::kRecipientMask) != UsbRequestType::kRecipientInterface ||
+        m_interfaceToClaim < 0) {
+        return UsbTransferStatus::eCompleted;
     }
-    return m_claimed;
+    std::lock_guard lock(m_mutex);
+    if (m_claimed) return UsbTransferStatus::eCompleted;
+    libusb_set_auto_detach_kernel_driver(m_handle, 1);
+    // Another program that holds the interface, or a system that refuses it to this one, is no
+    // device that has left: the caller must learn which it is.
+    switch (libusb_claim_interface(m_handle, m_interfaceToClaim)) {
+    case 0: m_claimed = true; return UsbTransferStatus::eCompleted;
+    case LIBUSB_ERROR_BUSY: return UsbTransferStatus::eInterfaceBusy;
+    case LIBUSB_ERROR_ACCESS: return UsbTransferStatus::eNotPermitted;
+    case LIBUSB_ERROR_NO_DEVICE: return UsbTransferStatus::eNoDevice;
+    default: return UsbTransferStatus::eError;
+    }
 }
 
 UsbSubmitResult LibusbTransportDevice::submitControl(const UsbSetupPacket& setup, uint8_t* data,
                                                      UsbTransferListener* listener) {
-    if (!claimOnFirstUse(setup)) return {true, UsbTransferStatus::eError, 0, 0};
+    if (UsbTransferStatus claim = claimOnFirstUse(setup); claim != UsbTransferStatus::eCompleted) {
+        return {true, claim, 0, 0};
+    }
     auto* transfer = new Transfer{this,
                                   0,
                                   libusb_alloc_transfer(0),

@@ -35,7 +35,8 @@ public:
 private:
     struct Transfer;
     static void onTransferDone(libusb_transfer* transfer);
-    bool claimOnFirstUse(const UsbSetupPacket& setup);
+    // eCompleted once the interface is ours (or the request needs no interface), else why not.
+    UsbTransferStatus claimOnFirstUse(const UsbSetupPacket& setup);
 
     std::shared_ptr<LibusbTransport> m_transport;  // keeps the event thread alive for our transfers
     libusb_device_handle* m_handle;

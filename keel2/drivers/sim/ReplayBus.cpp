@@ -24,6 +24,10 @@ bool isDescriptorEntry(const UsbRequestLogEntry& entry) {
     return entry.kind == eKind::eRequest && isDescriptorRequest(entry.setup);
 }
 
+bool isStatusRequest(const UsbSetupPacket& setup) {
+    return setup.bmRequestType == UsbRequestType::ClassInterfaceIn && setup.bRequest == UsbRequest::DfuGetStatus;
+}
+
 bool sameSetup(const UsbSetupPacket& a, const UsbSetupPacket& b) {
     return a.bmRequestType == b.bmRequestType && a.bRequest == b.bRequest && a.wValue == b.wValue &&
            a.wIndex == b.wIndex && a.wLength == b.wLength;
@@ -200,7 +204,8 @@ void ReplayBus::applyDueChanges(GP::Clock::TimePoint now) {
     // not hold back a change that is due: neither changed anything on the device.
     for (size_t i = m_next; i < m_script.size(); ++i) {
         const UsbRequestLogEntry& entry = m_script[i];
-        if (isDescriptorEntry(entry) || (!isChange(entry) && entry.result == UsbRequestLogEntry::eResult::eGone)) {
+        if (isDescriptorEntry(entry) || repeatsThePoll(i) ||
+            (!isChange(entry) && entry.result == UsbRequestLogEntry::eResult::eGone)) {
             continue;
         }
         if (!isChange(entry) || m_anchorProgram + (entry.at - m_anchorLog) > now) return;
@@ -250,11 +255,35 @@ std::optional<ReplayBus::Match> ReplayBus::match(const std::string& location, co
         }
         return std::nullopt;
     }
-    // Recorded descriptor reads that the host does not make this time are passed over.
+    if (kind == eKind::eRequest && isStatusRequest(setup) && expected < m_script.size()) {
+        // One poll more than in the recording: answered as the poll before it was (past the
+        // end of the log nothing is answered).
+        const size_t last = previousAt(location, expected);
+        if (last < m_script.size() && same(last)) return Match{last, false};
+    }
+    // Recorded descriptor reads, and polls that repeat the one before, that the host does not
+    // make this time are passed over.
     size_t i = expected;
-    while (i < m_script.size() && isDescriptorEntry(m_script[i])) i = nextAt(location, i + 1);
+    while (i < m_script.size() && (isDescriptorEntry(m_script[i]) || repeatsThePoll(i))) i = nextAt(location, i + 1);
     if (same(i)) return Match{i, true};
     return std::nullopt;
+}
+
+size_t ReplayBus::previousAt(const std::string& location, size_t before) const {
+    for (size_t i = std::min(before, m_script.size()); i-- > 0;) {
+        if (!isChange(m_script[i]) && m_script[i].location == location) return i;
+    }
+    return m_script.size();
+}
+
+bool ReplayBus::repeatsThePoll(size_t index) const {
+    const UsbRequestLogEntry& entry = m_script[index];
+    if (entry.kind != eKind::eRequest || !isStatusRequest(entry.setup)) return false;
+    const size_t previous = previousAt(entry.location, index);
+    if (previous >= m_script.size()) return false;
+    const UsbRequestLogEntry& before = m_script[previous];
+    return before.kind == eKind::eRequest && sameSetup(before.setup, entry.setup) && before.result == entry.result &&
+           before.data == entry.data;
 }
 
 void ReplayBus::consume(size_t index, GP::Clock::TimePoint now) {

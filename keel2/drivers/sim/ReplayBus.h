@@ -24,8 +24,9 @@ namespace Orv::Keel2 {
 // Requests are matched in order against the log. A descriptor request the log does not hold
 // next is answered as the device last answered it (the host reads identities a varying number
 // of times while it scans); recorded descriptor requests the host does not repeat are passed
-// over. Any other request that differs from the log is a divergence: it is stalled and
-// reported by divergences(), so a replay that leaves its script ends instead of hanging.
+// over. Status polls that repeat the same answer are handled alike: their number follows the
+// host's timing while a device stays busy. Any other request that differs from the log is a divergence: it is stalled
+// and reported by divergences(), so a replay that leaves its script ends instead of hanging.
 class ReplayBus : public UsbTransport, public std::enable_shared_from_this<ReplayBus> {
 public:
     // Reads a log written by --usb-log; nothing when a line is not understood (`error` then
@@ -37,6 +38,8 @@ public:
     ReplayBus& operator=(const ReplayBus&) = delete;
 
     std::vector<UsbDeviceSummary> devices() override;
+    // The logs come from the host stacks the program runs on.
+    uint16_t largestControlData() const override { return kHostControlDataLimit; }
     uint32_t open(const std::string& location, int claimInterface,
                   std::unique_ptr<UsbTransportDevice>& device) override;
 
@@ -66,6 +69,12 @@ private:
     bool isCurrent(const std::string& location, uint64_t attachment) const;
     // The log's next request or reset at a location, from `from` on; the end when none is left.
     size_t nextAt(const std::string& location, size_t from) const;
+    // The log's last request or reset at a location before `before`; the end when there is none.
+    size_t previousAt(const std::string& location, size_t before) const;
+    // Whether the entry is a status poll with the same answer as the request before it: how
+    // many of those a host makes follows its timing (a device that stays busy until the host's
+    // bound of time), not the device.
+    bool repeatsThePoll(size_t index) const;
     // The entry that answers a request of the host, and whether playing it moves on in the log
     // (a repeated descriptor read does not); nothing for a divergence.
     struct Match {

@@ -2,10 +2,13 @@
 
 #include "keel2/ControlCodes.h"
 #include "keel2/DfuRecords.h"
+#include "keel2/LittleEndian.h"
 #include "keel2/ProductIds.h"
 #include "keel2/drivers/UsbDescriptors.h"
 #include "keel2/drivers/UsbRequestLogEntry.h"
+#include "keel2/drivers/UsbStringDescriptor.h"
 #include "keel2/drivers/sim/SimDescriptors.h"
+#include "keel2/drivers/sim/SimMidiFunction.h"
 #include "keel2/drivers/sim/UsbStandardRequests.h"
 
 #include <boost/locale/encoding_utf.hpp>
@@ -45,6 +48,8 @@ constexpr uint8_t kDirectionBit = UsbRequestType::kDeviceToHost;
 constexpr std::array<uint8_t, UsbStandardRequest::kStatusLength> kPlainStatus = {0, 0};
 constexpr uint8_t kBadStringLength = 1;
 constexpr uint32_t kVariantCodeLength = 4;
+// short-status: bStatus and bwPollTimeout, without bState and iString.
+constexpr size_t kShortStatusLength = 4;
 
 SimRequestLog::eResult logResult(const SimSetupReply& reply) {
     switch (reply.status) {
@@ -79,7 +84,7 @@ std::vector<uint8_t> hidDescriptor() {
 
 SimArdenQ32::SimArdenQ32(SimDeviceConfig config)
     : m_config(std::move(config)),
-      m_current{m_config.dfuMode, m_config.revision, m_config.serial},
+      m_current{m_config.dfuMode, m_config.revision, serialIn(m_config.dfuMode)},
       m_state(m_config.dfuMode ? DfuState::dfuIDLE : DfuState::appIDLE) {
     if (m_config.dfuMode && m_config.bootsInError) {
         // A controller whose last update failed starts its DFU mode with the firmware marked bad.
@@ -89,7 +94,12 @@ SimArdenQ32::SimArdenQ32(SimDeviceConfig config)
 }
 
 bool SimArdenQ32::manifestationTolerant() const {
-    return m_config.manifestationTolerant || m_config.hasFault(SimFault::eManifestAtOnce);
+    if (m_config.hasFault(SimFault::eManifestAtOnce)) return true;
+    return m_config.manifestationTolerant && !m_config.hasFault(SimFault::eManifestSilent);
+}
+
+bool SimArdenQ32::willDetach() const {
+    return !m_config.hasFault(SimFault::eNoWillDetach) && !m_config.hasFault(SimFault::eManifestSilent);
 }
 
 // ---- Presence on the bus
@@ -111,8 +121,10 @@ void SimArdenQ32::refresh(GP::Clock::TimePoint now) {
     m_status = DfuStatusCode::OK;
     m_busyLeft = 0;
     m_statusErrorPending = false;
+    m_lateStatus.reset();
     m_nextPollAllowed.reset();
     m_configuration = kConfigurationValue;  // the host configures every device it enumerates
+    m_dfuSetting = 0;
 }
 
 void SimArdenQ32::leaveBus(GP::Clock::TimePoint now, Attachment comeBackAs, bool forGood) {
@@ -125,10 +137,16 @@ void SimArdenQ32::leaveBus(GP::Clock::TimePoint now, Attachment comeBackAs, bool
     }
 }
 
+std::string SimArdenQ32::serialIn(bool dfuMode) const {
+    if (dfuMode && m_config.hasFault(SimFault::eDfuNoSerial)) return {};
+    if (dfuMode && m_config.hasFault(SimFault::eDfuNewSerial)) return m_config.serial + "-B";
+    return m_config.serial;
+}
+
 void SimArdenQ32::leaveForDfuMode(GP::Clock::TimePoint now) {
     Attachment dfu = m_current;
     dfu.dfuMode = true;
-    if (m_config.hasFault(SimFault::eDfuNewSerial)) dfu.serial += "-B";
+    dfu.serial = serialIn(true);
     m_firmwareManifested = false;
     leaveBus(now, dfu, m_config.hasFault(SimFault::eNoDfuReturn));
 }
@@ -137,8 +155,19 @@ void SimArdenQ32::leaveForRuntimeMode(GP::Clock::TimePoint now) {
     Attachment runtime = m_current;
     runtime.dfuMode = false;
     if (m_firmwareManifested && m_config.afterRevision) runtime.revision = *m_config.afterRevision;
+    runtime.serial = serialIn(false);
     if (m_config.hasFault(SimFault::eRuntimeNewSerial)) runtime.serial += "-B";
     leaveBus(now, runtime, m_config.hasFault(SimFault::eNoRuntimeReturn));
+}
+
+const char* SimArdenQ32::kernelDriverOf(unsigned interface) const {
+    std::lock_guard lock(m_mutex);
+    return !m_current.dfuMode && SimMidiFunction::isOwnInterface(interface) ? SimMidiFunction::kKernelDriver : nullptr;
+}
+
+bool SimArdenQ32::heldByAnotherProgram(unsigned interface) const {
+    std::lock_guard lock(m_mutex);
+    return m_config.hasFault(SimFault::eInterfaceBusy) && interface == dfuInterfaceNumber();
 }
 
 void SimArdenQ32::unplug() {
@@ -173,13 +202,13 @@ std::vector<uint8_t> SimArdenQ32::buildDeviceDescriptor() const {
         .bcdDevice = m_current.revision,
         .iManufacturer = kManufacturerIndex,
         .iProduct = kProductIndex,
-        .iSerialNumber = kSerialNumberIndex,
+        .iSerialNumber = m_current.serial.empty() ? uint8_t{0} : kSerialNumberIndex,
     });
 }
 
 std::vector<uint8_t> SimArdenQ32::buildConfigurationDescriptor() const {
     uint8_t attributes = UsbDescriptors::kDfuCanDownload;
-    if (!m_config.hasFault(SimFault::eNoWillDetach)) attributes |= UsbDescriptors::kDfuWillDetach;
+    if (willDetach()) attributes |= UsbDescriptors::kDfuWillDetach;
     if (manifestationTolerant()) attributes |= UsbDescriptors::kDfuManifestationTolerant;
 
     std::vector<uint8_t> body;
@@ -198,18 +227,27 @@ std::vector<uint8_t> SimArdenQ32::buildConfigurationDescriptor() const {
                                          .bInterval = kHidPollIntervalMs}));
         ++interfaces;
     }
-    append(SimDescriptors::interface({
-        .bInterfaceNumber = dfuInterfaceNumber(),
-        .bInterfaceClass = UsbInterfaceClass::kApplicationSpecific,
-        .bInterfaceSubClass = UsbInterfaceClass::kDfuSubClass,
-        .bInterfaceProtocol =
-            m_current.dfuMode ? UsbInterfaceClass::kDfuModeProtocol : UsbInterfaceClass::kDfuRuntimeProtocol,
-        .iInterface = kDfuInterfaceNameIndex,
-    }));
+    // With several alternate settings the functional descriptor follows the last one.
+    for (uint8_t setting = 0; setting < alternateSettings(dfuInterfaceNumber()); ++setting) {
+        append(SimDescriptors::interface({
+            .bInterfaceNumber = dfuInterfaceNumber(),
+            .bAlternateSetting = setting,
+            .bInterfaceClass = UsbInterfaceClass::kApplicationSpecific,
+            .bInterfaceSubClass = UsbInterfaceClass::kDfuSubClass,
+            .bInterfaceProtocol =
+                m_current.dfuMode ? UsbInterfaceClass::kDfuModeProtocol : UsbInterfaceClass::kDfuRuntimeProtocol,
+            .iInterface = kDfuInterfaceNameIndex,
+        }));
+    }
     append(SimDescriptors::dfuFunctional({.bmAttributes = attributes,
                                           .wDetachTimeOut = m_config.detachTimeout,
                                           .wTransferSize = m_config.transferSize}));
     ++interfaces;
+    if (!m_current.dfuMode) {
+        // The controller's MIDI function, which the host's audio driver takes.
+        append(SimMidiFunction::descriptors());
+        interfaces += 2;
+    }
     return SimDescriptors::configuration({.bNumInterfaces = interfaces}, body);
 }
 
@@ -221,7 +259,10 @@ std::vector<uint8_t> SimArdenQ32::stringDescriptor(uint8_t index) const {
     switch (index) {
     case kManufacturerIndex: text = kManufacturer; break;
     case kProductIndex: text = kProduct; break;
-    case kSerialNumberIndex: text = m_current.serial; break;
+    case kSerialNumberIndex:
+        if (m_current.serial.empty()) return {};  // no serial number string at all
+        text = m_current.serial;
+        break;
     case kDfuInterfaceNameIndex: text = kDfuInterfaceName; break;
     default: return {};
     }
@@ -229,6 +270,17 @@ std::vector<uint8_t> SimArdenQ32::stringDescriptor(uint8_t index) const {
     // A malformed length byte with the whole text behind it.
     if (index == kManufacturerIndex && m_config.hasFault(SimFault::eBadStringLength)) d[0] = kBadStringLength;
     return d;
+}
+
+bool SimArdenQ32::speaks(uint16_t languageId) const {
+    // Strings come in the languages descriptor 0 lists; with none listed, in any.
+    const std::vector<uint8_t> languages = stringDescriptor(0);
+    std::span<const uint8_t> units = UsbStringDescriptor::textUnits(languages);
+    if (units.empty()) return true;
+    for (size_t at = 0; at + UsbStringDescriptor::kUnitSize <= units.size(); at += UsbStringDescriptor::kUnitSize) {
+        if (LittleEndian::read16(&units[at]) == languageId) return true;
+    }
+    return false;
 }
 
 void SimArdenQ32::setStringDescriptor(uint8_t index, std::vector<uint8_t> bytes) {
@@ -243,7 +295,12 @@ SimSetupReply SimArdenQ32::handleSetup(uint64_t connection, const UsbSetupPacket
     std::lock_guard lock(m_mutex);
     refresh(now);
     SimSetupReply reply{UsbTransferStatus::eNoDevice, 0, {}};
-    if (m_present && connection == m_connection) {
+    // Manifesting, a silent controller answers nothing until the host resets it.
+    const bool silent =
+        m_current.dfuMode && m_state == DfuState::dfuMANIFEST && m_config.hasFault(SimFault::eManifestSilent);
+    if (m_present && connection == m_connection && silent) {
+        reply = {UsbTransferStatus::eCompleted, 0, SimAnswerTiming::never()};
+    } else if (m_present && connection == m_connection) {
         bool toDfuInterface = setup.wIndex == dfuInterfaceNumber();
         bool dfuRequest = setup.bmRequestType == UsbRequestType::ClassInterfaceOut ||
                           setup.bmRequestType == UsbRequestType::ClassInterfaceIn;
@@ -288,7 +345,7 @@ SimSetupReply SimArdenQ32::getDescriptor(const UsbSetupPacket& setup, uint8_t* d
     std::vector<uint8_t> descriptor;
     if (type == UsbDescriptorType::Device && index == 0) descriptor = buildDeviceDescriptor();
     if (type == UsbDescriptorType::Configuration && index == 0) descriptor = buildConfigurationDescriptor();
-    if (type == UsbDescriptorType::String) descriptor = stringDescriptor(index);
+    if (type == UsbDescriptorType::String && (index == 0 || speaks(setup.wIndex))) descriptor = stringDescriptor(index);
     // Anything else is a request error, the device qualifier included: the controller runs at
     // full speed only.
     if (descriptor.empty()) return stall();
@@ -305,13 +362,20 @@ SimSetupReply SimArdenQ32::getInterfaceDescriptor(const UsbSetupPacket& setup, u
     }
 }
 
+uint8_t SimArdenQ32::alternateSettings(uint16_t interface) const {
+    // A bootloader offers one setting per memory it writes; everything else has its default one.
+    return m_current.dfuMode && interface == dfuInterfaceNumber() ? m_config.alternateSettings : 1;
+}
+
 bool SimArdenQ32::hasInterface(uint16_t number) const {
-    return number == dfuInterfaceNumber() || (!m_current.dfuMode && number == kHidInterface);
+    return number == dfuInterfaceNumber() ||
+           (!m_current.dfuMode && (number == kHidInterface || SimMidiFunction::isOwnInterface(number)));
 }
 
 bool SimArdenQ32::hasEndpoint(uint16_t address) const {
     const auto endpoint = static_cast<uint8_t>(address & ~kDirectionBit);
-    return endpoint == kEndpointZero || (!m_current.dfuMode && address == kHidInEndpoint);
+    return endpoint == kEndpointZero ||
+           (!m_current.dfuMode && (address == kHidInEndpoint || SimMidiFunction::isOwnEndpoint(address)));
 }
 
 bool SimArdenQ32::recipientExists(const UsbSetupPacket& setup) const {
@@ -347,13 +411,16 @@ SimSetupReply SimArdenQ32::standardRequest(const UsbSetupPacket& setup, uint8_t*
         m_configuration = static_cast<uint8_t>(setup.wValue);
         return answer(0);
     case GetInterface: {
-        // Every interface has its default setting only.
-        constexpr uint8_t kDefaultSetting = 0;
         if (setup.bmRequestType != InterfaceIn || setup.wLength != 1 || !recipientExists(setup)) return stall();
-        return answerWith(std::span<const uint8_t>(&kDefaultSetting, 1), setup, data);
+        const uint8_t setting = setup.wIndex == dfuInterfaceNumber() ? m_dfuSetting : 0;
+        return answerWith(std::span<const uint8_t>(&setting, 1), setup, data);
     }
     case SetInterface:
-        if (setup.bmRequestType != InterfaceOut || setup.wValue != 0 || !recipientExists(setup)) return stall();
+        if (setup.bmRequestType != InterfaceOut || setup.wValue >= alternateSettings(setup.wIndex) ||
+            !recipientExists(setup)) {
+            return stall();
+        }
+        if (setup.wIndex == dfuInterfaceNumber()) m_dfuSetting = static_cast<uint8_t>(setup.wValue);
         return answer(0);
     default: return stall();
     }
@@ -371,7 +438,7 @@ SimSetupReply SimArdenQ32::dfuDetach(GP::Clock::TimePoint now) {
     if (m_current.dfuMode || m_config.hasFault(SimFault::eDetachFails)) return stall();
     m_state = DfuState::appDETACH;
     // Without bitWillDetach the controller waits in appDETACH for the host's bus reset.
-    if (m_config.hasFault(SimFault::eNoWillDetach)) return answer(0);
+    if (!willDetach()) return answer(0);
     // Otherwise it leaves the bus by itself and reboots into DFU mode, perhaps so fast that the
     // request's status stage never reaches the host.
     leaveForDfuMode(now);
@@ -398,11 +465,20 @@ SimSetupReply SimArdenQ32::dfuDownload(const UsbSetupPacket& setup, const uint8_
         return {UsbTransferStatus::eCompleted, 0, SimAnswerTiming::never()};
     }
 
-    if (m_state == DfuState::dfuIDLE) m_image.clear();  // a new download begins
-    size_t offset = static_cast<size_t>(block) * m_config.transferSize;
-    if (m_image.size() < offset + setup.wLength) m_image.resize(offset + setup.wLength);
-    std::memcpy(m_image.data() + offset, data, setup.wLength);
+    if (m_state == DfuState::dfuIDLE) {
+        m_image.clear();  // a new download begins
+        m_nextBlock = 0;
+    }
+    // The controller writes each block after the one before, whatever its length: a host may
+    // send blocks shorter than wTransferSize. A block out of turn would leave a hole or write
+    // over a block, so it is refused.
+    if (block != m_nextBlock) return fail(DfuStatusCode::errSTALLEDPKT);
+    ++m_nextBlock;
+    m_image.insert(m_image.end(), data, data + setup.wLength);
     m_statusErrorPending = m_config.hasFaultAtBlock(SimFault::eStatusError, block);
+    if (auto late = m_config.faultAtBlock(SimFault::eLateStatus, block)) {
+        m_lateStatus = std::chrono::milliseconds(late->ms);
+    }
     m_busyLeft = m_config.busyPolls;
     m_state = DfuState::dfuDNLOAD_SYNC;
     return answer(setup.wLength);
@@ -421,8 +497,8 @@ SimSetupReply SimArdenQ32::dfuGetStatus(const UsbSetupPacket& setup, uint8_t* da
             m_statusErrorPending = false;
             m_status = DfuStatusCode::errWRITE;
             m_state = DfuState::dfuERROR;
-        } else if (m_busyLeft > 0) {
-            --m_busyLeft;
+        } else if (m_busyLeft > 0 || m_config.hasFault(SimFault::eBusyForever)) {
+            if (m_busyLeft > 0) --m_busyLeft;
             m_state = DfuState::dfuDNBUSY;
             status.bwPollTimeout = m_config.pollTimeoutMs;
         } else {
@@ -444,7 +520,7 @@ SimSetupReply SimArdenQ32::dfuGetStatus(const UsbSetupPacket& setup, uint8_t* da
         // itself reboots into the new firmware once it has answered.
         m_state = DfuState::dfuMANIFEST;
         status.bwPollTimeout = m_config.pollTimeoutMs;
-        rebootAfterAnswer = !manifestationTolerant() && !m_config.hasFault(SimFault::eNoWillDetach);
+        rebootAfterAnswer = !manifestationTolerant() && willDetach();
         break;
     case DfuState::dfuMANIFEST:
         // A tolerant device has finished manifesting and waits for more in dfuIDLE; one that
@@ -456,7 +532,15 @@ SimSetupReply SimArdenQ32::dfuGetStatus(const UsbSetupPacket& setup, uint8_t* da
     status.bStatus = m_status;
     status.bState = m_state;
     m_nextPollAllowed = now + std::chrono::milliseconds(status.bwPollTimeout);
-    SimSetupReply reply = answerWith(status.toBytes(), setup, data);
+    const auto bytes = status.toBytes();
+    SimSetupReply reply = answerWith(
+        std::span(bytes).first(m_config.hasFault(SimFault::eShortStatus) ? kShortStatusLength : DfuStatus::kSize),
+        setup, data);
+    if (m_lateStatus) {
+        // Busy erasing, the controller holds the answer back.
+        reply.timing = SimAnswerTiming::after(*m_lateStatus);
+        m_lateStatus.reset();
+    }
     if (rebootAfterAnswer) leaveForRuntimeMode(now);
     return reply;
 }

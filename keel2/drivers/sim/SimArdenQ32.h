@@ -25,9 +25,9 @@ struct SimSetupReply {
 
 // The simulated Arden Q32: a USB device model that answers setup packets.
 //
-// It has the controller's descriptors (device, configuration with a HID interface and a DFU
-// run-time interface, or a single DFU-mode interface, the DFU functional descriptor, the HID and
-// report descriptors, strings), answers the standard requests of a full-speed device (USB 2.0
+// It has the controller's descriptors (device, configuration with a HID interface, a DFU
+// run-time interface and a USB MIDI function, or a single DFU-mode interface, the DFU functional
+// descriptor, the HID and report descriptors, strings), answers the standard requests of a full-speed device (USB 2.0
 // chapter 9: a stall only for a request error), the DFU 1.1 class requests with the device side
 // of the DFU state machine, and the vendor request 0xB3 with its variant code. A detach makes it
 // leave the bus and come back in DFU mode (product id with the low four bits 2); manifestation
@@ -78,7 +78,7 @@ public:
     SimRequestLog& requestLog() { return m_log; }
     const SimDeviceConfig& config() const { return m_config; }
 
-    // The image as the downloaded blocks placed it, block k at k * wTransferSize.
+    // The image as the downloaded blocks placed it, each block after the one before.
     std::vector<uint8_t> receivedImage() const;
 
     // Applies to every later answer that the faults do not decide.
@@ -87,6 +87,15 @@ public:
     void setStringDescriptor(uint8_t index, std::vector<uint8_t> bytes);
     // Pulls the plug: the controller leaves the bus for good.
     void unplug();
+
+    // ---- The host side of the bus
+
+    // Whether another program on the host holds the interface, so that a claim of it by the
+    // program under test is refused as busy.
+    bool heldByAnotherProgram(unsigned interface) const;
+    // The kernel driver that binds the interface as soon as the controller enumerates (the
+    // audio driver takes its MIDI interfaces); null for none.
+    const char* kernelDriverOf(unsigned interface) const;
 
 private:
     struct Attachment {
@@ -97,14 +106,21 @@ private:
 
     void refresh(GP::Clock::TimePoint now);
     void leaveBus(GP::Clock::TimePoint now, Attachment comeBackAs, bool forGood);
+    // The serial number an attachment in that mode reports; empty for none at all.
+    std::string serialIn(bool dfuMode) const;
     void leaveForDfuMode(GP::Clock::TimePoint now);
     void leaveForRuntimeMode(GP::Clock::TimePoint now);
     uint8_t dfuInterfaceNumber() const;
     bool manifestationTolerant() const;
+    // bitWillDetach: the controller leaves the bus by itself after a detach and manifestation.
+    bool willDetach() const;
     std::vector<uint8_t> buildDeviceDescriptor() const;
     std::vector<uint8_t> buildConfigurationDescriptor() const;
     std::vector<uint8_t> stringDescriptor(uint8_t index) const;
+    // Whether string descriptors are answered in that language.
+    bool speaks(uint16_t languageId) const;
 
+    uint8_t alternateSettings(uint16_t interface) const;
     bool hasInterface(uint16_t number) const;
     bool hasEndpoint(uint16_t address) const;
     bool recipientExists(const UsbSetupPacket& setup) const;
@@ -132,10 +148,13 @@ private:
     Attachment m_returnAs;
 
     uint8_t m_configuration = kConfigurationValue;  // 0: unconfigured
+    uint8_t m_dfuSetting = 0;                       // the DFU interface's alternate setting
     uint8_t m_state;
     uint8_t m_status = 0;
     uint32_t m_busyLeft = 0;
+    uint16_t m_nextBlock = 0;  // the number the next block of the download must carry
     bool m_statusErrorPending = false;
+    std::optional<GP::Clock::Duration> m_lateStatus;  // the delay of the next status answer
     bool m_firmwareManifested = false;
     std::optional<GP::Clock::TimePoint> m_nextPollAllowed;  // after a status with a bwPollTimeout
     std::vector<uint8_t> m_image;

@@ -13,9 +13,10 @@ struct FaultSpelling {
     SimFault fault;
     const char* name;
     bool atBlock;
+    uint32_t longestMs = 0;  // > 0: a delay follows the block, "@BLOCK:MS"
 };
 
-constexpr std::array<FaultSpelling, 15> kFaults = {{
+constexpr std::array<FaultSpelling, 21> kFaults = {{
     {SimFault::eDetachFails, "detach-fails", false},
     {SimFault::eNoDfuReturn, "no-dfu-return", false},
     {SimFault::eDfuNewSerial, "dfu-new-serial", false},
@@ -31,6 +32,12 @@ constexpr std::array<FaultSpelling, 15> kFaults = {{
     {SimFault::eNoWillDetach, "no-will-detach", false},
     {SimFault::eBadStringLength, "bad-string-length", false},
     {SimFault::eStrictPoll, "strict-poll", false},
+    {SimFault::eInterfaceBusy, "interface-busy", false},
+    {SimFault::eLateStatus, "late-status", true, kLongestLateStatusMs},
+    {SimFault::eBusyForever, "busy-forever", false},
+    {SimFault::eShortStatus, "short-status", false},
+    {SimFault::eManifestSilent, "manifest-silent", false},
+    {SimFault::eDfuNoSerial, "dfu-no-serial", false},
 }};
 
 // Decimal, or hexadecimal after "0x".
@@ -57,14 +64,28 @@ bool parseFault(std::string_view value, SimDeviceConfig& config, std::string& er
         error = "unknown fault '" + std::string(name) + "'";
         return false;
     }
-    SimFaultAt fault{spelling->fault, 0};
+    SimFaultAt fault{spelling->fault};
     if (spelling->atBlock) {
-        auto block = at == std::string_view::npos ? std::nullopt : parseNumber(value.substr(at + 1), 0xFFFF);
-        if (!block) {
-            error = "fault '" + std::string(name) + "' needs a block number: " + std::string(name) + "@BLOCK";
+        std::string_view where = at == std::string_view::npos ? std::string_view() : value.substr(at + 1);
+        const size_t colon = where.find(':');
+        auto block = at == std::string_view::npos ? std::nullopt : parseNumber(where.substr(0, colon), 0xFFFF);
+        std::optional<uint64_t> ms = 0;
+        if (spelling->longestMs > 0) {
+            ms = colon == std::string_view::npos ? std::nullopt
+                                                 : parseNumber(where.substr(colon + 1), spelling->longestMs);
+        } else if (colon != std::string_view::npos) {
+            block.reset();
+        }
+        if (!block || !ms) {
+            error = "fault '" + std::string(name) + "' needs " +
+                    (spelling->longestMs > 0
+                         ? "a block number and a delay of at most " + std::to_string(spelling->longestMs) +
+                               " ms: " + std::string(name) + "@BLOCK:MS"
+                         : "a block number: " + std::string(name) + "@BLOCK");
             return false;
         }
         fault.block = static_cast<uint16_t>(*block);
+        fault.ms = static_cast<uint32_t>(*ms);
     } else if (at != std::string_view::npos) {
         error = "fault '" + std::string(name) + "' takes no block number";
         return false;
@@ -117,6 +138,10 @@ bool applyKey(std::string_view key, std::string_view value, SimDeviceConfig& con
         auto timeout = number(0xFFFF);
         if (!timeout) return bad();
         config.detachTimeout = static_cast<uint16_t>(*timeout);
+    } else if (key == "alt-settings") {
+        auto settings = number(std::numeric_limits<uint8_t>::max());
+        if (!settings || *settings == 0) return bad();
+        config.alternateSettings = static_cast<uint8_t>(*settings);
     } else if (key == "reboot-ms") {
         auto reboot = number(std::numeric_limits<uint32_t>::max());
         if (!reboot) return bad();
@@ -137,8 +162,14 @@ bool SimDeviceConfig::hasFault(SimFault fault) const {
 }
 
 bool SimDeviceConfig::hasFaultAtBlock(SimFault fault, uint16_t block) const {
-    return std::any_of(faults.begin(), faults.end(),
-                       [&](const SimFaultAt& f) { return f.fault == fault && f.block == block; });
+    return faultAtBlock(fault, block).has_value();
+}
+
+std::optional<SimFaultAt> SimDeviceConfig::faultAtBlock(SimFault fault, uint16_t block) const {
+    auto found = std::find_if(faults.begin(), faults.end(),
+                              [&](const SimFaultAt& f) { return f.fault == fault && f.block == block; });
+    if (found == faults.end()) return std::nullopt;
+    return *found;
 }
 
 std::optional<SimDeviceConfig> SimDeviceConfig::parse(std::string_view description, std::string& error) {

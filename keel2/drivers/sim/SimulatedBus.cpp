@@ -13,7 +13,11 @@ constexpr const char* kPortPrefix = "sim-port";
 
 }  // namespace
 
-std::shared_ptr<SimulatedBus> SimulatedBus::create() { return std::shared_ptr<SimulatedBus>(new SimulatedBus()); }
+std::shared_ptr<SimulatedBus> SimulatedBus::create(uint16_t largestControlData) {
+    return std::shared_ptr<SimulatedBus>(new SimulatedBus(largestControlData));
+}
+
+SimulatedBus::SimulatedBus(uint16_t largestControlData) : m_largestControlData(largestControlData) {}
 
 std::shared_ptr<SimArdenQ32> SimulatedBus::plugIn(const SimDeviceConfig& config) {
     auto controller = std::make_shared<SimArdenQ32>(config);
@@ -43,13 +47,12 @@ std::vector<UsbDeviceSummary> SimulatedBus::devices() {
 
 uint32_t SimulatedBus::open(const std::string& location, int claimInterface,
                             std::unique_ptr<UsbTransportDevice>& device) {
-    (void)claimInterface;  // every handle may talk to every interface of a simulated controller
     auto ports = controllers();
     for (size_t i = 0; i < ports.size(); ++i) {
         if (location != kPortPrefix + std::to_string(i + 1)) continue;
         auto connection = ports[i]->connection(GP::Clock::now());
         if (!connection) return ErrorCode::kFileNotFound;
-        device = std::make_unique<SimulatedBusDevice>(shared_from_this(), ports[i], *connection);
+        device = std::make_unique<SimulatedBusDevice>(shared_from_this(), ports[i], *connection, claimInterface);
         return ErrorCode::kSuccess;
     }
     return ErrorCode::kFileNotFound;
@@ -57,6 +60,8 @@ uint32_t SimulatedBus::open(const std::string& location, int claimInterface,
 
 UsbSubmitResult SimulatedBus::submit(const void* owner, SimArdenQ32& controller, uint64_t connection,
                                      const UsbSetupPacket& setup, uint8_t* data, UsbTransferListener* listener) {
+    // Refused by the host side, as libusb refuses it: the controller never sees the request.
+    if (setup.wLength > m_largestControlData) return {true, UsbTransferStatus::eError, 0, 0};
     SimSetupReply reply = controller.handleSetup(connection, setup, data, GP::Clock::now());
     if (reply.timing.kind == SimAnswerTiming::eAtOnce) return {true, reply.status, reply.length, 0};
     std::optional<GP::Clock::Duration> delay;

@@ -18,7 +18,9 @@ namespace Orv::Keel2 {
 // until the host cancels it.
 class SimulatedBus : public UsbTransport, public std::enable_shared_from_this<SimulatedBus> {
 public:
-    static std::shared_ptr<SimulatedBus> create();
+    // The bus carries the data stages a real host stack carries, unless told otherwise, so that
+    // a simulated update sends the blocks a real one would.
+    static std::shared_ptr<SimulatedBus> create(uint16_t largestControlData = kHostControlDataLimit);
     SimulatedBus(const SimulatedBus&) = delete;
     SimulatedBus& operator=(const SimulatedBus&) = delete;
 
@@ -27,6 +29,7 @@ public:
     std::vector<std::shared_ptr<SimArdenQ32>> controllers() const;
 
     std::vector<UsbDeviceSummary> devices() override;
+    uint16_t largestControlData() const override { return m_largestControlData; }
     uint32_t open(const std::string& location, int claimInterface,
                   std::unique_ptr<UsbTransportDevice>& device) override;
 
@@ -41,8 +44,9 @@ public:
     size_t pendingTransfers() const;
 
 private:
-    SimulatedBus() = default;
+    explicit SimulatedBus(uint16_t largestControlData);
 
+    const uint16_t m_largestControlData;
     mutable std::mutex m_mutex;
     std::vector<std::shared_ptr<SimArdenQ32>> m_ports;
     SimPendingAnswers m_answers;

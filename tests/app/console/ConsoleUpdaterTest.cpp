@@ -126,6 +126,17 @@ TEST_F(ConsoleUpdaterTest, OutcomesAndExitCodes) {
         {"revision=0x0044", false, ConsoleUpdater::kNothingToDo, "Update now? [y/N]", false},
         {"fault=detach-fails", true, ConsoleUpdater::kUpdateFailed,
          "Your Arden Q32 failed to boot into firmware update mode and could not be properly updated.", true},
+        // Another program holds the DFU interface: said at once, and DETACH never reaches it.
+        {"fault=interface-busy", true, ConsoleUpdater::kUpdateFailed,
+         "another program is using its firmware update interface (error 170)", false},
+        // A download the host gives up on says why, beside the error code.
+        {"fault=busy-forever,poll=100", true, ConsoleUpdater::kUpdateFailed,
+         "(error -2). Please disconnect the Arden Q32, unpower it and quit the Lumo Updater. Then reconnect the "
+         "Arden Q32, restart Lumo Updater and try performing the update again. Alternatively contact the Orv "
+         "Technical Support.\nCause: The device stayed busy for over 30 s.",
+         true},
+        {"fault=short-status", true, ConsoleUpdater::kUpdateFailed,
+         "Cause: The device answered a status request with 4 of 6 bytes.", true},
         {"variant=-", true, ConsoleUpdater::kUpdateFailed, "(error -3)", true},
         // The controller comes back with the old revision: the wizard's code 1.
         {"after-revision=0x0044", true, ConsoleUpdater::kUpdateFailed, "(error 1)", true},

@@ -30,6 +30,7 @@ public:
                   Keel2::SimArdenQ32::kProductIndex, Keel2::SimArdenQ32::kSerialNumberIndex},
                  {dfu}}};
     }
+    uint16_t largestControlData() const override { return Keel2::kHostControlDataLimit; }
     uint32_t open(const std::string&, int, std::unique_ptr<Keel2::UsbTransportDevice>&) override {
         return Keel2::ErrorCode::kAccessDenied;
     }

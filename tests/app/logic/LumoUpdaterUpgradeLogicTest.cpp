@@ -87,6 +87,26 @@ TEST_F(UpgradeLogicTest, SeveralControllersKeepOneAndTheChosenOne) {
     EXPECT_EQ(m_logic.device().info().serialNumber, "AQ32-0002");
 }
 
+TEST_F(UpgradeLogicTest, TheLastCheckReadsTheUpdatedControllerNotTheFirstOneFound) {
+    // The other controller stands on the first port, so a search that takes the first one found
+    // would read it; the updated one comes back with another serial number, found by its port.
+    auto other = plugInController("serial=AQ32-0001,revision=0x0044");
+    auto updated = plugInController("serial=AQ32-0002,revision=0x0044,fault=dfu-no-serial,fault=runtime-new-serial");
+    m_logic.chooseSerialNumber("AQ32-0002");
+    ASSERT_TRUE(m_logic.findDevice());
+    ASSERT_TRUE(m_logic.enterUpdateMode());
+    UpdateResult result;
+    ASSERT_TRUE(m_logic.startUpdate(result));
+    EXPECT_EQ(waitForResult(result), UpdateResultCode::kDone);
+    ASSERT_TRUE(m_logic.findDevice());
+    EXPECT_EQ(m_logic.device().info().serialNumber, "AQ32-0002-B");
+    EXPECT_EQ(m_logic.device().info().revision, newestRevisionFor(kVariantNone));
+    for (const char* request : {"DfuDetach", "DfuDownload", "DfuGetStatus", "DfuReset"}) {
+        EXPECT_EQ(other->requestLog().count(request), 0u) << request;
+    }
+    EXPECT_GT(updated->requestLog().count("DfuDownload"), 0u);
+}
+
 TEST_F(UpgradeLogicTest, ReadFirmwareInfo) {
     Keel2::USBDeviceInfo info;
     info.serialNumber = "kept";
@@ -282,7 +302,11 @@ INSTANTIATE_TEST_SUITE_P(
                     UpdateCase{"mode=dfu", true, UpdateResultCode::kDone, true},
                     UpdateCase{"fault=detach-fails", false, 0, false},
                     UpdateCase{"fault=no-dfu-return", false, 0, false},
-                    UpdateCase{"fault=dfu-new-serial", false, 0, false},
+                    // Found again by its port when it reports another serial number, or none.
+                    UpdateCase{"fault=dfu-new-serial", true, UpdateResultCode::kDone, true},
+                    UpdateCase{"fault=dfu-no-serial", true, UpdateResultCode::kDone, true},
+                    UpdateCase{"fault=dfu-no-serial,tolerant=1", true, UpdateResultCode::kDone, true},
+                    UpdateCase{"alt-settings=3,fault=dfu-no-serial", true, UpdateResultCode::kDone, true},
                     UpdateCase{"fault=status-error@100", true, UpdateResultCode::kDownloadFailed, false},
                     UpdateCase{"fault=dnload-timeout@100", true, UpdateResultCode::kDownloadFailed, false},
                     UpdateCase{"fault=vanish@100", true, UpdateResultCode::kDownloadFailed, false},
@@ -290,8 +314,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UpdateCase{"fault=manifest-error,tolerant=1", true, UpdateResultCode::kDownloadFailed, false},
                     UpdateCase{"fault=no-runtime-return", true, UpdateResultCode::kDownloadFailed, false},
                     UpdateCase{"fault=no-runtime-return,tolerant=1", true, UpdateResultCode::kDone, false},
-                    UpdateCase{"fault=runtime-new-serial", true, UpdateResultCode::kDownloadFailed, false},
-                    UpdateCase{"fault=runtime-new-serial,tolerant=1", true, UpdateResultCode::kDone, false},
+                    UpdateCase{"fault=runtime-new-serial", true, UpdateResultCode::kDone, true},
+                    UpdateCase{"fault=runtime-new-serial,tolerant=1", true, UpdateResultCode::kDone, true},
                     // No image for the controller's model: it is not left in update mode.
                     UpdateCase{"fault=variant-short", false, 0, false}, UpdateCase{"variant=-", false, 0, false},
                     // Real controllers' ways.

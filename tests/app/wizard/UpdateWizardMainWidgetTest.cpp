@@ -486,6 +486,33 @@ INSTANTIATE_TEST_SUITE_P(Lengths, WizardSerialTest,
                                                      true}),
                          [](const testing::TestParamInfo<tSerialCase>& info) { return info.param.name; });
 
+TEST_F(WizardTest, TheRetryAndErrorScreensSayWhatTheComputerMet) {
+    struct Case {
+        const char* controller;
+        int32_t state;
+        const char* said;
+    };
+    const Case cases[] = {
+        // Another program holds the interface: quit it, not power-cycle the controller.
+        {"serial=W1,revision=0x0044,fault=interface-busy", State::eEnterUpdateModeFailed,
+         "Your Arden Q32 could not be switched into firmware update mode: another program is using its firmware "
+         "update interface (error 170). Please quit the program that uses your Arden Q32 and click RETRY."},
+        {"serial=W2,revision=0x0044,fault=short-status", State::eFailed,
+         "Alternatively contact the Orv Technical Support. Cause: The device answered a status request with 4 of 6 "
+         "bytes."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.controller);
+        auto controller = plugInController(c.controller);
+        logic.chooseSerialNumber(std::nullopt);  // not the controller of the case before
+        start();
+        click("FirmwareUpdaterButtonAction");
+        runUntilState(c.state);
+        EXPECT_NE(message().find(c.said), std::string::npos) << message();
+        controller->unplug();
+    }
+}
+
 struct tErrorCase {
     const char* name;
     const char* controller;

@@ -83,6 +83,36 @@ TEST_F(DFUDeviceTest, BlockNumbering) {
     }
 }
 
+TEST_F(DFUDeviceTest, BlocksAreNoLongerThanTheTransportCarries) {
+    // Blocks of min(wTransferSize, the bus's largest control transfer), numbered on as usual; the
+    // empty block keeps the number of the last short one. The controller places each block after
+    // the one before and refuses one out of turn, so its image shows a numbering fault too.
+    struct Case {
+        uint16_t busLimit;
+        uint32_t transferSize;
+        size_t size;
+        std::vector<std::pair<int, uint32_t>> expected;
+    };
+    const Case cases[] = {
+        {kHostControlDataLimit, 8191, 9000, {{0, 4096}, {1, 4096}, {2, 808}, {2, 0}}},
+        {kHostControlDataLimit, 8191, 8192, {{0, 4096}, {1, 4096}, {2, 0}}},
+        {100, 256, 250, {{0, 100}, {1, 100}, {2, 50}, {2, 0}}},
+        {4096, 4095, 4096, {{0, 4095}, {1, 1}, {1, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.busLimit << " " << c.transferSize << " " << c.size);
+        m_bus = SimulatedBus::create(c.busLimit);
+        UsbDfuDriver::useTransport(m_bus);
+        auto controller = openController("mode=dfu,tolerant=1,transfer=" + std::to_string(c.transferSize));
+        auto image = imageOf(c.size);
+        DfuStatus status;
+        ASSERT_TRUE(m_device.download(image.data(), static_cast<uint32_t>(image.size()), status));
+        EXPECT_EQ(downloads(*controller), c.expected);
+        EXPECT_EQ(controller->receivedImage(), image);
+        m_device.close();
+    }
+}
+
 TEST_F(DFUDeviceTest, TransferSizeLimits) {
     struct Case {
         uint32_t transferSize;
@@ -99,6 +129,8 @@ TEST_F(DFUDeviceTest, TransferSizeLimits) {
         EXPECT_EQ(m_device.download(image.data(), static_cast<uint32_t>(image.size()), status), c.accepted);
         if (!c.accepted) {
             EXPECT_EQ(status.bStatus, DfuStatusCode::errUNKNOWN);
+            EXPECT_EQ(m_device.hostCause(),
+                      (DfuHostCause{DfuHostCause::eKind::eUnsupportedTransferSize, c.transferSize}));
             EXPECT_TRUE(downloads(*controller).empty());
             EXPECT_NE(
                 trace.str().find("DFUDevice: Unsupported wTransferSize (" + std::to_string(c.transferSize) + ")\n"),
@@ -108,7 +140,7 @@ TEST_F(DFUDeviceTest, TransferSizeLimits) {
     Trace::attachStream(Trace::kDefaultLevel, nullptr);
 }
 
-TEST_F(DFUDeviceTest, PollTimeoutIsCappedAtOneSecond) {
+TEST_F(DFUDeviceTest, PollTimeoutIsHonouredUpToTheLongestWait) {
     // Slow enough that the host's own work is small against the waits measured.
     GP::Clock::setSpeedUp(10);
     struct Case {
@@ -116,7 +148,11 @@ TEST_F(DFUDeviceTest, PollTimeoutIsCappedAtOneSecond) {
         GP::Clock::Duration atLeast;
         GP::Clock::Duration below;
     };
-    const Case cases[] = {{5000, 1000ms, 1500ms}, {300, 300ms, 800ms}, {0, 0ms, 400ms}};
+    const Case cases[] = {{3000, 3000ms, 3500ms},
+                          {5000, 5000ms, 5500ms},
+                          {0xFFFFFF, DFUDevice::kLongestPollWait, DFUDevice::kLongestPollWait + 500ms},
+                          {300, 300ms, 800ms},
+                          {0, 0ms, 400ms}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pollMs);
         // One block with one dfuDNBUSY answer: the host waits between the block's first and second
@@ -129,6 +165,54 @@ TEST_F(DFUDeviceTest, PollTimeoutIsCappedAtOneSecond) {
         ASSERT_GE(polls.size(), 3u);
         EXPECT_GE(polls[2] - polls[1], c.atLeast);
         EXPECT_LT(polls[2] - polls[1], c.below);
+    }
+}
+
+TEST_F(DFUDeviceTest, EveryWaitOfABlockHasAnEndTheDeviceCannotMove) {
+    // Slow enough that a loaded machine's pauses stay small against the slack of the bounds.
+    GP::Clock::setSpeedUp(20);
+    using eKind = DfuHostCause::eKind;
+    struct Case {
+        const char* description;
+        bool succeeds;
+        eKind cause;
+        GP::Clock::Duration atLeast;
+        GP::Clock::Duration below;
+        size_t mostPolls;
+    };
+    constexpr auto kBusyBound = DFUDevice::kBlockBusyBound;
+    constexpr auto kSlack = 1s;
+    const Case cases[] = {
+        // A status held back while the device erases is waited for.
+        {"late-status@1:5000", true, eKind::eNone, 5000ms, 5000ms + kSlack, 20},
+        // A device that polls no earlier than it asks, with a poll time-out above a second: once
+        // after each of the four blocks, and once in manifestation.
+        {"strict-poll,busy=1,poll=3000", true, eKind::eNone, 5 * 3000ms, 5 * 3000ms + kSlack, 20},
+        // Busy for ever: given up after the bound, with polls at the pace the device asks for,
+        // and without spinning when it asks for none.
+        {"busy-forever,poll=100", false, eKind::eBusyTooLong, kBusyBound, kBusyBound + kSlack, kBusyBound / 100ms + 5},
+        {"busy-forever,poll=0", false, eKind::eBusyTooLong, kBusyBound, kBusyBound + kSlack, 500},
+        // Four of six bytes are no status, in particular not "OK, appIDLE": nothing is sent.
+        {"short-status", false, eKind::eShortStatus, 0ms, kSlack, 1},
+    };
+    int port = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        auto controller = openController("serial=W" + std::to_string(++port) +
+                                         ",mode=dfu,transfer=64,tolerant=1,fault=" + c.description);
+        auto image = imageOf(200);
+        DfuStatus status;
+        const auto start = GP::Clock::now();
+        EXPECT_EQ(m_device.download(image.data(), 200, status), c.succeeds);
+        const auto took = GP::Clock::now() - start;
+        EXPECT_GE(took, c.atLeast);
+        EXPECT_LT(took, c.below);
+        EXPECT_EQ(m_device.hostCause().kind, c.cause) << m_device.hostCause().describe();
+        EXPECT_LE(controller->requestLog().count("DfuGetStatus"), c.mostPolls);
+        if (c.succeeds) {
+            EXPECT_EQ(controller->receivedImage(), image);
+        }
+        m_device.close();
     }
 }
 
@@ -210,16 +294,58 @@ TEST_F(DFUDeviceTest, DetachAndReconnectInDfuMode) {
     }
 }
 
+TEST_F(DFUDeviceTest, ABusyInterfaceFailsTheDetachAtOnceAndASilentOneCountsAsLeaving) {
+    // Another program holds the DFU interface: the claim fails, DETACH never reaches the device,
+    // and the cause says so instead of a wait for a device that never left.
+    auto held = openController("serial=H1,fault=interface-busy");
+    EXPECT_FALSE(m_device.detach());
+    EXPECT_TRUE(m_device.hostCause().interfaceBusy()) << m_device.hostCause().describe();
+    EXPECT_EQ(held->requestLog().count("DfuDetach"), 0u);
+    EXPECT_NE(m_device.hostCause().describe().find("another program holds the update interface (error 170)"),
+              std::string::npos);
+    m_device.close();
+
+    // A device that reboots before it answers DETACH at all: the request runs out of time, and
+    // the device is looked for in DFU mode as after any detach.
+    auto silent = openController("serial=H2");
+    silent->setAnswerTiming(SimAnswerTiming::never());
+    EXPECT_TRUE(m_device.detach());
+    EXPECT_EQ(m_device.hostCause(), DfuHostCause{});
+    silent->setAnswerTiming({});
+    EXPECT_TRUE(m_device.reconnectInDfuMode());
+    EXPECT_EQ(m_device.mode(), DFUDevice::kModeDfu);
+}
+
 TEST_F(DFUDeviceTest, ReconnectGivesUpAfterFifteenScans) {
-    for (const char* description : {"fault=no-dfu-return", "fault=dfu-new-serial"}) {
-        SCOPED_TRACE(description);
-        openController(description);
+    openController("fault=no-dfu-return");
+    ASSERT_TRUE(m_device.detach());
+    auto start = GP::Clock::now();
+    EXPECT_FALSE(m_device.reconnectInDfuMode());
+    EXPECT_GE(GP::Clock::now() - start, 20s);
+    EXPECT_FALSE(m_device.isOpen());
+}
+
+TEST_F(DFUDeviceTest, ReconnectFindsTheControllerBySerialElseByItsPort) {
+    // A second controller already in DFU mode, without a serial number, stands on port 1: it is
+    // never taken for the one that detached, which reports none (or another one) in DFU mode.
+    auto other = plugIn("serial=OTHER,mode=dfu,fault=dfu-no-serial");
+    for (const char* fault : {"dfu-no-serial", "dfu-new-serial"}) {
+        SCOPED_TRACE(fault);
+        auto controller = openController(std::string("serial=AQ32-0001,fault=") + fault);
+        const std::string port = m_device.location();
         ASSERT_TRUE(m_device.detach());
-        auto start = GP::Clock::now();
-        EXPECT_FALSE(m_device.reconnectInDfuMode());
-        EXPECT_GE(GP::Clock::now() - start, 20s);
-        EXPECT_FALSE(m_device.isOpen());
+        ASSERT_TRUE(m_device.reconnectInDfuMode());
+        EXPECT_EQ(m_device.mode(), DFUDevice::kModeDfu);
+        EXPECT_EQ(m_device.location(), port);
+        auto image = imageOf(200);
+        DfuStatus status;
+        EXPECT_TRUE(m_device.download(image.data(), 200, status)) << "and after manifestation, the same again";
+        EXPECT_EQ(controller->receivedImage(), image);
+        m_device.close();
     }
+    EXPECT_EQ(other->requestLog().count("DfuDownload") + other->requestLog().count("DfuGetStatus") +
+                  other->requestLog().count("DfuDetach") + other->requestLog().count("DfuReset"),
+              0u);
 }
 
 TEST_F(DFUDeviceTest, ManifestationReconnectsInRuntimeMode) {
@@ -232,8 +358,9 @@ TEST_F(DFUDeviceTest, ManifestationReconnectsInRuntimeMode) {
     const Case cases[] = {
         {"serial=M1,mode=dfu,tolerant=0,after-revision=0x0045", true, DfuState::dfuMANIFEST_WAIT_RESET, true},
         {"serial=M2,mode=dfu,tolerant=1,after-revision=0x0045", true, DfuState::dfuIDLE, false},
-        // A controller that comes back with another serial number is not taken for this one.
-        {"serial=M3,mode=dfu,tolerant=0,fault=runtime-new-serial", false, 0, false},
+        // A controller that comes back with another serial number on the same port is this one.
+        {"serial=M3,mode=dfu,tolerant=0,fault=runtime-new-serial,after-revision=0x0045", true,
+         DfuState::dfuMANIFEST_WAIT_RESET, true},
         {"serial=M4,mode=dfu,tolerant=0,fault=manifest-error", false, 0, false},
         {"serial=M5,mode=dfu,tolerant=1,fault=manifest-error", false, 0, false},
         // Manifested by the status after the empty block: finished, not failed.
@@ -245,6 +372,9 @@ TEST_F(DFUDeviceTest, ManifestationReconnectsInRuntimeMode) {
         {"serial=M8,mode=dfu,tolerant=1,busy=1,poll=20,fault=strict-poll", true, DfuState::dfuIDLE, false},
         {"serial=M9,mode=dfu,tolerant=0,busy=1,poll=20,fault=strict-poll,fault=no-will-detach,after-revision=0x0045",
          true, DfuState::dfuMANIFEST_WAIT_RESET, true},
+        // Silent in dfuMANIFEST until it is reset: the host resets it and follows it back.
+        {"serial=M10,mode=dfu,detach-timeout=1000,fault=manifest-silent,after-revision=0x0045", true,
+         DfuState::dfuMANIFEST_WAIT_RESET, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
@@ -259,6 +389,26 @@ TEST_F(DFUDeviceTest, ManifestationReconnectsInRuntimeMode) {
         if (c.openInRuntimeMode) {
             EXPECT_EQ(m_device.info().revision, 0x0045);
         }
+        m_device.close();
+    }
+}
+
+TEST_F(DFUDeviceTest, ManifestationBoundCountsWDetachTimeOutInMilliseconds) {
+    // A controller that never comes back: the download gives up once wDetachTimeOut, read as
+    // milliseconds, and the allowance have passed (1000 once gave about 17 minutes).
+    constexpr auto kSlack = 2s;
+    for (uint16_t detachTimeout : {uint16_t{10}, uint16_t{1000}, uint16_t{0xFFFF}}) {
+        SCOPED_TRACE(detachTimeout);
+        openController("mode=dfu,tolerant=0,fault=no-runtime-return,detach-timeout=" + std::to_string(detachTimeout));
+        const auto bound = std::chrono::milliseconds(detachTimeout) + DFUDevice::kManifestationAllowance;
+        EXPECT_EQ(m_device.manifestationBound(), bound);
+        auto image = imageOf(64);
+        DfuStatus status;
+        const auto start = GP::Clock::now();
+        EXPECT_FALSE(m_device.download(image.data(), 64, status));
+        EXPECT_EQ(m_device.hostCause().kind, DfuHostCause::eKind::eManifestationBound);
+        EXPECT_GE(GP::Clock::now() - start, bound);
+        EXPECT_LT(GP::Clock::now() - start, bound + kSlack);
         m_device.close();
     }
 }
@@ -316,6 +466,7 @@ TEST_F(DFUDeviceTest, AStopRequestEndsTheDownloadAtABlockBoundary) {
     worker.join();
     EXPECT_FALSE(result);
     EXPECT_EQ(status.bStatus, DfuStatusCode::errUNKNOWN);
+    EXPECT_EQ(m_device.hostCause().kind, DfuHostCause::eKind::eStopRequested);
     EXPECT_LT(downloads(*controller).size(), 100u);
 
     // The next download finds the device in the middle of the broken one and aborts that first.

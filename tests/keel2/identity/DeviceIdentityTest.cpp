@@ -1,6 +1,8 @@
 #include "gp/notify/DeviceInterfaceClasses.h"
 #include "keel2/DeviceCatalog.h"
 #include "keel2/DeviceIdentity.h"
+#include "keel2/drivers/UsbDescriptors.h"
+#include "keel2/drivers/UsbStringDescriptor.h"
 #include "keel2/drivers/sim/SimAnswerTiming.h"
 #include "tests/keel2/SimulatedBusFixture.h"
 
@@ -240,6 +242,41 @@ TEST_F(DeviceIdentityOnTheBus, StringsComeFromTheDescriptorsAsTheDeviceSendsThem
     EXPECT_EQ(info->serialNumber, "AQ");
     EXPECT_EQ(info->manufacturer, "");
     EXPECT_EQ(info->product, "Arden Q32");
+}
+
+TEST_F(DeviceIdentityOnTheBus, StringsAreAskedForAsTheKernelAsksForThem) {
+    // In the first language string descriptor 0 lists (US English when it lists none), for 255
+    // bytes. The controller answers strings only in a language it lists.
+    constexpr uint8_t kGermanLow = 0x07, kLanguageHigh = 0x04;
+    struct Case {
+        const char* name;
+        std::optional<std::vector<uint8_t>> languages;  // nothing: the controller's own
+    };
+    const Case cases[] = {
+        {"US English", std::nullopt},
+        {"German only", std::vector<uint8_t>{4, UsbDescriptorType::String, kGermanLow, kLanguageHigh}},
+        {"no descriptor 0", std::vector<uint8_t>{}},
+        {"an empty descriptor 0", std::vector<uint8_t>{2, UsbDescriptorType::String}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto controller = plugIn("serial=AQ32-0077");
+        if (c.languages) controller->setStringDescriptor(0, *c.languages);
+        const size_t port = m_bus->controllers().size() - 1;
+        for (auto [path, kind] : {std::pair{pathsOf(GP::kHidInterfaceClass).at(port), USBDeviceFilter::Hid},
+                                  std::pair{pathsOf(GP::kVendorDfuInterfaceClass).at(port), USBDeviceFilter::Dfu}}) {
+            SCOPED_TRACE(kind);
+            auto info = DeviceIdentity::readIdentity(path, kind, true);
+            ASSERT_TRUE(info);
+            EXPECT_EQ(info->serialNumber, "AQ32-0077");
+            EXPECT_EQ(info->product, "Arden Q32");
+        }
+        for (const auto& entry : controller->requestLog().entries()) {
+            if (std::string_view(entry.request) == "GetDescriptor" && entry.length != DeviceDescriptorField::kSize) {
+                EXPECT_EQ(entry.length, UsbStringDescriptor::kLongestDescriptor);
+            }
+        }
+    }
 }
 
 TEST_F(DeviceIdentityOnTheBus, MalformedStringLengthsGiveEmptyTextsOnEveryPath) {

@@ -77,7 +77,8 @@ protected:
 // Each log was recorded from the simulated controller with
 //   lumo-updater --console --yes --json --time-scale 50 --usb-log logs/NAME.log
 //                --simulate serial=AQ32-0100,transfer=4096,DESCRIPTION
-// and the table holds the result line that run ended with. Played back, the same conversation
+// (a transfer in the description takes the place of 4096) and the table holds the result line
+// that run ended with. Played back, the same conversation
 // must lead the update to the same end, without the host leaving the log.
 struct ReplayCase {
     const char* log;
@@ -118,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "{\"event\":\"result\",\"code\":0,\"exit\":1}"},
                     ReplayCase{"no-dfu-return", "fault=no-dfu-return", ConsoleUpdater::kUpdateFailed,
                                "{\"event\":\"result\",\"code\":0,\"exit\":1}"},
-                    ReplayCase{"dfu-new-serial", "fault=dfu-new-serial", ConsoleUpdater::kUpdateFailed,
-                               "{\"event\":\"result\",\"code\":0,\"exit\":1}"},
+                    ReplayCase{"dfu-new-serial", "fault=dfu-new-serial", ConsoleUpdater::kUpdated,
+                               "{\"event\":\"result\",\"code\":1,\"exit\":0}"},
                     ReplayCase{"status-error", "fault=status-error@2", ConsoleUpdater::kUpdateFailed,
                                "{\"event\":\"result\",\"code\":-2,\"exit\":1}"},
                     ReplayCase{"dnload-timeout", "fault=dnload-timeout@2", ConsoleUpdater::kUpdateFailed,
@@ -130,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "{\"event\":\"result\",\"code\":-2,\"exit\":1}"},
                     ReplayCase{"no-runtime-return", "fault=no-runtime-return", ConsoleUpdater::kUpdateFailed,
                                "{\"event\":\"result\",\"code\":-2,\"exit\":1}"},
-                    ReplayCase{"runtime-new-serial", "fault=runtime-new-serial", ConsoleUpdater::kUpdateFailed,
-                               "{\"event\":\"result\",\"code\":-2,\"exit\":1}"},
+                    ReplayCase{"runtime-new-serial", "fault=runtime-new-serial", ConsoleUpdater::kUpdated,
+                               "{\"event\":\"result\",\"code\":1,\"exit\":0}"},
                     ReplayCase{"variant-short", "fault=variant-short", ConsoleUpdater::kUpdateFailed,
                                "{\"event\":\"result\",\"code\":-3,\"exit\":1}"},
                     ReplayCase{"manifest-at-once", "fault=manifest-at-once", ConsoleUpdater::kUpdated,
@@ -143,6 +144,25 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplayCase{"strict-poll", "fault=strict-poll,busy=1,poll=20", ConsoleUpdater::kUpdated,
                                "{\"event\":\"result\",\"code\":1,\"exit\":0}"},
                     ReplayCase{"bad-string-length", "fault=bad-string-length", ConsoleUpdater::kUpdated,
+                               "{\"event\":\"result\",\"code\":1,\"exit\":0}"},
+                    // What real bootloaders and desktops do.
+                    ReplayCase{"long-transfer", "transfer=8191", ConsoleUpdater::kUpdated,
+                               "{\"event\":\"result\",\"code\":1,\"exit\":0}"},
+                    ReplayCase{"interface-busy", "fault=interface-busy", ConsoleUpdater::kUpdateFailed,
+                               "{\"event\":\"result\",\"code\":0,\"exit\":1}"},
+                    ReplayCase{"late-status", "fault=late-status@2:3000", ConsoleUpdater::kUpdated,
+                               "{\"event\":\"result\",\"code\":1,\"exit\":0}"},
+                    ReplayCase{"strict-long-poll", "fault=strict-poll,busy=1,poll=3000", ConsoleUpdater::kUpdated,
+                               "{\"event\":\"result\",\"code\":1,\"exit\":0}"},
+                    ReplayCase{"busy-forever", "fault=busy-forever,poll=100", ConsoleUpdater::kUpdateFailed,
+                               "{\"event\":\"result\",\"code\":-2,\"exit\":1}"},
+                    ReplayCase{"short-status", "fault=short-status", ConsoleUpdater::kUpdateFailed,
+                               "{\"event\":\"result\",\"code\":-2,\"exit\":1}"},
+                    ReplayCase{"manifest-silent", "fault=manifest-silent,detach-timeout=1000", ConsoleUpdater::kUpdated,
+                               "{\"event\":\"result\",\"code\":1,\"exit\":0}"},
+                    ReplayCase{"dfu-no-serial", "fault=dfu-no-serial", ConsoleUpdater::kUpdated,
+                               "{\"event\":\"result\",\"code\":1,\"exit\":0}"},
+                    ReplayCase{"alt-settings", "alt-settings=3,fault=dfu-no-serial", ConsoleUpdater::kUpdated,
                                "{\"event\":\"result\",\"code\":1,\"exit\":0}"}),
     caseName);
 

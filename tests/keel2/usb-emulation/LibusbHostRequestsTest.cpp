@@ -22,7 +22,7 @@ protected:
     static constexpr uint8_t kRuntimeDfuInterface = SimArdenQ32::kRuntimeDfuInterface;
     static constexpr uint8_t kMissingInterface = 5;
     static constexpr uint8_t kHidEndpoint = 0x81;
-    static constexpr uint8_t kMissingEndpoint = 0x02;
+    static constexpr uint8_t kMissingEndpoint = 0x03;  // 0x02 and 0x82 are the MIDI endpoints
 
     void SetUp() override {
         UsbEmulationFixture::SetUp();

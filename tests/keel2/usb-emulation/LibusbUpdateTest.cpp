@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace Orv::Keel2 {
@@ -55,50 +56,100 @@ TEST_F(LibusbReEnumeration, DetachAndResetComeBackUnderNewIdsAndDeviceNumbers) {
     EXPECT_EQ(m_transport->devices().size(), 1u) << "the earlier attachments are gone from libusb's list";
 }
 
+// What one cell of the fault matrix must end in.
+struct Expected {
+    bool entersUpdateMode;
+    int32_t result;
+    bool comesBackUpdated;  // found again in run-time mode with the newest revision
+};
+constexpr Expected kUpdates{true, UpdateResultCode::kDone, true};
+constexpr Expected kNoSwitch{false, UpdateResultCode::kRunning, false};
+constexpr Expected kDownloadFails{true, UpdateResultCode::kDownloadFailed, false};
+constexpr Expected kNoImage{true, UpdateResultCode::kNoImageForVariant, false};
+// Manifested and reported done, but never seen again.
+constexpr Expected kDoneButGone{true, UpdateResultCode::kDone, false};
+
+// The program time a whole update may take when nothing in it waits longer than a plain one: the
+// switch (a 5 s pause and 15 one-second scans), the worker (the manifestation bound of the
+// default wDetachTimeOut and the wait for the reboot) and ten searches a second apart, each with
+// room for a loaded machine.
+constexpr GP::Clock::Duration kPlainUpdateBound = 30s + (DFUDevice::kManifestationAllowance + 10s) + 20s;
+
 // One cell of the fault matrix: a controller description run as a whole update through the
-// upgrade logic, once on the in-process bus and once over libusb.
+// upgrade logic, once on the in-process bus and once over libusb, with what it must end in and
+// the program time it may take.
 struct UpdateCase {
     std::string name;
     std::string description;
+    Expected expected;
+    GP::Clock::Duration bound;
 
     friend void PrintTo(const UpdateCase& c, std::ostream* out) { *out << c.description; }
 };
 
-// Every fault of the controller description (the block faults at block 100, strict polling with
-// a busy block to be polled), each with both variants and both kinds of manifestation, and the
-// plain update of each.
+// Every fault and real-device behaviour of the controller description (the block faults at block
+// 100, strict polling with a busy block to be polled), each with both variants and both kinds of
+// manifestation, and the plain update of each.
 std::vector<UpdateCase> faultMatrix() {
     struct Fault {
         const char* name;
         const char* description;
+        Expected notTolerant;
+        Expected tolerant;
+        GP::Clock::Duration longerWaits{};  // on top of a plain update's
     };
     const Fault faults[] = {
-        {"NoFault", ""},
-        {"DetachFails", "fault=detach-fails"},
-        {"NoDfuReturn", "fault=no-dfu-return"},
-        {"DfuNewSerial", "fault=dfu-new-serial"},
-        {"StatusError", "fault=status-error@100"},
-        {"DnloadTimeout", "fault=dnload-timeout@100"},
-        {"Vanish", "fault=vanish@100"},
-        {"ManifestError", "fault=manifest-error"},
-        {"NoRuntimeReturn", "fault=no-runtime-return"},
-        {"RuntimeNewSerial", "fault=runtime-new-serial"},
-        {"VariantShort", "fault=variant-short"},
-        {"ManifestAtOnce", "fault=manifest-at-once"},
-        {"DetachGone", "fault=detach-gone"},
-        {"NoWillDetach", "fault=no-will-detach"},
-        {"BadStringLength", "fault=bad-string-length"},
-        {"StrictPoll", "fault=strict-poll,busy=1,poll=20"},
+        {"NoFault", "", kUpdates, kUpdates},
+        {"DetachFails", "fault=detach-fails", kNoSwitch, kNoSwitch},
+        {"NoDfuReturn", "fault=no-dfu-return", kNoSwitch, kNoSwitch},
+        // Found again on its port with another serial number, or none, in DFU mode.
+        {"DfuNewSerial", "fault=dfu-new-serial", kUpdates, kUpdates},
+        {"DfuNoSerial", "fault=dfu-no-serial", kUpdates, kUpdates},
+        // A bootloader with three alternate settings, its functional descriptor after the last.
+        {"AltSettings", "alt-settings=3,fault=dfu-no-serial", kUpdates, kUpdates},
+        {"StatusError", "fault=status-error@100", kDownloadFails, kDownloadFails},
+        {"DnloadTimeout", "fault=dnload-timeout@100", kDownloadFails, kDownloadFails},
+        {"Vanish", "fault=vanish@100", kDownloadFails, kDownloadFails},
+        {"ManifestError", "fault=manifest-error", kDownloadFails, kDownloadFails},
+        // A tolerant controller has finished before it reboots, so its download counts.
+        {"NoRuntimeReturn", "fault=no-runtime-return", kDownloadFails, kDoneButGone},
+        {"RuntimeNewSerial", "fault=runtime-new-serial", kUpdates, kUpdates},
+        {"VariantShort", "fault=variant-short", kNoImage, kNoImage},
+        {"ManifestAtOnce", "fault=manifest-at-once", kUpdates, kUpdates},
+        {"DetachGone", "fault=detach-gone", kUpdates, kUpdates},
+        {"NoWillDetach", "fault=no-will-detach", kUpdates, kUpdates},
+        {"BadStringLength", "fault=bad-string-length", kUpdates, kUpdates},
+        {"StrictPoll", "fault=strict-poll,busy=1,poll=20", kUpdates, kUpdates, 800 * 20ms},
+        // Longer blocks than libusb carries in one control transfer.
+        {"LongTransfer", "transfer=8191", kUpdates, kUpdates},
+        // Another program holds the DFU interface: refused at once.
+        {"InterfaceBusy", "fault=interface-busy", kNoSwitch, kNoSwitch},
+        // Slow bootloaders: a status held back while erasing, poll time-outs above a second
+        // (with blocks of 4096, so the waits stay few), busy for ever, a status cut short.
+        {"LateStatus", "fault=late-status@100:5000", kUpdates, kUpdates, 5s},
+        {"StrictLongPoll", "fault=strict-poll,busy=1,poll=3000,transfer=4096", kUpdates, kUpdates, 14 * 3s},
+        {"BusyForever", "fault=busy-forever,poll=100", kDownloadFails, kDownloadFails, DFUDevice::kBlockBusyBound},
+        {"ShortStatus", "fault=short-status", kDownloadFails, kDownloadFails},
+        // Silent while it manifests, until the host resets it (it is never tolerant); its
+        // wDetachTimeOut of 1000 is a second.
+        {"ManifestSilent", "fault=manifest-silent,detach-timeout=1000", kUpdates, kUpdates,
+         DFUDevice::kLongestStatusAnswer},
     };
-    const Fault variants[] = {{"None", "variant=none,revision=0x0044"}, {"Non3", "variant=non3,revision=0x0101"}};
-    const Fault manifestations[] = {{"", "tolerant=0"}, {"Tolerant", "tolerant=1"}};
+    struct Axis {
+        const char* name;
+        const char* description;
+    };
+    const Axis variants[] = {{"None", "variant=none,revision=0x0044"}, {"Non3", "variant=non3,revision=0x0101"}};
+    const Axis manifestations[] = {{"", "tolerant=0"}, {"Tolerant", "tolerant=1"}};
     std::vector<UpdateCase> cases;
     for (const Fault& fault : faults) {
-        for (const Fault& variant : variants) {
-            for (const Fault& manifestation : manifestations) {
+        for (const Axis& variant : variants) {
+            for (const Axis& manifestation : manifestations) {
                 std::string description = std::string(variant.description) + "," + manifestation.description;
                 if (*fault.description != '\0') description += std::string(",") + fault.description;
-                cases.push_back({std::string(fault.name) + variant.name + manifestation.name, description});
+                const bool tolerant = manifestation.name[0] != '\0';
+                cases.push_back({std::string(fault.name) + variant.name + manifestation.name, description,
+                                 tolerant ? fault.tolerant : fault.notTolerant, kPlainUpdateBound + fault.longerWaits});
             }
         }
     }
@@ -113,8 +164,12 @@ protected:
         bool foundAgain = false;
         uint16_t revisionAfter = 0;
         int modeAfter = 0;
+        GP::Clock::Duration took{};  // left out of the comparison: it follows the transport
 
-        friend bool operator==(const Outcome&, const Outcome&) = default;
+        friend bool operator==(const Outcome& a, const Outcome& b) {
+            return std::tie(a.enteredUpdateMode, a.result, a.foundAgain, a.revisionAfter, a.modeAfter) ==
+                   std::tie(b.enteredUpdateMode, b.result, b.foundAgain, b.revisionAfter, b.modeAfter);
+        }
         friend void PrintTo(const Outcome& o, std::ostream* out) {
             *out << "entered " << o.enteredUpdateMode << ", result " << o.result << ", found again " << o.foundAgain
                  << " at revision " << o.revisionAfter << " in mode " << o.modeAfter;
@@ -124,6 +179,13 @@ protected:
     // Find, enter update mode, download on the worker, and look for the controller as the wizard
     // does once a second after the result.
     static Outcome update() {
+        const auto start = GP::Clock::now();
+        Outcome outcome = updateOnce();
+        outcome.took = GP::Clock::now() - start;
+        return outcome;
+    }
+
+    static Outcome updateOnce() {
         Outcome outcome;
         LumoUpdaterUpgradeLogic logic;
         if (!logic.findDevice()) return outcome;
@@ -149,15 +211,19 @@ protected:
     // A request log as the two buses can agree on it. Two things in it follow the transport's
     // speed rather than the controller: the requests a host makes to a controller that has left
     // (over libusb they reach the node only until libusb has seen the removal), and how often a
-    // waiting host reads the identity of a controller that is not the one it waits for. Those
-    // requests are left out, and a run of identity reads that repeats at once is kept once.
+    // waiting host reads the identity of a controller that is not the one it waits for, and how
+    // often a host polls a device that stays busy until a bound of program time. Those requests
+    // are left out, a run of identity reads that repeats at once is kept once, and so is a run
+    // of status polls.
     static std::vector<std::string> comparable(const SimRequestLog& log) {
         constexpr size_t kLongestLook = 8;  // requests of one identity read
         std::vector<std::string> lines;
         std::vector<bool> identityRead;
         for (const SimRequestLog::tEntry& entry : log.entries()) {
             if (entry.result == SimRequestLog::eResult::eGone) continue;
-            lines.push_back(SimRequestLog::line(entry));
+            const std::string line = SimRequestLog::line(entry);
+            if (std::string_view(entry.request) == "DfuGetStatus" && !lines.empty() && lines.back() == line) continue;
+            lines.push_back(line);
             identityRead.push_back(std::string_view(entry.request) == "GetDescriptor");
         }
         for (bool squeezed = true; squeezed;) {
@@ -211,6 +277,17 @@ TEST_P(LibusbFaultMatrix, SameResultRequestsAndImageAsOnTheInProcessBus) {
     auto emulated = plugIn(config);
     const Outcome overLibusb = update();
     EXPECT_EQ(overLibusb, onInProcessBus);
+
+    const Expected& expected = GetParam().expected;
+    EXPECT_EQ(onInProcessBus.enteredUpdateMode, expected.entersUpdateMode);
+    EXPECT_EQ(onInProcessBus.result, expected.result);
+    const uint16_t newest = *config.afterRevision;
+    const bool updated = onInProcessBus.foundAgain && onInProcessBus.modeAfter == DFUDevice::kModeRuntime &&
+                         onInProcessBus.revisionAfter == newest;
+    EXPECT_EQ(updated, expected.comesBackUpdated);
+    for (const Outcome* outcome : {&onInProcessBus, &overLibusb}) {
+        EXPECT_LT(outcome->took, GetParam().bound) << (outcome == &overLibusb ? "over libusb" : "in process");
+    }
     EXPECT_EQ(firstDifference(emulated->requestLog(), inProcess->requestLog()), "");
     EXPECT_EQ(emulated->receivedImage(), inProcess->receivedImage());
     if (onInProcessBus.result == UpdateResultCode::kDone) {

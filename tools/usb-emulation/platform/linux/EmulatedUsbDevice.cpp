@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -30,6 +31,7 @@ constexpr uint8_t kEndpointDescriptorType = 5;
 constexpr uint8_t kEndpointDirectionIn = 0x80;
 constexpr unsigned kDefaultControlEndpoint = 0;
 constexpr int kUnconfigure = -1;  // SETCONFIGURATION's value that leaves the device unconfigured
+constexpr unsigned kLastInterface = 255;
 
 // The kernel's URB status for how the model ended a request.
 int urbStatusOf(UsbTransferStatus status) {
@@ -39,6 +41,8 @@ int urbStatusOf(UsbTransferStatus status) {
     case UsbTransferStatus::eNoDevice: return -ENODEV;
     case UsbTransferStatus::eCancelled: return -ENOENT;
     case UsbTransferStatus::eTimedOut: return -ETIMEDOUT;
+    case UsbTransferStatus::eInterfaceBusy: return -EBUSY;
+    case UsbTransferStatus::eNotPermitted: return -EACCES;
     case UsbTransferStatus::eError: break;
     }
     return -EPROTO;
@@ -105,6 +109,10 @@ size_t EmulatedUsbDevice::urbsInFlight() const {
     return m_urbs.size();
 }
 
+size_t EmulatedUsbDevice::kernelDriverInterferences() const { return m_driverInterferences.load(); }
+
+size_t EmulatedUsbDevice::resetsUnderKernelDriver() const { return m_resetsUnderKernelDriver.load(); }
+
 size_t EmulatedUsbDevice::discardedUrbs() const {
     std::lock_guard lock(m_mutex);
     return m_discarded;
@@ -125,10 +133,10 @@ void EmulatedUsbDevice::handle(UMockdevIoctlClient* client) {
         succeed(client);
         break;
     }
-    case USBDEVFS_GETDRIVER: fail(client, ENODATA); break;  // no kernel driver holds an interface
+    case USBDEVFS_GETDRIVER: getDriver(client); break;
     case USBDEVFS_IOCTL: driverIoctl(client); break;
-    case USBDEVFS_CLAIMINTERFACE: claim(client, argumentOf<unsigned>(client)); break;
-    case USBDEVFS_DISCONNECT_CLAIM: claim(client, argumentOf<usbdevfs_disconnect_claim>(client).interface); break;
+    case USBDEVFS_CLAIMINTERFACE: claim(client, argumentOf<unsigned>(client), false); break;
+    case USBDEVFS_DISCONNECT_CLAIM: claim(client, argumentOf<usbdevfs_disconnect_claim>(client).interface, true); break;
     case USBDEVFS_RELEASEINTERFACE: releaseInterface(client); break;
     case USBDEVFS_SETINTERFACE: setInterface(client); break;
     case USBDEVFS_SETCONFIGURATION: setConfiguration(client); break;
@@ -193,9 +201,44 @@ int EmulatedUsbDevice::sendFromKernel(const UsbSetupPacket& setup, uint8_t* data
     return -urbStatusOf(reply.status);
 }
 
-void EmulatedUsbDevice::claim(UMockdevIoctlClient* client, unsigned interface) {
+void EmulatedUsbDevice::getDriver(UMockdevIoctlClient* client) {
+    UMockdevIoctlData* data = pointee(client, sizeof(usbdevfs_getdriver));
+    usbdevfs_getdriver request{};
+    std::memcpy(&request, data->data, sizeof request);
+    const char* driver = m_controller->kernelDriverOf(request.interface);
+    if (driver != nullptr) {
+        std::snprintf(request.driver, sizeof request.driver, "%s", driver);
+        std::memcpy(data->data, &request, sizeof request);
+    }
+    umockdev_ioctl_data_unref(data);
+    failOrSucceed(client, driver != nullptr ? 0 : ENODATA);  // ENODATA: no driver bound
+}
+
+void EmulatedUsbDevice::takeFromKernelDriver(unsigned interface, bool taken) {
+    const char* driver = m_controller->kernelDriverOf(interface);
+    if (driver == nullptr) return;
+    m_driverInterferences.fetch_add(1);
+    // Taking the interface away stops the driver, and the desktop's MIDI with it.
+    if (taken) {
+        m_report(fmt::format("interface {} of device {:03d} was taken from {}", interface, m_deviceNumber, driver));
+    }
+}
+
+void EmulatedUsbDevice::claim(UMockdevIoctlClient* client, unsigned interface, bool disconnectDriver) {
     if (alternateSettings(interface) == 0) {
         fail(client, ENOENT);
+        return;
+    }
+    if (m_controller->kernelDriverOf(interface) != nullptr) {
+        takeFromKernelDriver(interface, disconnectDriver);
+        // Without disconnecting, the kernel refuses an interface its driver holds.
+        if (!disconnectDriver) {
+            fail(client, EBUSY);
+            return;
+        }
+    }
+    if (m_controller->heldByAnotherProgram(interface)) {
+        fail(client, EBUSY);  // the kernel's answer when another file of the device claimed it
         return;
     }
     m_claimed.insert(interface);
@@ -259,8 +302,12 @@ void EmulatedUsbDevice::driverIoctl(UMockdevIoctlClient* client) {
         return;
     }
     switch (static_cast<unsigned long>(request.ioctl_code)) {
-    case USBDEVFS_DISCONNECT: fail(client, ENODATA); break;  // no driver to take away
-    case USBDEVFS_CONNECT: succeed(client); break;           // no driver wants the interface
+    case USBDEVFS_DISCONNECT:
+        takeFromKernelDriver(static_cast<unsigned>(request.ifno), true);
+        // ENODATA: no driver to take away.
+        failOrSucceed(client, m_controller->kernelDriverOf(static_cast<unsigned>(request.ifno)) ? 0 : ENODATA);
+        break;
+    case USBDEVFS_CONNECT: succeed(client); break;  // no driver wants the interface
     default: unknown(client); break;
     }
 }
@@ -389,6 +436,13 @@ void EmulatedUsbDevice::discard(UMockdevIoctlClient* client) {
 }
 
 void EmulatedUsbDevice::reset(UMockdevIoctlClient* client) {
+    // A reset re-enumerates the whole device: its kernel drivers lose their interfaces too.
+    for (unsigned interface = 0; interface <= kLastInterface; ++interface) {
+        if (m_controller->kernelDriverOf(interface) != nullptr) {
+            m_resetsUnderKernelDriver.fetch_add(1);
+            break;
+        }
+    }
     if (m_controller->busReset(m_connection, GP::Clock::now()) == UsbTransferStatus::eCompleted) {
         succeed(client);
     } else {

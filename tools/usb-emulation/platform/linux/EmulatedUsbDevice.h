@@ -3,6 +3,7 @@
 #include "keel2/drivers/sim/SimArdenQ32.h"
 #include "tools/usb-emulation/UsbEmulationReport.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -25,7 +26,9 @@ namespace Orv::Keel2 {
 // A URB completes when the model answers: a URB answered at once is reapable right after its
 // submission, a late one once its delay of program time has passed, one that is never answered
 // (and an interrupt URB, which the controller never has data for) stays until libusb discards
-// it. All ioctls arrive on the test bed's GLib thread; the counters may be read from any thread.
+// it. The interfaces the model's kernel drivers hold are reported bound to them and refused to a
+// plain claim; a claim or disconnect that takes one from its driver is reported as a problem. All ioctls arrive on the
+// test bed's GLib thread; the counters may be read from any thread.
 class EmulatedUsbDevice {
 public:
     EmulatedUsbDevice(std::shared_ptr<SimArdenQ32> controller, uint64_t connection, int deviceNumber,
@@ -40,6 +43,10 @@ public:
     // URBs submitted but not reaped yet, and URBs that libusb discarded.
     size_t urbsInFlight() const;
     size_t discardedUrbs() const;
+    // Claims and disconnects of an interface that a kernel driver holds (those that took it from
+    // the driver are also reported), and resets of the device while one is bound.
+    size_t kernelDriverInterferences() const;
+    size_t resetsUnderKernelDriver() const;
 
 private:
     struct Urb {
@@ -59,7 +66,12 @@ private:
     void discard(UMockdevIoctlClient* client);
     void reset(UMockdevIoctlClient* client);
     void control(UMockdevIoctlClient* client);
-    void claim(UMockdevIoctlClient* client, unsigned interface);
+    void getDriver(UMockdevIoctlClient* client);
+    // `disconnectDriver`: the claim takes the interface from a kernel driver that holds it.
+    void claim(UMockdevIoctlClient* client, unsigned interface, bool disconnectDriver);
+    // Counts a claim or disconnect of an interface a kernel driver holds; one that takes it from
+    // the driver is reported as well.
+    void takeFromKernelDriver(unsigned interface, bool taken);
     void releaseInterface(UMockdevIoctlClient* client);
     void setInterface(UMockdevIoctlClient* client);
     void setConfiguration(UMockdevIoctlClient* client);
@@ -85,6 +97,8 @@ private:
     mutable std::mutex m_mutex;
     std::deque<Urb> m_urbs;  // in submission order
     size_t m_discarded = 0;
+    std::atomic<size_t> m_driverInterferences{0};
+    std::atomic<size_t> m_resetsUnderKernelDriver{0};
 };
 
 }  // namespace Orv::Keel2
