@@ -162,9 +162,9 @@ UpdateWizardMainWidget::UpdateWizardMainWidget(const AppDescription& description
       m_knowledgeBaseAddress(description.knowledgeBaseAddress()),
       m_webSiteAddress(description.webSiteAddress()),
       m_hasWorkerEnded(description.hasWorkerEnded()),
-      m_hostCause(description.hostCause()),
       m_downloadProgress(description.downloadProgress()),
-      m_noImageForController(description.noImageForController()) {
+      m_noImageForController(description.noImageForController()),
+      m_hostCause(description.hostCause()) {
     setup(eTopToBottom, InternedName("FirmwareUpdaterMainWidget"));
     // The keys of the whole window come here: no button takes the focus from it.
     setFlags(eFocusable, true);

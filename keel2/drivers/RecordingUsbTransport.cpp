@@ -182,7 +182,7 @@ void RecordingUsbTransport::note(const std::string& text) {
     // One line, whatever the text holds.
     std::string line = text;
     std::replace(line.begin(), line.end(), '\n', ' ');
-    m_out << "# " << line << '\n' << std::flush;
+    writeLine("# " + line);
 }
 
 void RecordingUsbTransport::forget(const std::string& location) {
