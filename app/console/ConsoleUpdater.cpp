@@ -147,6 +147,7 @@ bool ConsoleUpdater::enterUpdateMode() {
         const int32_t code = UpdateResultCode::kNoImageForVariant;
         m_output.message(eTone::eError, WizardMessages::format(WizardMessages::kError, code));
         m_output.message(eTone::eError, std::string(errorExplanation(code)));
+        m_result = code;
         return false;
     }
     for (;;) {

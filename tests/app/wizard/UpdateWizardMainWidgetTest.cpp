@@ -520,6 +520,7 @@ struct tErrorCase {
     bool stopWorker;        // the worker stopped during the download, so it ends without a result
     int32_t code;
     const char* explanation;
+    const char* cause = "";  // what the computer's side met, after the message
 };
 
 class WizardErrorTest : public WizardTest, public testing::WithParamInterface<tErrorCase> {};
@@ -545,7 +546,8 @@ TEST_P(WizardErrorTest, TheErrorScreenShowsTheCode) {
     EXPECT_EQ(message(), "An error occurred while updating your Arden Q32 " + code +
                              ". Please disconnect the Arden Q32, unpower it and quit the Lumo Updater. Then reconnect "
                              "the Arden Q32, restart Lumo Updater and try performing the update again. "
-                             "Alternatively contact the Orv Technical Support.");
+                             "Alternatively contact the Orv Technical Support." +
+                             c.cause);
     // Under the message, one sentence of its own for each code.
     EXPECT_TRUE(showing("FirmwareUpdaterErrorExplanation"));
     EXPECT_EQ(text("FirmwareUpdaterErrorExplanation"), c.explanation);
@@ -572,7 +574,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "This updater has no firmware for this controller's model; the controller is unchanged."},
         tErrorCase{"StoppedWithoutAResult", "revision=0x0044,busy=1,poll=1000", false, true,
                    UpdateResultCode::kDownloadFailed,
-                   "The controller stopped taking the firmware part way; plug it in again and repeat the update."}),
+                   "The controller stopped taking the firmware part way; plug it in again and repeat the update.",
+                   " Cause: The update was stopped."}),
     [](const testing::TestParamInfo<tErrorCase>& info) { return info.param.name; });
 
 // The machine must not sleep while the controller's flash is written or while it reboots: the

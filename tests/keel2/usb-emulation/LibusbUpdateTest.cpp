@@ -65,7 +65,8 @@ struct Expected {
 constexpr Expected kUpdates{true, UpdateResultCode::kDone, true};
 constexpr Expected kNoSwitch{false, UpdateResultCode::kRunning, false};
 constexpr Expected kDownloadFails{true, UpdateResultCode::kDownloadFailed, false};
-constexpr Expected kNoImage{true, UpdateResultCode::kNoImageForVariant, false};
+// No image for the controller's model: it is brought back to run-time mode, and no worker starts.
+constexpr Expected kNoImage{false, UpdateResultCode::kRunning, false};
 // Manifested and reported done, but never seen again.
 constexpr Expected kDoneButGone{true, UpdateResultCode::kDone, false};
 
