@@ -44,7 +44,7 @@ constexpr GP::Clock::Duration kLongestBackOff = 64ms;
 // A request whose status stage failed in one of these ways may have reached a device that was
 // already on its way off the bus: one that detaches at once may never answer at all. A busy or
 // refused interface is not among them, since the request never reached the device.
-bool deviceMayHaveLeft(uint32_t result) {
+bool deviceMayHaveLeft(ErrorCode result) {
     return result == ErrorCode::kGenFailure || result == ErrorCode::kIoDevice ||
            result == ErrorCode::kDeviceNotConnected || result == ErrorCode::kSemTimeout ||
            result == ErrorCode::kWaitTimeout;
@@ -108,7 +108,7 @@ bool DFUDevice::openIfDfuCapable(const std::wstring& path) { return open(path) &
 
 bool DFUDevice::detach() {
     m_hostCause = {};
-    uint32_t result = osImpl().deviceIoControl(ControlCode::DfuDetach, nullptr, 0, nullptr, 0, nullptr);
+    const ErrorCode result = osImpl().deviceIoControl(ControlCode::DfuDetach, nullptr, 0, nullptr, 0, nullptr);
     // A device that detaches at once may leave before the status stage: whether it worked shows
     // when reconnectInDfuMode looks for it.
     if (result == ErrorCode::kSuccess || deviceMayHaveLeft(result)) return true;
@@ -141,8 +141,7 @@ bool DFUDevice::reconnectInDfuMode() {
             auto identity = DeviceIdentity::readIdentity(handle.path, scanned.kind, true);
             if (identity) found.push_back({handle.path, identity->serialNumber});
         });
-        if (auto chosen = controller.choose(found)) open(chosen->path);
-        if (isOpen()) return true;
+        if (auto chosen = controller.choose(found); chosen && open(chosen->path)) return true;
     }
     return false;
 }
@@ -166,10 +165,10 @@ uint32_t DFUDevice::readVariantCode() {
 
 bool DFUDevice::getStatus(DfuStatus& status) { return requestStatus(status, 0, nullptr) == ErrorCode::kSuccess; }
 
-uint32_t DFUDevice::requestStatus(DfuStatus& status, uint32_t timeoutMs, uint32_t* received) {
+ErrorCode DFUDevice::requestStatus(DfuStatus& status, uint32_t timeoutMs, uint32_t* received) {
     std::array<uint8_t, DfuStatus::kSize> bytes{};
     uint32_t length = 0;
-    uint32_t result =
+    ErrorCode result =
         osImpl().deviceIoControl(ControlCode::DfuGetStatus, nullptr, 0, bytes.data(), bytes.size(), &length, timeoutMs);
     if (received != nullptr) *received = length;
     // A short answer leaves the record's last bytes zero, which would read as OK in appIDLE.
@@ -183,7 +182,7 @@ bool DFUDevice::pollStatus(DfuStatus& status) {
     constexpr auto kTimeoutMs =
         static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(kLongestStatusAnswer).count());
     uint32_t received = 0;
-    const uint32_t result = requestStatus(status, kTimeoutMs, &received);
+    const ErrorCode result = requestStatus(status, kTimeoutMs, &received);
     if (result == ErrorCode::kInvalidData) {
         m_hostCause = {DfuHostCause::eKind::eShortStatus, received};
         return false;
@@ -197,7 +196,7 @@ bool DFUDevice::giveUp(DfuStatus& status, DfuHostCause cause) {
     return false;
 }
 
-bool DFUDevice::succeeded(uint32_t result) {
+bool DFUDevice::succeeded(ErrorCode result) {
     if (result != ErrorCode::kSuccess) m_hostCause = DfuHostCause::requestFailed(result);
     return result == ErrorCode::kSuccess;
 }
@@ -261,11 +260,13 @@ bool DFUDevice::startInDfuIdle(DfuStatus& status) {
     };
     if (!readStatus()) return false;
     if (status.bState == DfuState::dfuERROR) {
-        clearStatus();
+        // Whether the error was cleared shows in the status read next.
+        (void)clearStatus();
         if (!readStatus()) return false;
     }
     if (status.bState != DfuState::dfuIDLE) {
-        osImpl().deviceIoControl(ControlCode::DfuAbort, nullptr, 0, nullptr, 0, nullptr);
+        // Whether the abort took shows in the status read next.
+        (void)osImpl().deviceIoControl(ControlCode::DfuAbort, nullptr, 0, nullptr, 0, nullptr);
         if (!readStatus()) return false;
     }
     // Still not idle: the download fails with the device's own status.
@@ -352,7 +353,8 @@ bool DFUDevice::manifest(DfuStatus& status) {
     const bool willDetach = (m_bmAttributes & UsbDescriptors::kDfuWillDetach) != 0;
     uint8_t state = DfuState::dfuERROR;
     uint32_t received = 0;
-    osImpl().deviceIoControl(ControlCode::DfuGetState, nullptr, 0, &state, kDfuStateSize, &received);
+    // Without an answer the state stays dfuERROR, which the loop below treats as such.
+    (void)osImpl().deviceIoControl(ControlCode::DfuGetState, nullptr, 0, &state, kDfuStateSize, &received);
 
     bool backInRuntimeMode = false;
     PollPace pace;
@@ -397,7 +399,7 @@ bool DFUDevice::manifest(DfuStatus& status) {
                 // Now open in run-time mode; onOpened reloads the DFU info. The device is back
                 // whether or not this open succeeds, and reset and close follow either way.
                 close();
-                open(chosen->path);
+                (void)open(chosen->path);
                 backInRuntimeMode = true;
             }
             continue;
@@ -430,15 +432,16 @@ bool DFUDevice::manifest(DfuStatus& status) {
                 giveUp(status, m_hostCause);  // the failed request's cause
             } else {
                 // Gone from the bus (it reboots after all), or silent until the USB reset it waits
-                // for: the reset does no harm to a device that has left.
-                osImpl().deviceIoControl(ControlCode::DfuReset, nullptr, 0, nullptr, 0, nullptr);
+                // for: the reset does no harm to a device that has left, and whether it comes back
+                // is what counts.
+                (void)osImpl().deviceIoControl(ControlCode::DfuReset, nullptr, 0, nullptr, 0, nullptr);
                 expectReturn();
             }
             break;
         case DfuState::dfuMANIFEST_WAIT_RESET:
             // Manifested, waiting for the USB reset that DFU 1.1 asks the host for; then the
-            // device comes back in run-time mode.
-            osImpl().deviceIoControl(ControlCode::DfuReset, nullptr, 0, nullptr, 0, nullptr);
+            // device comes back in run-time mode, which is what counts.
+            (void)osImpl().deviceIoControl(ControlCode::DfuReset, nullptr, 0, nullptr, 0, nullptr);
             expectReturn();
             break;
         default: giveUp(status, {DfuHostCause::eKind::eUnexpectedState, state}); break;

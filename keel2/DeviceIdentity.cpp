@@ -47,8 +47,8 @@ std::optional<std::vector<uint8_t>> readString(DriverHandle& handle, uint8_t ind
     const auto request = descriptorRequest(UsbDescriptorType::String, index, languageId);
     std::array<uint8_t, kStringBufferSize> answer{};
     uint32_t received = 0;
-    uint32_t result = handle.deviceIoControl(ControlCode::GetDescriptor, request.data(), request.size(), answer.data(),
-                                             answer.size(), &received, nullptr);
+    const ErrorCode result = handle.deviceIoControl(ControlCode::GetDescriptor, request.data(), request.size(),
+                                                    answer.data(), answer.size(), &received, nullptr);
     if (result != ErrorCode::kSuccess || received < kShortestAnswer) return std::nullopt;
     return std::vector<uint8_t>(answer.begin(), answer.begin() + std::min<size_t>(received, answer.size()));
 }
@@ -123,8 +123,8 @@ std::optional<USBDeviceInfo> DeviceIdentity::readDescriptorIdentity(DriverHandle
     const auto request = descriptorRequest(UsbDescriptorType::Device, 0, 0);
     std::array<uint8_t, DeviceDescriptorField::kSize> descriptor{};
     uint32_t received = 0;
-    uint32_t result = handle.deviceIoControl(ControlCode::GetDescriptor, request.data(), request.size(),
-                                             descriptor.data(), descriptor.size(), &received, nullptr);
+    const ErrorCode result = handle.deviceIoControl(ControlCode::GetDescriptor, request.data(), request.size(),
+                                                    descriptor.data(), descriptor.size(), &received, nullptr);
     if (result != ErrorCode::kSuccess || received < DeviceDescriptorField::kSize) return std::nullopt;
     USBDeviceInfo info;
     info.vendorId = LittleEndian::read16(&descriptor[DeviceDescriptorField::kIdVendor]);
@@ -205,7 +205,7 @@ std::vector<UsbInterfaceSummary> DeviceIdentity::interfacesOf(const std::wstring
     return UsbDfuDriver::interfacesOf(path);
 }
 
-uint32_t DeviceIdentity::openPath(const std::wstring& path, std::unique_ptr<DriverHandle>& handle) {
+ErrorCode DeviceIdentity::openPath(const std::wstring& path, std::unique_ptr<DriverHandle>& handle) {
     return UsbDfuDriver::open(path, handle);
 }
 

@@ -43,7 +43,7 @@ public:
     static std::vector<UsbInterfaceSummary> interfacesOf(const std::wstring& path);
 
     // Every open of a device path goes through here. Returns 0 or why the path did not open.
-    static uint32_t openPath(const std::wstring& path, std::unique_ptr<DriverHandle>& handle);
+    [[nodiscard]] static ErrorCode openPath(const std::wstring& path, std::unique_ptr<DriverHandle>& handle);
 
     static bool needsIdentityCheck(const USBDeviceFilter& filter);
     static bool acceptDevice(const USBDeviceFilter& filter, bool identityCheck, const std::wstring& path);

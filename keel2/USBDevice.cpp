@@ -36,7 +36,7 @@ void USBDevice::close() {
 // A plain USB device has nothing more to read once it is open; DFUDevice reads its DFU info here.
 void USBDevice::onOpened() {}
 
-uint32_t USBDevice::controlTransfer(ControlSetup& setup) {
+ErrorCode USBDevice::controlTransfer(ControlSetup& setup) {
     setup.transferred = 0;
     namespace Field = ControlTransferHeader;
     uint8_t header[Field::kSize] = {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keel2/ControlSetup.h"
+#include "keel2/ErrorCodes.h"
 #include "keel2/USBDeviceInfo.h"
 
 #include <cstdint>
@@ -26,12 +27,12 @@ public:
     virtual void close();
     // Returns a device-request result (0 = success); `transferred` tells what a device-to-host
     // request received.
-    virtual uint32_t controlTransfer(ControlSetup& setup);
+    [[nodiscard]] virtual ErrorCode controlTransfer(ControlSetup& setup);
     // Runs after every successful open.
     virtual void onOpened();
 
     // Closes a handle that is open first. Reads the identity of the opened device into info().
-    bool open(const std::wstring& path);
+    [[nodiscard]] bool open(const std::wstring& path);
 
     bool isOpen() const { return m_isOpen; }
     // The path of the last successful open; empty after close.

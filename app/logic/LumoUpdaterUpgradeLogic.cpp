@@ -176,8 +176,8 @@ void LumoUpdaterUpgradeLogic::runUpdate(UpdateResult& result) {
         auto image = firmwareImageFor(m_device.readVariantCode());
         if (!image) {
             // No image fits this controller: nothing is downloaded, and the front end learns it
-            // from a result of its own instead of waiting for ever.
-            m_device.abort();
+            // from a result of its own instead of waiting for ever. The abort only tidies up.
+            (void)m_device.abort();
             m_device.close();
             result = UpdateResultCode::kNoImageForVariant;
             return;
@@ -186,12 +186,15 @@ void LumoUpdaterUpgradeLogic::runUpdate(UpdateResult& result) {
         outcome = UpdateResultCode::kDone;
         Keel2::DfuStatus status;
         if (!m_device.download(image->data, image->size, status)) {
-            m_device.abort();
+            // The download has failed already; the abort leaves the controller in dfuIDLE when
+            // it still answers.
+            (void)m_device.abort();
             outcome = UpdateResultCode::kDownloadFailed;
         }
         // A controller that is not manifestation tolerant is back in run-time mode already.
         const bool backInRuntimeMode = m_device.isOpen() && m_device.mode() == Keel2::DFUDevice::kModeRuntime;
-        m_device.reset();
+        // Whether the controller is back shows below, however the reset went.
+        (void)m_device.reset();
         m_device.close();
         // The controller reboots meanwhile: the result waits until it is back. This wait is
         // where a stop request ends the worker, without a result.

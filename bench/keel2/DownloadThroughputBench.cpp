@@ -49,7 +49,7 @@ void runDownloads(benchmark::State& state, const char* description) {
         std::wstring path;
         UsbDfuDriver::listInterfaces(GP::kVendorDfuInterfaceClass, [&](const std::wstring& p) { path = p; });
         DFUDevice device;
-        device.open(path);
+        if (!device.open(path)) state.SkipWithError("the controller did not open");
         state.ResumeTiming();
 
         auto start = GP::Clock::now();

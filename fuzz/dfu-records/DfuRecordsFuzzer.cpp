@@ -40,12 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& path : paths) {
         Keel2::DFUDevice device;
         if (!device.openIfDfuCapable(path)) continue;
-        device.readVariantCode();
+        // Every request runs on the fuzzer's answers; what they return does not matter here, only
+        // that nothing reads or writes out of bounds on the way.
+        (void)device.readVariantCode();
         Keel2::DfuStatus status;
-        device.getStatus(status);
-        device.download(image.data(), static_cast<uint32_t>(image.size()), status);
-        device.abort();
-        device.reset();
+        (void)device.getStatus(status);
+        (void)device.download(image.data(), static_cast<uint32_t>(image.size()), status);
+        (void)device.abort();
+        (void)device.reset();
     }
     Keel2::UsbDfuDriver::useTransport(nullptr);
     return 0;

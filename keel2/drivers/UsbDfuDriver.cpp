@@ -106,7 +106,7 @@ std::vector<UsbInterfaceSummary> UsbDfuDriver::interfacesOf(const std::wstring& 
     return {};
 }
 
-uint32_t UsbDfuDriver::open(const std::wstring& pathText, std::unique_ptr<DriverHandle>& handle) {
+ErrorCode UsbDfuDriver::open(const std::wstring& pathText, std::unique_ptr<DriverHandle>& handle) {
     handle.reset();
     auto path = GP::DeviceInterfacePath::parse(narrow(pathText));
     if (!path) return ErrorCode::kFileNotFound;
@@ -130,7 +130,7 @@ uint32_t UsbDfuDriver::open(const std::wstring& pathText, std::unique_ptr<Driver
         }
         std::unique_ptr<UsbTransportDevice> opened;
         int claim = kind == DriverHandle::eInterfaceKind::eDfu ? interface.number : -1;
-        uint32_t result = bus->open(device.location, claim, opened);
+        const ErrorCode result = bus->open(device.location, claim, opened);
         if (result != ErrorCode::kSuccess) return result;
         handle = std::make_unique<DriverHandle>(std::move(device), kind, interface, std::move(opened),
                                                 bus->largestControlData());

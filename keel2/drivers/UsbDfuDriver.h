@@ -32,7 +32,7 @@ public:
     // Opens a path that listInterfaces gave. Returns 0 or why it failed: ErrorCode::kFileNotFound
     // when no device answers to the path (any more), ErrorCode::kAccessDenied when the system
     // refuses access, ...
-    static uint32_t open(const std::wstring& path, std::unique_ptr<DriverHandle>& handle);
+    [[nodiscard]] static ErrorCode open(const std::wstring& path, std::unique_ptr<DriverHandle>& handle);
 
     // Where the device of a path that listInterfaces gave sits: its port; empty for any other text.
     static std::string locationOf(const std::wstring& path);

@@ -136,7 +136,8 @@ void runThroughWizard(SoakRun& run) {
         run.problem(std::string("ended on the ") + stateName(state) + " screen, predicted " +
                     stateName(expected.state));
     } else if (state == State::eFailed &&
-               program.message() != WizardMessages::format(WizardMessages::kError, expected.code)) {
+               // The computer's cause, when there is one, follows the error text.
+               !program.message().starts_with(WizardMessages::format(WizardMessages::kError, expected.code))) {
         run.problem("the error screen says \"" + program.message() + "\", predicted error " +
                     std::to_string(expected.code));
     }

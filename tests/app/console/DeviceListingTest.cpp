@@ -31,7 +31,7 @@ public:
                  {dfu}}};
     }
     uint16_t largestControlData() const override { return Keel2::kHostControlDataLimit; }
-    uint32_t open(const std::string&, int, std::unique_ptr<Keel2::UsbTransportDevice>&) override {
+    Keel2::ErrorCode open(const std::string&, int, std::unique_ptr<Keel2::UsbTransportDevice>&) override {
         return Keel2::ErrorCode::kAccessDenied;
     }
 };
