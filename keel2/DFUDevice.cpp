@@ -57,11 +57,6 @@ constexpr uint16_t kVariantCodeLength = 4;
 // DFUDevice's messages are emitted while the trace level is at most that of errors.
 constexpr int kTraceLevel = Trace::eError;
 
-// Pauses are measured on the program clock: sleep until now + duration.
-void pause(GP::Clock::Duration duration) {
-    if (duration > GP::Clock::Duration::zero()) GP::Clock::sleepUntil(GP::Clock::now() + duration);
-}
-
 // The pauses between the status polls of one wait: the device's bwPollTimeout, honoured up to
 // kLongestPollWait, so a device cannot stall the host with a huge one; a device that asks for no
 // pause again and again gets a growing one instead, so the host does not spin on it.
@@ -85,7 +80,7 @@ private:
 
 }  // namespace
 
-DFUDevice::DFUDevice() : m_block(std::make_unique<DfuBlock>()) {}
+DFUDevice::DFUDevice(UsbContext context) : USBDevice(std::move(context)), m_block(std::make_unique<DfuBlock>()) {}
 
 DFUDevice::~DFUDevice() = default;
 
@@ -134,11 +129,11 @@ bool DFUDevice::reconnectInDfuMode() {
     // The controller is found again by its serial number, or by its port when it reports none
     // (or another one) in DFU mode.
     const ControllerMatch controller(kept.serialNumber, m_location);
-    DeviceReturnWait wait(filter, bound);
+    DeviceReturnWait wait(filter, bound, context());
     while (wait.next()) {
         std::vector<ControllerMatch::tCandidate> found;
         wait.scanSettled([&](const USBDeviceOSHandle& handle, const USBDeviceFilter& scanned) {
-            auto identity = DeviceIdentity::readIdentity(handle.path, scanned.kind, true);
+            auto identity = DeviceIdentity::readIdentity(handle.path, scanned.kind, true, context());
             if (identity) found.push_back({handle.path, identity->serialNumber});
         });
         if (auto chosen = controller.choose(found); chosen && open(chosen->path)) return true;
@@ -230,14 +225,14 @@ bool DFUDevice::sendDownload(uint16_t blockNumber, uint16_t length) {
 
 bool DFUDevice::pollUntilBlockDone(DfuStatus& status, eBlockKind kind) {
     PollPace pace;
-    const GP::Clock::TimePoint busyUntil = GP::Clock::now() + kBlockBusyBound;
+    const GP::Clock::TimePoint busyUntil = context().clock->now() + kBlockBusyBound;
     for (;;) {
         if (stopRequested()) return giveUp(status, {DfuHostCause::eKind::eStopRequested});
         if (!pollStatus(status) || status.bStatus != DfuStatusCode::OK) return false;
         switch (status.bState) {
         case DfuState::dfuDNBUSY:
-            if (GP::Clock::now() >= busyUntil) return giveUp(status, {DfuHostCause::eKind::eBusyTooLong});
-            pause(pace.after(status));
+            if (context().clock->now() >= busyUntil) return giveUp(status, {DfuHostCause::eKind::eBusyTooLong});
+            context().pause(pace.after(status));
             break;
         case DfuState::dfuDNLOAD_IDLE:
         case DfuState::dfuMANIFEST_SYNC:
@@ -362,7 +357,7 @@ bool DFUDevice::manifest(DfuStatus& status) {
     const ControllerMatch controller(info().serialNumber, m_location);
     const USBDeviceFilter* runtime =
         DeviceCatalog::findFilterByProductId(runtimeProductIdOf(info().productId), USBDeviceFilter::Dfu);
-    const GP::Clock::TimePoint deadline = GP::Clock::now() + manifestationBound();
+    const GP::Clock::TimePoint deadline = context().clock->now() + manifestationBound();
     // Set once the device is expected to leave the bus and come back in run-time mode.
     std::optional<DeviceReturnWait> comingBack;
     auto expectReturn = [&] {
@@ -371,7 +366,7 @@ bool DFUDevice::manifest(DfuStatus& status) {
             giveUp(status, {DfuHostCause::eKind::eUnknownProduct});  // the catalog cannot look for it
             return;
         }
-        comingBack.emplace(*runtime, deadline - GP::Clock::now());
+        comingBack.emplace(*runtime, deadline - context().clock->now(), context());
     };
 
     for (;;) {
@@ -384,7 +379,7 @@ bool DFUDevice::manifest(DfuStatus& status) {
             giveUp(status, {DfuHostCause::eKind::eStopRequested});
             continue;
         }
-        if (GP::Clock::now() >= deadline || (comingBack && !comingBack->next())) {
+        if (context().clock->now() >= deadline || (comingBack && !comingBack->next())) {
             giveUp(status, {DfuHostCause::eKind::eManifestationBound,
                             static_cast<uint32_t>(
                                 std::chrono::duration_cast<std::chrono::milliseconds>(manifestationBound()).count())});
@@ -425,7 +420,7 @@ bool DFUDevice::manifest(DfuStatus& status) {
                 break;
             }
             // The device's own poll time-out, paced as between blocks.
-            pause(pace.after(status));
+            context().pause(pace.after(status));
             if (pollStatus(status)) {
                 if (status.bStatus == DfuStatusCode::OK) state = status.bState;
             } else if (tolerant) {
@@ -451,7 +446,7 @@ bool DFUDevice::manifest(DfuStatus& status) {
 
 std::optional<ControllerMatch::tCandidate> DFUDevice::runtimeCandidate(const std::wstring& path) const {
     std::unique_ptr<DriverHandle> handle;
-    if (DeviceIdentity::openPath(path, handle) != ErrorCode::kSuccess) return std::nullopt;
+    if (DeviceIdentity::openPath(path, handle, context()) != ErrorCode::kSuccess) return std::nullopt;
     auto identity = DeviceIdentity::readDescriptorIdentity(*handle, true);
     if (!identity || identity->productId != runtimeProductIdOf(info().productId)) return std::nullopt;
     return ControllerMatch::tCandidate{path, identity->serialNumber};

@@ -40,7 +40,7 @@ public:
     // it) and this allowance, for a status answer that never comes, the reset and the reboot.
     static constexpr GP::Clock::Duration kManifestationAllowance = std::chrono::seconds(30);
 
-    DFUDevice();
+    explicit DFUDevice(UsbContext context = {});
     ~DFUDevice() override;
 
     void onOpened() override;

@@ -12,7 +12,7 @@
 
 namespace Orv::Keel2 {
 
-USBDevice::USBDevice() : m_osImpl(std::make_unique<OSImpl>(*this)) {}
+USBDevice::USBDevice(UsbContext context) : m_context(std::move(context)), m_osImpl(std::make_unique<OSImpl>(*this)) {}
 
 USBDevice::~USBDevice() = default;
 

@@ -3,6 +3,7 @@
 #include "keel2/ControlSetup.h"
 #include "keel2/ErrorCodes.h"
 #include "keel2/USBDeviceInfo.h"
+#include "keel2/UsbContext.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,7 +20,8 @@ class USBDevice {
 public:
     class OSImpl;
 
-    USBDevice();
+    // The device is looked for, opened and waited for on the context's bus and clock.
+    explicit USBDevice(UsbContext context = {});
     virtual ~USBDevice();
     USBDevice(const USBDevice&) = delete;
     USBDevice& operator=(const USBDevice&) = delete;
@@ -41,8 +43,10 @@ public:
     const USBDeviceInfo& info() const { return m_info; }
 
     OSImpl& osImpl() { return *m_osImpl; }
+    const UsbContext& context() const { return m_context; }
 
 private:
+    const UsbContext m_context;
     std::unique_ptr<OSImpl> m_osImpl;
     bool m_isOpen = false;
     std::wstring m_devicePath;

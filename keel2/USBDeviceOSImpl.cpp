@@ -27,7 +27,7 @@ USBDevice::OSImpl::~OSImpl() { close(); }
 
 bool USBDevice::OSImpl::open(const std::wstring& path) {
     close();
-    return DeviceIdentity::openPath(path, m_handle) == ErrorCode::kSuccess;
+    return DeviceIdentity::openPath(path, m_handle, m_owner.context()) == ErrorCode::kSuccess;
 }
 
 void USBDevice::OSImpl::close() {
@@ -73,7 +73,7 @@ ErrorCode USBDevice::OSImpl::deviceIoControl(uint32_t code, const void* input, u
     ErrorCode result = m_handle->deviceIoControl(code, input, inputSize, output, outputSize, bytes, &record);
     if (result != ErrorCode::kIoPending) return result;
 
-    auto wait = GP::Clock::toRealDuration(std::chrono::milliseconds(timeout));
+    auto wait = m_owner.context().clock->toRealDuration(std::chrono::milliseconds(timeout));
     IoEvent::eWaitResult woken = IoEvent::waitAny(record.event(), abortEvent, wait);
     if (woken == IoEvent::eFirst) return m_handle->overlappedResult(record, bytes);
 

@@ -23,15 +23,16 @@ using namespace std::chrono_literals;
 constexpr auto kPauseAfterRelease = 5s;
 constexpr auto kWorkerWait = 500ms;
 
-// The wait of isUpdateRunning and stopUpdate on the program clock, as the thread library takes it.
-boost::chrono::nanoseconds workerWait() {
-    auto real = std::chrono::duration_cast<std::chrono::nanoseconds>(GP::Clock::toRealDuration(kWorkerWait));
+// The wait of isUpdateRunning and stopUpdate on the context's clock, as the thread library takes it.
+boost::chrono::nanoseconds workerWait(const Keel2::IClock& clock) {
+    auto real = std::chrono::duration_cast<std::chrono::nanoseconds>(clock.toRealDuration(kWorkerWait));
     return boost::chrono::nanoseconds(real.count());
 }
 
 }  // namespace
 
-LumoUpdaterUpgradeLogic::LumoUpdaterUpgradeLogic() = default;
+LumoUpdaterUpgradeLogic::LumoUpdaterUpgradeLogic(Keel2::UsbContext context)
+    : m_context(std::move(context)), m_device(m_context) {}
 
 LumoUpdaterUpgradeLogic::~LumoUpdaterUpgradeLogic() {
     // The worker uses the device that is destroyed with the logic: stop it and wait for it. It
@@ -45,7 +46,7 @@ LumoUpdaterUpgradeLogic::~LumoUpdaterUpgradeLogic() {
 // ---- Finding the controller
 
 bool LumoUpdaterUpgradeLogic::findDevice() {
-    Keel2::USBDeviceFactory factory;
+    Keel2::USBDeviceFactory factory(m_context);
     factory.setCallbacks([this](const Keel2::USBDeviceOSHandle& handle,
                                 const Keel2::USBDeviceFilter& filter) { onDeviceFound(handle, filter); },
                          nullptr);
@@ -72,17 +73,17 @@ void LumoUpdaterUpgradeLogic::onDeviceFound(const Keel2::USBDeviceOSHandle& hand
     if (auto probed = probe(handle.path)) m_found.push_back({handle.path, probed->serialNumber});
 }
 
-std::optional<Keel2::USBDeviceInfo> LumoUpdaterUpgradeLogic::probe(const std::wstring& path) {
-    Keel2::DFUDevice probe;
+std::optional<Keel2::USBDeviceInfo> LumoUpdaterUpgradeLogic::probe(const std::wstring& path) const {
+    Keel2::DFUDevice probe(m_context);
     if (!probe.openIfDfuCapable(path)) return std::nullopt;
     return probe.info();
 }
 
 std::vector<LumoUpdaterUpgradeLogic::tFoundController> LumoUpdaterUpgradeLogic::scanControllers() {
     std::vector<tFoundController> found;
-    Keel2::USBDeviceFactory factory;
+    Keel2::USBDeviceFactory factory(m_context);
     factory.setCallbacks(
-        [&found](const Keel2::USBDeviceOSHandle& handle, const Keel2::USBDeviceFilter&) {
+        [this, &found](const Keel2::USBDeviceOSHandle& handle, const Keel2::USBDeviceFilter&) {
             if (auto info = probe(handle.path)) found.push_back({handle.path, *info});
         },
         nullptr);
@@ -203,12 +204,12 @@ void LumoUpdaterUpgradeLogic::runUpdate(UpdateResult& result) {
     result = outcome;
 }
 
-void LumoUpdaterUpgradeLogic::waitUntilBackInRuntimeMode(const std::string& serial) {
+void LumoUpdaterUpgradeLogic::waitUntilBackInRuntimeMode(const std::string& serial) const {
     bool back = false;
-    Keel2::DeviceReturnWait wait(Keel2::kArdenQDfuFilter, kPauseAfterRelease);
+    Keel2::DeviceReturnWait wait(Keel2::kArdenQDfuFilter, kPauseAfterRelease, m_context);
     while (!back && wait.next()) {
         wait.scanSettled([&](const Keel2::USBDeviceOSHandle& handle, const Keel2::USBDeviceFilter& filter) {
-            auto identity = Keel2::DeviceIdentity::readIdentity(handle.path, filter.kind, true);
+            auto identity = Keel2::DeviceIdentity::readIdentity(handle.path, filter.kind, true, m_context);
             back = back || (identity && identity->serialNumber == serial);
         });
     }
@@ -216,11 +217,11 @@ void LumoUpdaterUpgradeLogic::waitUntilBackInRuntimeMode(const std::string& seri
 
 bool LumoUpdaterUpgradeLogic::isUpdateRunning() {
     if (!m_worker.joinable()) return false;
-    return !m_worker.try_join_for(workerWait());
+    return !m_worker.try_join_for(workerWait(*m_context.clock));
 }
 
 void LumoUpdaterUpgradeLogic::stopUpdate() {
-    if (m_worker.joinable() && !m_worker.try_join_for(workerWait())) m_worker.interrupt();
+    if (m_worker.joinable() && !m_worker.try_join_for(workerWait(*m_context.clock))) m_worker.interrupt();
 }
 
 // The logic keeps no window: the slot exists for front ends that hand their main window over.

@@ -31,14 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t imageSize = (high << 8 | input.byte()) % kLargestImage;
     const std::span<const uint8_t> rest = input.take(size);
     auto transport = std::make_shared<Fuzz::FuzzUsbTransport>(Fuzz::FuzzInput(rest));
-    Keel2::UsbDfuDriver::useTransport(transport);
+    const Keel2::UsbContext context{transport};
 
     std::vector<std::wstring> paths;
-    Keel2::UsbDfuDriver::listInterfaces(GP::kVendorDfuInterfaceClass,
-                                        [&](const std::wstring& path) { paths.push_back(path); });
+    Keel2::UsbDfuDriver::listInterfaces(
+        GP::kVendorDfuInterfaceClass, [&](const std::wstring& path) { paths.push_back(path); }, context);
     const std::vector<uint8_t> image(imageSize, 0xA5);
     for (const auto& path : paths) {
-        Keel2::DFUDevice device;
+        Keel2::DFUDevice device(context);
         if (!device.openIfDfuCapable(path)) continue;
         // Every request runs on the fuzzer's answers; what they return does not matter here, only
         // that nothing reads or writes out of bounds on the way.
@@ -49,6 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)device.abort();
         (void)device.reset();
     }
-    Keel2::UsbDfuDriver::useTransport(nullptr);
     return 0;
 }

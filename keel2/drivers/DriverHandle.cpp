@@ -1,6 +1,5 @@
 #include "keel2/drivers/DriverHandle.h"
 
-#include "gp/time/Clock.h"
 #include "keel2/ControlCodes.h"
 #include "keel2/DfuRecords.h"
 #include "keel2/ErrorCodes.h"
@@ -34,12 +33,14 @@ std::array<uint8_t, DriverVersionReply::kSize> driverVersionReply() {
 }  // namespace
 
 DriverHandle::DriverHandle(UsbDeviceSummary summary, eInterfaceKind kind, UsbInterfaceSummary interface,
-                           std::unique_ptr<UsbTransportDevice> device, uint16_t largestControlData)
+                           std::unique_ptr<UsbTransportDevice> device, uint16_t largestControlData,
+                           std::shared_ptr<const IClock> clock)
     : m_summary(std::move(summary)),
       m_kind(kind),
       m_interface(interface),
       m_device(std::move(device)),
-      m_largestControlData(largestControlData) {}
+      m_largestControlData(largestControlData),
+      m_clock(std::move(clock)) {}
 
 ErrorCode DriverHandle::deviceIoControl(uint32_t code, const void* input, uint32_t inputSize, void* output,
                                         uint32_t outputSize, uint32_t* bytesReturned, Overlapped* overlapped) {
@@ -328,7 +329,7 @@ ErrorCode DriverHandle::transferSynchronously(const UsbSetupPacket& setup, uint8
         return completeAtOnce(errorCodeFor(submitted.status), submitted.actualLength, bytesReturned, nullptr);
     }
     local.setTransferId(submitted.transferId);
-    auto bound = GP::Clock::toRealDuration(kSynchronousBound);
+    auto bound = m_clock->toRealDuration(kSynchronousBound);
     if (IoEvent::waitAny(local.event(), nullptr, bound) != IoEvent::eFirst) {
         m_device->cancel(submitted.transferId);
         return ErrorCode::kSemTimeout;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keel2/ErrorCodes.h"
+#include "keel2/IClock.h"
 #include "keel2/drivers/Overlapped.h"
 #include "keel2/drivers/UsbTransport.h"
 
@@ -16,7 +17,7 @@ namespace Orv::Keel2 {
 //
 // With an Overlapped record a request may stay running: the call answers ErrorCode::kIoPending
 // and sets the record's event when the request ends. Without one the call is synchronous and
-// gives up after kSynchronousBound of program time, so no request can hang its caller.
+// gives up after kSynchronousBound on the context's clock, so no request can hang its caller.
 class DriverHandle {
 public:
     enum class eInterfaceKind { eDevice, eHid, eDfu };
@@ -24,7 +25,8 @@ public:
     static constexpr std::chrono::seconds kSynchronousBound{5};
 
     DriverHandle(UsbDeviceSummary summary, eInterfaceKind kind, UsbInterfaceSummary interface,
-                 std::unique_ptr<UsbTransportDevice> device, uint16_t largestControlData);
+                 std::unique_ptr<UsbTransportDevice> device, uint16_t largestControlData,
+                 std::shared_ptr<const IClock> clock);
 
     [[nodiscard]] ErrorCode deviceIoControl(uint32_t code, const void* input, uint32_t inputSize, void* output,
                                             uint32_t outputSize, uint32_t* bytesReturned, Overlapped* overlapped);
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<UsbTransportDevice> m_device;
     uint16_t m_largestControlData;
     std::optional<uint16_t> m_stringLanguage;
+    std::shared_ptr<const IClock> m_clock;  // the bound of synchronous requests is on it
 };
 
 }  // namespace Orv::Keel2

@@ -72,10 +72,11 @@ TEST(DeviceListing, SaysWhenNoControllerIsConnected) {
 }
 
 TEST(DeviceListing, SaysWhyTheControllerCannotBeOpened) {
-    Keel2::UsbDfuDriver::useTransport(std::make_shared<LockedBus>());
     std::ostringstream out;
-    EXPECT_EQ(DeviceListing::run(out), 0);
-    Keel2::UsbDfuDriver::useTransport(nullptr);
+    {
+        Keel2::UsbDfuDriver::TransportGuard locked(std::make_shared<LockedBus>());
+        EXPECT_EQ(DeviceListing::run(out), 0);
+    }
     const std::string text = out.str();
     EXPECT_TRUE(contains(text, "cannot open: permission denied (see below)")) << text;
     EXPECT_TRUE(contains(text, "vendor 3a71, product 0a30, revision 0.4.4")) << "the numbers come from the path";
