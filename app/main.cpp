@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     // A log played back stands in for the bus; --usb-log records whatever bus is in place.
     std::shared_ptr<Orv::Keel2::ReplayBus> replay;
     std::shared_ptr<Orv::Keel2::RecordingUsbTransport> recorder;
+    std::optional<Orv::Keel2::UsbDfuDriver::TransportGuard> replayInPlace, recorderInPlace;
     if (line->replay) {
         replay = Orv::Keel2::ReplayBus::load(*line->replay, error);
         if (!replay) {
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
             return CommandLine::kExitUsage;
         }
         Orv::GP::Clock::setSpeedUp(line->timeScale);
-        Orv::Keel2::UsbDfuDriver::useTransport(replay);
+        replayInPlace.emplace(replay);
     }
     if (line->usbLog) {
         recorder =
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
             std::cerr << "lumo-updater: --usb-log " << error << "\n";
             return CommandLine::kExitUsage;
         }
-        Orv::Keel2::UsbDfuDriver::useTransport(recorder);
+        recorderInPlace.emplace(recorder);
     }
     int exitCode = 0;
     if (line->action == CommandLine::eAction::eWizard) {
@@ -114,6 +115,5 @@ int main(int argc, char** argv) {
             std::cerr << "lumo-updater: the replay left its log: " << divergence << "\n";
         }
     }
-    if (replay || recorder) Orv::Keel2::UsbDfuDriver::useTransport(nullptr);
     return exitCode;
 }

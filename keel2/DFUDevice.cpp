@@ -44,7 +44,7 @@ constexpr GP::Clock::Duration kLongestBackOff = 64ms;
 // A request whose status stage failed in one of these ways may have reached a device that was
 // already on its way off the bus: one that detaches at once may never answer at all. A busy or
 // refused interface is not among them, since the request never reached the device.
-bool deviceMayHaveLeft(uint32_t result) {
+bool deviceMayHaveLeft(ErrorCode result) {
     return result == ErrorCode::kGenFailure || result == ErrorCode::kIoDevice ||
            result == ErrorCode::kDeviceNotConnected || result == ErrorCode::kSemTimeout ||
            result == ErrorCode::kWaitTimeout;
@@ -56,11 +56,6 @@ constexpr uint16_t kVariantCodeLength = 4;
 
 // DFUDevice's messages are emitted while the trace level is at most that of errors.
 constexpr int kTraceLevel = Trace::eError;
-
-// Pauses are measured on the program clock: sleep until now + duration.
-void pause(GP::Clock::Duration duration) {
-    if (duration > GP::Clock::Duration::zero()) GP::Clock::sleepUntil(GP::Clock::now() + duration);
-}
 
 // The pauses between the status polls of one wait: the device's bwPollTimeout, honoured up to
 // kLongestPollWait, so a device cannot stall the host with a huge one; a device that asks for no
@@ -85,7 +80,7 @@ private:
 
 }  // namespace
 
-DFUDevice::DFUDevice() : m_block(std::make_unique<DfuBlock>()) {}
+DFUDevice::DFUDevice(UsbContext context) : USBDevice(std::move(context)), m_block(std::make_unique<DfuBlock>()) {}
 
 DFUDevice::~DFUDevice() = default;
 
@@ -108,7 +103,7 @@ bool DFUDevice::openIfDfuCapable(const std::wstring& path) { return open(path) &
 
 bool DFUDevice::detach() {
     m_hostCause = {};
-    uint32_t result = osImpl().deviceIoControl(ControlCode::DfuDetach, nullptr, 0, nullptr, 0, nullptr);
+    const ErrorCode result = osImpl().deviceIoControl(ControlCode::DfuDetach, nullptr, 0, nullptr, 0, nullptr);
     // A device that detaches at once may leave before the status stage: whether it worked shows
     // when reconnectInDfuMode looks for it.
     if (result == ErrorCode::kSuccess || deviceMayHaveLeft(result)) return true;
@@ -134,15 +129,14 @@ bool DFUDevice::reconnectInDfuMode() {
     // The controller is found again by its serial number, or by its port when it reports none
     // (or another one) in DFU mode.
     const ControllerMatch controller(kept.serialNumber, m_location);
-    DeviceReturnWait wait(filter, bound);
+    DeviceReturnWait wait(filter, bound, context());
     while (wait.next()) {
         std::vector<ControllerMatch::tCandidate> found;
         wait.scanSettled([&](const USBDeviceOSHandle& handle, const USBDeviceFilter& scanned) {
-            auto identity = DeviceIdentity::readIdentity(handle.path, scanned.kind, true);
+            auto identity = DeviceIdentity::readIdentity(handle.path, scanned.kind, true, context());
             if (identity) found.push_back({handle.path, identity->serialNumber});
         });
-        if (auto chosen = controller.choose(found)) open(chosen->path);
-        if (isOpen()) return true;
+        if (auto chosen = controller.choose(found); chosen && open(chosen->path)) return true;
     }
     return false;
 }
@@ -166,10 +160,10 @@ uint32_t DFUDevice::readVariantCode() {
 
 bool DFUDevice::getStatus(DfuStatus& status) { return requestStatus(status, 0, nullptr) == ErrorCode::kSuccess; }
 
-uint32_t DFUDevice::requestStatus(DfuStatus& status, uint32_t timeoutMs, uint32_t* received) {
+ErrorCode DFUDevice::requestStatus(DfuStatus& status, uint32_t timeoutMs, uint32_t* received) {
     std::array<uint8_t, DfuStatus::kSize> bytes{};
     uint32_t length = 0;
-    uint32_t result =
+    ErrorCode result =
         osImpl().deviceIoControl(ControlCode::DfuGetStatus, nullptr, 0, bytes.data(), bytes.size(), &length, timeoutMs);
     if (received != nullptr) *received = length;
     // A short answer leaves the record's last bytes zero, which would read as OK in appIDLE.
@@ -183,7 +177,7 @@ bool DFUDevice::pollStatus(DfuStatus& status) {
     constexpr auto kTimeoutMs =
         static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(kLongestStatusAnswer).count());
     uint32_t received = 0;
-    const uint32_t result = requestStatus(status, kTimeoutMs, &received);
+    const ErrorCode result = requestStatus(status, kTimeoutMs, &received);
     if (result == ErrorCode::kInvalidData) {
         m_hostCause = {DfuHostCause::eKind::eShortStatus, received};
         return false;
@@ -197,7 +191,7 @@ bool DFUDevice::giveUp(DfuStatus& status, DfuHostCause cause) {
     return false;
 }
 
-bool DFUDevice::succeeded(uint32_t result) {
+bool DFUDevice::succeeded(ErrorCode result) {
     if (result != ErrorCode::kSuccess) m_hostCause = DfuHostCause::requestFailed(result);
     return result == ErrorCode::kSuccess;
 }
@@ -231,14 +225,14 @@ bool DFUDevice::sendDownload(uint16_t blockNumber, uint16_t length) {
 
 bool DFUDevice::pollUntilBlockDone(DfuStatus& status, eBlockKind kind) {
     PollPace pace;
-    const GP::Clock::TimePoint busyUntil = GP::Clock::now() + kBlockBusyBound;
+    const GP::Clock::TimePoint busyUntil = context().clock->now() + kBlockBusyBound;
     for (;;) {
         if (stopRequested()) return giveUp(status, {DfuHostCause::eKind::eStopRequested});
         if (!pollStatus(status) || status.bStatus != DfuStatusCode::OK) return false;
         switch (status.bState) {
         case DfuState::dfuDNBUSY:
-            if (GP::Clock::now() >= busyUntil) return giveUp(status, {DfuHostCause::eKind::eBusyTooLong});
-            pause(pace.after(status));
+            if (context().clock->now() >= busyUntil) return giveUp(status, {DfuHostCause::eKind::eBusyTooLong});
+            context().pause(pace.after(status));
             break;
         case DfuState::dfuDNLOAD_IDLE:
         case DfuState::dfuMANIFEST_SYNC:
@@ -261,11 +255,13 @@ bool DFUDevice::startInDfuIdle(DfuStatus& status) {
     };
     if (!readStatus()) return false;
     if (status.bState == DfuState::dfuERROR) {
-        clearStatus();
+        // Whether the error was cleared shows in the status read next.
+        (void)clearStatus();
         if (!readStatus()) return false;
     }
     if (status.bState != DfuState::dfuIDLE) {
-        osImpl().deviceIoControl(ControlCode::DfuAbort, nullptr, 0, nullptr, 0, nullptr);
+        // Whether the abort took shows in the status read next.
+        (void)osImpl().deviceIoControl(ControlCode::DfuAbort, nullptr, 0, nullptr, 0, nullptr);
         if (!readStatus()) return false;
     }
     // Still not idle: the download fails with the device's own status.
@@ -352,7 +348,8 @@ bool DFUDevice::manifest(DfuStatus& status) {
     const bool willDetach = (m_bmAttributes & UsbDescriptors::kDfuWillDetach) != 0;
     uint8_t state = DfuState::dfuERROR;
     uint32_t received = 0;
-    osImpl().deviceIoControl(ControlCode::DfuGetState, nullptr, 0, &state, kDfuStateSize, &received);
+    // Without an answer the state stays dfuERROR, which the loop below treats as such.
+    (void)osImpl().deviceIoControl(ControlCode::DfuGetState, nullptr, 0, &state, kDfuStateSize, &received);
 
     bool backInRuntimeMode = false;
     PollPace pace;
@@ -360,7 +357,7 @@ bool DFUDevice::manifest(DfuStatus& status) {
     const ControllerMatch controller(info().serialNumber, m_location);
     const USBDeviceFilter* runtime =
         DeviceCatalog::findFilterByProductId(runtimeProductIdOf(info().productId), USBDeviceFilter::Dfu);
-    const GP::Clock::TimePoint deadline = GP::Clock::now() + manifestationBound();
+    const GP::Clock::TimePoint deadline = context().clock->now() + manifestationBound();
     // Set once the device is expected to leave the bus and come back in run-time mode.
     std::optional<DeviceReturnWait> comingBack;
     auto expectReturn = [&] {
@@ -369,7 +366,7 @@ bool DFUDevice::manifest(DfuStatus& status) {
             giveUp(status, {DfuHostCause::eKind::eUnknownProduct});  // the catalog cannot look for it
             return;
         }
-        comingBack.emplace(*runtime, deadline - GP::Clock::now());
+        comingBack.emplace(*runtime, deadline - context().clock->now(), context());
     };
 
     for (;;) {
@@ -382,7 +379,7 @@ bool DFUDevice::manifest(DfuStatus& status) {
             giveUp(status, {DfuHostCause::eKind::eStopRequested});
             continue;
         }
-        if (GP::Clock::now() >= deadline || (comingBack && !comingBack->next())) {
+        if (context().clock->now() >= deadline || (comingBack && !comingBack->next())) {
             giveUp(status, {DfuHostCause::eKind::eManifestationBound,
                             static_cast<uint32_t>(
                                 std::chrono::duration_cast<std::chrono::milliseconds>(manifestationBound()).count())});
@@ -397,7 +394,7 @@ bool DFUDevice::manifest(DfuStatus& status) {
                 // Now open in run-time mode; onOpened reloads the DFU info. The device is back
                 // whether or not this open succeeds, and reset and close follow either way.
                 close();
-                open(chosen->path);
+                (void)open(chosen->path);
                 backInRuntimeMode = true;
             }
             continue;
@@ -423,22 +420,23 @@ bool DFUDevice::manifest(DfuStatus& status) {
                 break;
             }
             // The device's own poll time-out, paced as between blocks.
-            pause(pace.after(status));
+            context().pause(pace.after(status));
             if (pollStatus(status)) {
                 if (status.bStatus == DfuStatusCode::OK) state = status.bState;
             } else if (tolerant) {
                 giveUp(status, m_hostCause);  // the failed request's cause
             } else {
                 // Gone from the bus (it reboots after all), or silent until the USB reset it waits
-                // for: the reset does no harm to a device that has left.
-                osImpl().deviceIoControl(ControlCode::DfuReset, nullptr, 0, nullptr, 0, nullptr);
+                // for: the reset does no harm to a device that has left, and whether it comes back
+                // is what counts.
+                (void)osImpl().deviceIoControl(ControlCode::DfuReset, nullptr, 0, nullptr, 0, nullptr);
                 expectReturn();
             }
             break;
         case DfuState::dfuMANIFEST_WAIT_RESET:
             // Manifested, waiting for the USB reset that DFU 1.1 asks the host for; then the
-            // device comes back in run-time mode.
-            osImpl().deviceIoControl(ControlCode::DfuReset, nullptr, 0, nullptr, 0, nullptr);
+            // device comes back in run-time mode, which is what counts.
+            (void)osImpl().deviceIoControl(ControlCode::DfuReset, nullptr, 0, nullptr, 0, nullptr);
             expectReturn();
             break;
         default: giveUp(status, {DfuHostCause::eKind::eUnexpectedState, state}); break;
@@ -448,7 +446,7 @@ bool DFUDevice::manifest(DfuStatus& status) {
 
 std::optional<ControllerMatch::tCandidate> DFUDevice::runtimeCandidate(const std::wstring& path) const {
     std::unique_ptr<DriverHandle> handle;
-    if (DeviceIdentity::openPath(path, handle) != ErrorCode::kSuccess) return std::nullopt;
+    if (DeviceIdentity::openPath(path, handle, context()) != ErrorCode::kSuccess) return std::nullopt;
     auto identity = DeviceIdentity::readDescriptorIdentity(*handle, true);
     if (!identity || identity->productId != runtimeProductIdOf(info().productId)) return std::nullopt;
     return ControllerMatch::tCandidate{path, identity->serialNumber};

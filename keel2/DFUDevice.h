@@ -40,38 +40,38 @@ public:
     // it) and this allowance, for a status answer that never comes, the reset and the reboot.
     static constexpr GP::Clock::Duration kManifestationAllowance = std::chrono::seconds(30);
 
-    DFUDevice();
+    explicit DFUDevice(UsbContext context = {});
     ~DFUDevice() override;
 
     void onOpened() override;
 
     // Opens the path; true when the device is open and answered the DFU info request. A device
     // that opens without answering stays open.
-    bool openIfDfuCapable(const std::wstring& path);
+    [[nodiscard]] bool openIfDfuCapable(const std::wstring& path);
     // True when the device took the request, or when its status stage failed (or never came) in
     // a way that a device already leaving the bus explains; reconnectInDfuMode tells whether it
     // came back. False at once when the interface is held by another program or refused to
     // this one (hostCause() says which).
-    bool detach();
+    [[nodiscard]] bool detach();
     // After a detach: closes the device and looks for the DFU-mode product id with the same
     // serial number (or, when it reports none or another one, on the same port) whenever an
     // interface of the vendor arrives, and every 250 ms otherwise; opens what it finds once it
     // has settled. Gives up after what a 5 s pause and 15 one-second scans would take.
-    bool reconnectInDfuMode();
+    [[nodiscard]] bool reconnectInDfuMode();
     // The four-character hardware variant code, big-endian; 0 when it cannot be read.
-    uint32_t readVariantCode();
+    [[nodiscard]] uint32_t readVariantCode();
     // Brings the device to dfuIDLE (clearing dfuERROR, aborting anything else), downloads an
     // image block by block (blocks of wTransferSize, or of the largest control transfer the
     // transport carries when that is shorter) and follows manifestation until the device is back: reopened in
     // run-time mode, or finished in dfuIDLE when it is manifestation tolerant. A device that
     // waits in dfuMANIFEST-WAIT-RESET gets the USB reset it waits for. `status` holds the cause
     // of a failure.
-    bool download(const uint8_t* image, uint32_t size, DfuStatus& status);
-    bool getStatus(DfuStatus& status);
+    [[nodiscard]] bool download(const uint8_t* image, uint32_t size, DfuStatus& status);
+    [[nodiscard]] bool getStatus(DfuStatus& status);
     // Ends a download: ABORT, or CLRSTATUS for a device in dfuERROR, where DFU 1.1 forbids ABORT.
-    bool abort();
+    [[nodiscard]] bool abort();
     // True at once in run-time mode; otherwise makes the device leave DFU mode.
-    bool reset();
+    [[nodiscard]] bool reset();
 
     uint8_t mode() const { return m_mode; }
     uint8_t bmAttributes() const { return m_bmAttributes; }
@@ -92,7 +92,7 @@ public:
 private:
     enum class eBlockKind { eData, eFinal };
 
-    bool clearStatus();
+    [[nodiscard]] bool clearStatus();
     bool startInDfuIdle(DfuStatus& status);
     bool sendBlock(uint16_t blockNumber, uint16_t length, DfuStatus& status);
     bool pollUntilBlockDone(DfuStatus& status, eBlockKind kind);
@@ -104,12 +104,12 @@ private:
     // The requests of a download: a request that fails becomes the host cause of the failure.
     bool sendDownload(uint16_t blockNumber, uint16_t length);
     bool pollStatus(DfuStatus& status);
-    bool succeeded(uint32_t result);
+    bool succeeded(ErrorCode result);
     // The host ends the download: errUNKNOWN in the device's record, and the cause beside it.
     bool giveUp(DfuStatus& status, DfuHostCause cause);
     // GETSTATUS with a time-out (0: the default); an answer shorter than the record is
     // ErrorCode::kInvalidData. `received` tells how many bytes came.
-    uint32_t requestStatus(DfuStatus& status, uint32_t timeoutMs, uint32_t* received);
+    ErrorCode requestStatus(DfuStatus& status, uint32_t timeoutMs, uint32_t* received);
     static bool stopRequested();
 
     uint8_t m_mode = 0;

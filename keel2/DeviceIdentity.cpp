@@ -47,8 +47,8 @@ std::optional<std::vector<uint8_t>> readString(DriverHandle& handle, uint8_t ind
     const auto request = descriptorRequest(UsbDescriptorType::String, index, languageId);
     std::array<uint8_t, kStringBufferSize> answer{};
     uint32_t received = 0;
-    uint32_t result = handle.deviceIoControl(ControlCode::GetDescriptor, request.data(), request.size(), answer.data(),
-                                             answer.size(), &received, nullptr);
+    const ErrorCode result = handle.deviceIoControl(ControlCode::GetDescriptor, request.data(), request.size(),
+                                                    answer.data(), answer.size(), &received, nullptr);
     if (result != ErrorCode::kSuccess || received < kShortestAnswer) return std::nullopt;
     return std::vector<uint8_t>(answer.begin(), answer.begin() + std::min<size_t>(received, answer.size()));
 }
@@ -123,8 +123,8 @@ std::optional<USBDeviceInfo> DeviceIdentity::readDescriptorIdentity(DriverHandle
     const auto request = descriptorRequest(UsbDescriptorType::Device, 0, 0);
     std::array<uint8_t, DeviceDescriptorField::kSize> descriptor{};
     uint32_t received = 0;
-    uint32_t result = handle.deviceIoControl(ControlCode::GetDescriptor, request.data(), request.size(),
-                                             descriptor.data(), descriptor.size(), &received, nullptr);
+    const ErrorCode result = handle.deviceIoControl(ControlCode::GetDescriptor, request.data(), request.size(),
+                                                    descriptor.data(), descriptor.size(), &received, nullptr);
     if (result != ErrorCode::kSuccess || received < DeviceDescriptorField::kSize) return std::nullopt;
     USBDeviceInfo info;
     info.vendorId = LittleEndian::read16(&descriptor[DeviceDescriptorField::kIdVendor]);
@@ -174,9 +174,10 @@ USBDeviceInfo DeviceIdentity::parsePathIdentity(std::wstring_view path) {
     return info;
 }
 
-std::optional<USBDeviceInfo> DeviceIdentity::readIdentity(const std::wstring& path, uint32_t kind, bool withStrings) {
+std::optional<USBDeviceInfo> DeviceIdentity::readIdentity(const std::wstring& path, uint32_t kind, bool withStrings,
+                                                          const UsbContext& context) {
     std::unique_ptr<DriverHandle> handle;
-    bool opened = openPath(path, handle) == ErrorCode::kSuccess;
+    bool opened = openPath(path, handle, context) == ErrorCode::kSuccess;
     switch (kind) {
     case USBDeviceFilter::Usb:
     case USBDeviceFilter::DriverWithPathFallback: {
@@ -195,18 +196,20 @@ std::optional<USBDeviceInfo> DeviceIdentity::readIdentity(const std::wstring& pa
 }
 
 bool DeviceIdentity::listInterfaces(const GP::Guid& interfaceClass,
-                                    const std::function<void(const std::wstring&)>& visitor) {
-    return UsbDfuDriver::listInterfaces(interfaceClass, visitor);
+                                    const std::function<void(const std::wstring&)>& visitor,
+                                    const UsbContext& context) {
+    return UsbDfuDriver::listInterfaces(interfaceClass, visitor, context);
 }
 
 std::string DeviceIdentity::locationOf(const std::wstring& path) { return UsbDfuDriver::locationOf(path); }
 
-std::vector<UsbInterfaceSummary> DeviceIdentity::interfacesOf(const std::wstring& path) {
-    return UsbDfuDriver::interfacesOf(path);
+std::vector<UsbInterfaceSummary> DeviceIdentity::interfacesOf(const std::wstring& path, const UsbContext& context) {
+    return UsbDfuDriver::interfacesOf(path, context);
 }
 
-uint32_t DeviceIdentity::openPath(const std::wstring& path, std::unique_ptr<DriverHandle>& handle) {
-    return UsbDfuDriver::open(path, handle);
+ErrorCode DeviceIdentity::openPath(const std::wstring& path, std::unique_ptr<DriverHandle>& handle,
+                                   const UsbContext& context) {
+    return UsbDfuDriver::open(path, handle, context);
 }
 
 bool DeviceIdentity::needsIdentityCheck(const USBDeviceFilter& filter) {
@@ -215,13 +218,14 @@ bool DeviceIdentity::needsIdentityCheck(const USBDeviceFilter& filter) {
            DeviceCatalog::isIdentityCheckedClass(filter.interfaceGuid);
 }
 
-bool DeviceIdentity::acceptDevice(const USBDeviceFilter& filter, bool identityCheck, const std::wstring& path) {
+bool DeviceIdentity::acceptDevice(const USBDeviceFilter& filter, bool identityCheck, const std::wstring& path,
+                                  const UsbContext& context) {
     if (!identityCheck) {
         std::unique_ptr<DriverHandle> handle;
-        return openPath(path, handle) == ErrorCode::kSuccess;
+        return openPath(path, handle, context) == ErrorCode::kSuccess;
     }
     // The numbers alone decide, so the kinds with a path fallback always come to a decision.
-    auto info = readIdentity(path, filter.kind, false);
+    auto info = readIdentity(path, filter.kind, false, context);
     return info && idsMatch(filter, *info);
 }
 

@@ -19,10 +19,11 @@ bool idsMatch(const USBDeviceFilter& filter, const USBDeviceInfo& info) {
 
 }  // namespace
 
-DeviceReturnWait::DeviceReturnWait(const USBDeviceFilter& filter, GP::Clock::Duration bound)
-    : m_filter(filter),
+DeviceReturnWait::DeviceReturnWait(const USBDeviceFilter& filter, GP::Clock::Duration bound, UsbContext context)
+    : m_context(std::move(context)),
+      m_filter(filter),
       m_interfaceClass(DeviceIdentity::resolveInterfaceGuid(filter)),
-      m_deadline(GP::Clock::now() + bound) {
+      m_deadline(m_context.clock->now() + bound) {
     // Without a running notification registry (no udev here) the periodic scans alone remain.
     GP::DeviceNotifications::addListener(this);
 }
@@ -38,12 +39,15 @@ void DeviceReturnWait::onDeviceInterfaceChange(int removed, const GP::DeviceInte
 void DeviceReturnWait::refresh(GP::Clock::TimePoint now) {
     std::map<std::wstring, GP::Clock::TimePoint> present;
     if (m_interfaceClass) {
-        DeviceIdentity::listInterfaces(*m_interfaceClass, [&](const std::wstring& listed) {
-            std::wstring path = WideText::lowerCase(listed);
-            if (!idsMatch(m_filter, DeviceIdentity::parsePathIdentity(path))) return;
-            auto known = m_firstSeen.find(path);
-            present.emplace(path, known != m_firstSeen.end() ? known->second : now);
-        });
+        DeviceIdentity::listInterfaces(
+            *m_interfaceClass,
+            [&](const std::wstring& listed) {
+                std::wstring path = WideText::lowerCase(listed);
+                if (!idsMatch(m_filter, DeviceIdentity::parsePathIdentity(path))) return;
+                auto known = m_firstSeen.find(path);
+                present.emplace(path, known != m_firstSeen.end() ? known->second : now);
+            },
+            m_context);
     }
     m_firstSeen = std::move(present);
     std::erase_if(m_handedOut, [&](const std::wstring& path) { return !m_firstSeen.contains(path); });
@@ -51,7 +55,7 @@ void DeviceReturnWait::refresh(GP::Clock::TimePoint now) {
 
 bool DeviceReturnWait::next() {
     for (;;) {
-        const GP::Clock::TimePoint now = GP::Clock::now();
+        const GP::Clock::TimePoint now = m_context.clock->now();
         if (now >= m_deadline) return false;
         const bool arrived = m_arrival.isSet();
         m_arrival.reset();
@@ -79,7 +83,7 @@ bool DeviceReturnWait::next() {
 
         GP::Clock::TimePoint wake = std::min(m_deadline, (periodic ? now : *m_lastAnswer) + kScanPeriod);
         if (nextSettling) wake = std::min(wake, *nextSettling);
-        IoEvent::waitAny(m_arrival, nullptr, GP::Clock::toRealDuration(wake - now));
+        IoEvent::waitAny(m_arrival, nullptr, m_context.clock->toRealDuration(wake - now));
         // A worker thread that is asked to stop ends here; elsewhere this does nothing.
         boost::this_thread::interruption_point();
     }
@@ -88,7 +92,9 @@ bool DeviceReturnWait::next() {
 void DeviceReturnWait::scanSettled(const Arrival& arrival) const {
     const bool identityCheck = DeviceIdentity::needsIdentityCheck(m_filter);
     for (const std::wstring& path : m_settled) {
-        if (DeviceIdentity::acceptDevice(m_filter, identityCheck, path)) arrival(USBDeviceOSHandle{path}, m_filter);
+        if (DeviceIdentity::acceptDevice(m_filter, identityCheck, path, m_context)) {
+            arrival(USBDeviceOSHandle{path}, m_filter);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "keel2/IoEvent.h"
 #include "keel2/USBDeviceFilter.h"
 #include "keel2/USBDeviceOSHandle.h"
+#include "keel2/UsbContext.h"
 
 #include <functional>
 #include <map>
@@ -31,7 +32,8 @@ public:
     static constexpr GP::Clock::Duration kScanPeriod = std::chrono::milliseconds(250);
     static constexpr GP::Clock::Duration kSettleTime = std::chrono::milliseconds(200);
 
-    DeviceReturnWait(const USBDeviceFilter& filter, GP::Clock::Duration bound);
+    // Looks on the context's bus, and bounds the wait on its clock.
+    DeviceReturnWait(const USBDeviceFilter& filter, GP::Clock::Duration bound, UsbContext context = {});
     ~DeviceReturnWait() override;
     DeviceReturnWait(const DeviceReturnWait&) = delete;
     DeviceReturnWait& operator=(const DeviceReturnWait&) = delete;
@@ -53,6 +55,7 @@ private:
     // those that left.
     void refresh(GP::Clock::TimePoint now);
 
+    const UsbContext m_context;
     USBDeviceFilter m_filter;
     std::optional<GP::Guid> m_interfaceClass;
     GP::Clock::TimePoint m_deadline;

@@ -16,9 +16,13 @@ std::string seconds(GP::Clock::Duration duration) {
 
 }  // namespace
 
-bool DfuHostCause::interfaceBusy() const { return kind == eKind::eRequestFailed && result == ErrorCode::kBusy; }
+bool DfuHostCause::interfaceBusy() const {
+    return kind == eKind::eRequestFailed && result == numberOf(ErrorCode::kBusy);
+}
 
-bool DfuHostCause::notPermitted() const { return kind == eKind::eRequestFailed && result == ErrorCode::kAccessDenied; }
+bool DfuHostCause::notPermitted() const {
+    return kind == eKind::eRequestFailed && result == numberOf(ErrorCode::kAccessDenied);
+}
 
 std::string DfuHostCause::describe() const {
     // Short enough to follow a front end's error text.

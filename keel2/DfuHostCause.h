@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keel2/ErrorCodes.h"
+
 #include <cstdint>
 #include <string>
 
@@ -24,7 +26,7 @@ struct DfuHostCause {
     eKind kind = eKind::eNone;
     uint32_t result = 0;  // what the kind says it is
 
-    static DfuHostCause requestFailed(uint32_t result) { return {eKind::eRequestFailed, result}; }
+    static DfuHostCause requestFailed(ErrorCode result) { return {eKind::eRequestFailed, numberOf(result)}; }
 
     // The interface the requests go to is held by another program or a kernel driver.
     bool interfaceBusy() const;

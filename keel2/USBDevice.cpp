@@ -12,7 +12,7 @@
 
 namespace Orv::Keel2 {
 
-USBDevice::USBDevice() : m_osImpl(std::make_unique<OSImpl>(*this)) {}
+USBDevice::USBDevice(UsbContext context) : m_context(std::move(context)), m_osImpl(std::make_unique<OSImpl>(*this)) {}
 
 USBDevice::~USBDevice() = default;
 
@@ -36,7 +36,7 @@ void USBDevice::close() {
 // A plain USB device has nothing more to read once it is open; DFUDevice reads its DFU info here.
 void USBDevice::onOpened() {}
 
-uint32_t USBDevice::controlTransfer(ControlSetup& setup) {
+ErrorCode USBDevice::controlTransfer(ControlSetup& setup) {
     setup.transferred = 0;
     namespace Field = ControlTransferHeader;
     uint8_t header[Field::kSize] = {};

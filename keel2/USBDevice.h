@@ -1,7 +1,9 @@
 #pragma once
 
 #include "keel2/ControlSetup.h"
+#include "keel2/ErrorCodes.h"
 #include "keel2/USBDeviceInfo.h"
+#include "keel2/UsbContext.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +20,8 @@ class USBDevice {
 public:
     class OSImpl;
 
-    USBDevice();
+    // The device is looked for, opened and waited for on the context's bus and clock.
+    explicit USBDevice(UsbContext context = {});
     virtual ~USBDevice();
     USBDevice(const USBDevice&) = delete;
     USBDevice& operator=(const USBDevice&) = delete;
@@ -26,12 +29,12 @@ public:
     virtual void close();
     // Returns a device-request result (0 = success); `transferred` tells what a device-to-host
     // request received.
-    virtual uint32_t controlTransfer(ControlSetup& setup);
+    [[nodiscard]] virtual ErrorCode controlTransfer(ControlSetup& setup);
     // Runs after every successful open.
     virtual void onOpened();
 
     // Closes a handle that is open first. Reads the identity of the opened device into info().
-    bool open(const std::wstring& path);
+    [[nodiscard]] bool open(const std::wstring& path);
 
     bool isOpen() const { return m_isOpen; }
     // The path of the last successful open; empty after close.
@@ -40,8 +43,10 @@ public:
     const USBDeviceInfo& info() const { return m_info; }
 
     OSImpl& osImpl() { return *m_osImpl; }
+    const UsbContext& context() const { return m_context; }
 
 private:
+    const UsbContext m_context;
     std::unique_ptr<OSImpl> m_osImpl;
     bool m_isOpen = false;
     std::wstring m_devicePath;

@@ -4,7 +4,8 @@
 
 namespace Orv::Keel2 {
 
-USBDeviceFactory::USBDeviceFactory() : m_osImpl(std::make_unique<OSImpl>(*this)) {}
+USBDeviceFactory::USBDeviceFactory(UsbContext context)
+    : m_context(std::move(context)), m_osImpl(std::make_unique<OSImpl>(*this)) {}
 
 USBDeviceFactory::~USBDeviceFactory() { stop(); }
 

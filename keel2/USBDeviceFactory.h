@@ -2,6 +2,7 @@
 
 #include "keel2/USBDeviceFilter.h"
 #include "keel2/USBDeviceOSHandle.h"
+#include "keel2/UsbContext.h"
 
 #include <functional>
 #include <memory>
@@ -20,7 +21,8 @@ public:
     using Callback = std::function<void(const USBDeviceOSHandle&, const USBDeviceFilter&)>;
     class OSImpl;
 
-    USBDeviceFactory();
+    // Scans the context's bus.
+    explicit USBDeviceFactory(UsbContext context = {});
     ~USBDeviceFactory();
     USBDeviceFactory(const USBDeviceFactory&) = delete;
     USBDeviceFactory& operator=(const USBDeviceFactory&) = delete;
@@ -36,8 +38,10 @@ public:
     const Callback& arrivalCallback() const { return m_arrival; }
     const Callback& removalCallback() const { return m_removal; }
     OSImpl& osImpl() { return *m_osImpl; }
+    const UsbContext& context() const { return m_context; }
 
 private:
+    const UsbContext m_context;
     Callback m_arrival;
     Callback m_removal;
     std::unique_ptr<OSImpl> m_osImpl;

@@ -15,7 +15,8 @@ bool USBDeviceFactory::OSImpl::scan(const USBDeviceFilter& filter, bool withNoti
     auto interfaceClass = DeviceIdentity::resolveInterfaceGuid(filter);
     if (!interfaceClass) return false;
     std::vector<std::wstring> paths;
-    if (!DeviceIdentity::listInterfaces(*interfaceClass, [&](const std::wstring& path) { paths.push_back(path); })) {
+    if (!DeviceIdentity::listInterfaces(
+            *interfaceClass, [&](const std::wstring& path) { paths.push_back(path); }, m_owner.context())) {
         return false;
     }
     m_interfaceClass = *interfaceClass;
@@ -51,10 +52,10 @@ void USBDeviceFactory::OSImpl::handleArrival(const std::wstring& reported) {
     std::wstring path = WideText::lowerCase(reported);
     m_knownDevices[path] = false;
     if (m_identityCheck) {
-        if (!DeviceIdentity::acceptDevice(m_filter, true, path)) return;
+        if (!DeviceIdentity::acceptDevice(m_filter, true, path, m_owner.context())) return;
     } else {
         std::unique_ptr<DriverHandle> handle;
-        if (DeviceIdentity::openPath(reported, handle) != ErrorCode::kSuccess) return;
+        if (DeviceIdentity::openPath(reported, handle, m_owner.context()) != ErrorCode::kSuccess) return;
     }
     m_knownDevices[path] = true;
     if (m_owner.arrivalCallback()) m_owner.arrivalCallback()(USBDeviceOSHandle{path}, m_filter);

@@ -27,7 +27,7 @@ USBDevice::OSImpl::~OSImpl() { close(); }
 
 bool USBDevice::OSImpl::open(const std::wstring& path) {
     close();
-    return DeviceIdentity::openPath(path, m_handle) == ErrorCode::kSuccess;
+    return DeviceIdentity::openPath(path, m_handle, m_owner.context()) == ErrorCode::kSuccess;
 }
 
 void USBDevice::OSImpl::close() {
@@ -47,8 +47,8 @@ bool USBDevice::OSImpl::readDriverVersion(uint32_t& version) {
         if (!m_handle) return false;
         std::array<uint8_t, DriverVersionReply::kSize> reply{};
         uint32_t received = 0;
-        uint32_t result = m_handle->deviceIoControl(ControlCode::GetDriverVersion, nullptr, 0, reply.data(),
-                                                    reply.size(), &received, nullptr);
+        const ErrorCode result = m_handle->deviceIoControl(ControlCode::GetDriverVersion, nullptr, 0, reply.data(),
+                                                           reply.size(), &received, nullptr);
         if (result != ErrorCode::kSuccess || received < DriverVersionReply::kSize) return false;
         const uint32_t build = LittleEndian::read32(&reply[DriverVersionReply::kBuild]);
         m_driverVersion = (static_cast<uint32_t>(reply[DriverVersionReply::kMajor]) << 24) |
@@ -60,9 +60,9 @@ bool USBDevice::OSImpl::readDriverVersion(uint32_t& version) {
 
 uint16_t USBDevice::OSImpl::largestControlData() const { return m_handle ? m_handle->largestControlData() : 0; }
 
-uint32_t USBDevice::OSImpl::deviceIoControl(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                                            uint32_t outputSize, uint32_t* bytesReturned, uint32_t timeoutMs,
-                                            IoEvent* abortEvent) {
+ErrorCode USBDevice::OSImpl::deviceIoControl(uint32_t code, const void* input, uint32_t inputSize, void* output,
+                                             uint32_t outputSize, uint32_t* bytesReturned, uint32_t timeoutMs,
+                                             IoEvent* abortEvent) {
     if (!m_handle) return ErrorCode::kInvalidHandle;
     uint32_t timeout = timeoutMs != 0 ? timeoutMs : kDefaultTimeoutMs;
     uint32_t localBytes = 0;
@@ -70,10 +70,10 @@ uint32_t USBDevice::OSImpl::deviceIoControl(uint32_t code, const void* input, ui
 
     Overlapped& record = m_threadRecords.recordForCurrentThread();
     record.event().reset();
-    uint32_t result = m_handle->deviceIoControl(code, input, inputSize, output, outputSize, bytes, &record);
+    ErrorCode result = m_handle->deviceIoControl(code, input, inputSize, output, outputSize, bytes, &record);
     if (result != ErrorCode::kIoPending) return result;
 
-    auto wait = GP::Clock::toRealDuration(std::chrono::milliseconds(timeout));
+    auto wait = m_owner.context().clock->toRealDuration(std::chrono::milliseconds(timeout));
     IoEvent::eWaitResult woken = IoEvent::waitAny(record.event(), abortEvent, wait);
     if (woken == IoEvent::eFirst) return m_handle->overlappedResult(record, bytes);
 
@@ -85,10 +85,10 @@ uint32_t USBDevice::OSImpl::deviceIoControl(uint32_t code, const void* input, ui
             Trace::report(Trace::eDebug, "%s: deviceIoControl timed out after %d ms)\n", kChannel, timeout);
         }
     }
-    uint32_t cancelResult = m_handle->cancelIo(record);
+    const ErrorCode cancelResult = m_handle->cancelIo(record);
     if (cancelResult != ErrorCode::kSuccess && traceRoutine()) {
         Trace::report(Trace::eDebug, "%s: CancelIo (deviceIoControl) failed (GetLastError() == %luL)\n", kChannel,
-                      static_cast<unsigned long>(cancelResult));
+                      static_cast<unsigned long>(numberOf(cancelResult)));
     }
     return result;
 }

@@ -22,7 +22,7 @@ public:
     OSImpl(const OSImpl&) = delete;
     OSImpl& operator=(const OSImpl&) = delete;
 
-    virtual bool open(const std::wstring& path);
+    [[nodiscard]] virtual bool open(const std::wstring& path);
     virtual void close();
     // The descriptor identity with strings; the numbers of the path when the device does not
     // answer. Always succeeds on an open device.
@@ -36,8 +36,9 @@ public:
     // `abortEvent` is set. A request that runs out of time is cancelled before this returns, so
     // its buffers may be reused at once. Returns 0, the driver's error, ErrorCode::kWaitTimeout
     // or ErrorCode::kCancelled.
-    uint32_t deviceIoControl(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t outputSize,
-                             uint32_t* bytesReturned, uint32_t timeoutMs = 0, IoEvent* abortEvent = nullptr);
+    [[nodiscard]] ErrorCode deviceIoControl(uint32_t code, const void* input, uint32_t inputSize, void* output,
+                                            uint32_t outputSize, uint32_t* bytesReturned, uint32_t timeoutMs = 0,
+                                            IoEvent* abortEvent = nullptr);
 
 private:
     USBDevice& m_owner;

@@ -32,14 +32,14 @@ struct ListingSummary {
     bool controllerLocked = false;
 };
 
-std::string openFailureText(uint32_t error, bool controller) {
+std::string openFailureText(ErrorCode error, bool controller) {
     switch (error) {
     case ErrorCode::kAccessDenied:
         // Only the controller has to be opened; other devices are closed to users as a rule.
         return controller ? "permission denied (see below)" : "permission denied";
     case ErrorCode::kFileNotFound: return "the device went away";
     case ErrorCode::kBusy: return "another program holds the interface";
-    default: return fmt::format("error {}", error);
+    default: return fmt::format("error {}", numberOf(error));
     }
 }
 
@@ -87,7 +87,7 @@ void listPath(std::ostream& out, const std::wstring& path, const ListedClass& li
     const bool controller = ControllerAccess::isControllerPath(path);
     summary.controllerSeen = summary.controllerSeen || controller;
     std::unique_ptr<DriverHandle> handle;
-    uint32_t opened = DeviceIdentity::openPath(path, handle);
+    const ErrorCode opened = DeviceIdentity::openPath(path, handle);
     std::optional<USBDeviceInfo> info;
     if (opened == ErrorCode::kSuccess) {
         info = readWithStrings(*handle, listed.filter.kind);

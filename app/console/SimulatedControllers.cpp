@@ -7,16 +7,12 @@
 namespace Orv {
 
 SimulatedControllers::SimulatedControllers(const std::vector<Keel2::SimDeviceConfig>& configs, double timeScale)
-    : m_bus(Keel2::SimulatedBus::create()) {
+    : m_bus(Keel2::SimulatedBus::create()), m_busInPlace(m_bus), m_speedUpBefore(GP::Clock::speedUp()) {
     for (const Keel2::SimDeviceConfig& config : configs) m_bus->plugIn(withDefaults(config));
     GP::Clock::setSpeedUp(timeScale);
-    Keel2::UsbDfuDriver::useTransport(m_bus);
 }
 
-SimulatedControllers::~SimulatedControllers() {
-    Keel2::UsbDfuDriver::useTransport(nullptr);
-    GP::Clock::setSpeedUp(1.0);
-}
+SimulatedControllers::~SimulatedControllers() { GP::Clock::setSpeedUp(m_speedUpBefore); }
 
 Keel2::SimDeviceConfig SimulatedControllers::withDefaults(Keel2::SimDeviceConfig config) {
     if (!config.afterRevision) config.afterRevision = newestRevisionFor(variantCode(config));

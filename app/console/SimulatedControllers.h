@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keel2/drivers/UsbDfuDriver.h"
 #include "keel2/drivers/sim/SimDeviceConfig.h"
 #include "keel2/drivers/sim/SimulatedBus.h"
 
@@ -10,9 +11,10 @@
 
 namespace Orv {
 
-// The simulated controllers of `--simulate`, plugged into a simulated bus that replaces real
-// USB for the whole run, with program time sped up by the time scale. The controllers keep
-// running until this object goes, so it must outlive every device handle of the run.
+// The simulated controllers of `--simulate`, plugged into a simulated bus that is the process's
+// bus while this object lives, with program time sped up by the time scale; the bus and the speed
+// before come back when it goes. The controllers keep running until this object goes, so it must
+// outlive every device handle of the run.
 class SimulatedControllers {
 public:
     SimulatedControllers(const std::vector<Keel2::SimDeviceConfig>& configs, double timeScale);
@@ -35,6 +37,8 @@ public:
 
 private:
     std::shared_ptr<Keel2::SimulatedBus> m_bus;
+    Keel2::UsbDfuDriver::TransportGuard m_busInPlace;
+    double m_speedUpBefore;
 };
 
 }  // namespace Orv

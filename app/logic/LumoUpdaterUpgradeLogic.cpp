@@ -26,15 +26,16 @@ constexpr auto kWorkerWait = 500ms;
 // What readVariantCode answers when the controller did not tell its variant.
 constexpr uint32_t kVariantUnread = 0;
 
-// The wait of isUpdateRunning and stopUpdate on the program clock, as the thread library takes it.
-boost::chrono::nanoseconds workerWait() {
-    auto real = std::chrono::duration_cast<std::chrono::nanoseconds>(GP::Clock::toRealDuration(kWorkerWait));
+// The wait of isUpdateRunning and stopUpdate on the context's clock, as the thread library takes it.
+boost::chrono::nanoseconds workerWait(const Keel2::IClock& clock) {
+    auto real = std::chrono::duration_cast<std::chrono::nanoseconds>(clock.toRealDuration(kWorkerWait));
     return boost::chrono::nanoseconds(real.count());
 }
 
 }  // namespace
 
-LumoUpdaterUpgradeLogic::LumoUpdaterUpgradeLogic() = default;
+LumoUpdaterUpgradeLogic::LumoUpdaterUpgradeLogic(Keel2::UsbContext context)
+    : m_context(std::move(context)), m_device(m_context) {}
 
 LumoUpdaterUpgradeLogic::~LumoUpdaterUpgradeLogic() {
     // The worker uses the device that is destroyed with the logic: stop it and wait for it. It
@@ -48,7 +49,7 @@ LumoUpdaterUpgradeLogic::~LumoUpdaterUpgradeLogic() {
 // ---- Finding the controller
 
 bool LumoUpdaterUpgradeLogic::findDevice() {
-    Keel2::USBDeviceFactory factory;
+    Keel2::USBDeviceFactory factory(m_context);
     factory.setCallbacks([this](const Keel2::USBDeviceOSHandle& handle,
                                 const Keel2::USBDeviceFilter& filter) { onDeviceFound(handle, filter); },
                          nullptr);
@@ -75,17 +76,17 @@ void LumoUpdaterUpgradeLogic::onDeviceFound(const Keel2::USBDeviceOSHandle& hand
     if (auto probed = probe(handle.path)) m_found.push_back({handle.path, probed->serialNumber});
 }
 
-std::optional<Keel2::USBDeviceInfo> LumoUpdaterUpgradeLogic::probe(const std::wstring& path) {
-    Keel2::DFUDevice probe;
+std::optional<Keel2::USBDeviceInfo> LumoUpdaterUpgradeLogic::probe(const std::wstring& path) const {
+    Keel2::DFUDevice probe(m_context);
     if (!probe.openIfDfuCapable(path)) return std::nullopt;
     return probe.info();
 }
 
 std::vector<LumoUpdaterUpgradeLogic::tFoundController> LumoUpdaterUpgradeLogic::scanControllers() {
     std::vector<tFoundController> found;
-    Keel2::USBDeviceFactory factory;
+    Keel2::USBDeviceFactory factory(m_context);
     factory.setCallbacks(
-        [&found](const Keel2::USBDeviceOSHandle& handle, const Keel2::USBDeviceFilter&) {
+        [this, &found](const Keel2::USBDeviceOSHandle& handle, const Keel2::USBDeviceFilter&) {
             if (auto info = probe(handle.path)) found.push_back({handle.path, *info});
         },
         nullptr);
@@ -209,8 +210,8 @@ void LumoUpdaterUpgradeLogic::runUpdate(UpdateResult& result) {
         auto image = firmwareImageFor(m_device.readVariantCode());
         if (!image) {
             // No image fits this controller: nothing is downloaded, and the front end learns it
-            // from a result of its own instead of waiting for ever.
-            m_device.abort();
+            // from a result of its own instead of waiting for ever. The abort only tidies up.
+            (void)m_device.abort();
             m_device.close();
             result = UpdateResultCode::kNoImageForVariant;
             return;
@@ -219,12 +220,15 @@ void LumoUpdaterUpgradeLogic::runUpdate(UpdateResult& result) {
         outcome = UpdateResultCode::kDone;
         Keel2::DfuStatus status;
         if (!m_device.download(image->data, image->size, status)) {
-            m_device.abort();
+            // The download has failed already; the abort leaves the controller in dfuIDLE when
+            // it still answers.
+            (void)m_device.abort();
             outcome = UpdateResultCode::kDownloadFailed;
         }
         // A controller that is not manifestation tolerant is back in run-time mode already.
         const bool backInRuntimeMode = m_device.isOpen() && m_device.mode() == Keel2::DFUDevice::kModeRuntime;
-        m_device.reset();
+        // Whether the controller is back shows below, however the reset went.
+        (void)m_device.reset();
         m_device.close();
         // The controller reboots meanwhile: the result waits until it is back. This wait is
         // where a stop request ends the worker, without a result.
@@ -233,12 +237,12 @@ void LumoUpdaterUpgradeLogic::runUpdate(UpdateResult& result) {
     result = outcome;
 }
 
-void LumoUpdaterUpgradeLogic::waitUntilBackInRuntimeMode(const std::string& serial) {
+void LumoUpdaterUpgradeLogic::waitUntilBackInRuntimeMode(const std::string& serial) const {
     bool back = false;
-    Keel2::DeviceReturnWait wait(Keel2::kArdenQDfuFilter, kPauseAfterRelease);
+    Keel2::DeviceReturnWait wait(Keel2::kArdenQDfuFilter, kPauseAfterRelease, m_context);
     while (!back && wait.next()) {
         wait.scanSettled([&](const Keel2::USBDeviceOSHandle& handle, const Keel2::USBDeviceFilter& filter) {
-            auto identity = Keel2::DeviceIdentity::readIdentity(handle.path, filter.kind, true);
+            auto identity = Keel2::DeviceIdentity::readIdentity(handle.path, filter.kind, true, m_context);
             back = back || (identity && identity->serialNumber == serial);
         });
     }
@@ -246,11 +250,11 @@ void LumoUpdaterUpgradeLogic::waitUntilBackInRuntimeMode(const std::string& seri
 
 bool LumoUpdaterUpgradeLogic::isUpdateRunning() {
     if (!m_worker.joinable()) return false;
-    return !m_worker.try_join_for(workerWait());
+    return !m_worker.try_join_for(workerWait(*m_context.clock));
 }
 
 void LumoUpdaterUpgradeLogic::stopUpdate() {
-    if (m_worker.joinable() && !m_worker.try_join_for(workerWait())) m_worker.interrupt();
+    if (m_worker.joinable() && !m_worker.try_join_for(workerWait(*m_context.clock))) m_worker.interrupt();
 }
 
 // The logic keeps no window: the slot exists for front ends that hand their main window over.

@@ -30,7 +30,8 @@ public:
         Keel2::USBDeviceInfo info;
     };
 
-    LumoUpdaterUpgradeLogic();
+    // The controller is looked for and updated on the context's bus, with its clock.
+    explicit LumoUpdaterUpgradeLogic(Keel2::UsbContext context = {});
     ~LumoUpdaterUpgradeLogic();
     LumoUpdaterUpgradeLogic(const LumoUpdaterUpgradeLogic&) = delete;
     LumoUpdaterUpgradeLogic& operator=(const LumoUpdaterUpgradeLogic&) = delete;
@@ -75,16 +76,17 @@ public:
     Keel2::DFUDevice& device() { return m_device; }
 
 private:
-    static std::optional<Keel2::USBDeviceInfo> probe(const std::wstring& path);
+    std::optional<Keel2::USBDeviceInfo> probe(const std::wstring& path) const;
     // The open controller is the one an update goes to: findDevice looks for it from now on.
     void rememberUpdatedController();
     // After a reset: until the controller with this serial number is back in run-time mode, at
     // most the pause the worker gives a rebooting controller.
-    static void waitUntilBackInRuntimeMode(const std::string& serial);
+    void waitUntilBackInRuntimeMode(const std::string& serial) const;
     // In update mode: whether there is an image for the controller's variant; when not, the
     // controller is reset to run-time mode and released.
     bool hasImageInDfuMode();
 
+    const Keel2::UsbContext m_context;
     Keel2::DFUDevice m_device;
     boost::thread m_worker;
     std::optional<std::string> m_chosenSerial;

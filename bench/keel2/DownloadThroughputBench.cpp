@@ -45,11 +45,12 @@ void runDownloads(benchmark::State& state, const char* description) {
         state.PauseTiming();
         auto bus = SimulatedBus::create();
         auto controller = bus->plugIn(*config);
-        UsbDfuDriver::useTransport(bus);
+        const UsbContext context{bus};
         std::wstring path;
-        UsbDfuDriver::listInterfaces(GP::kVendorDfuInterfaceClass, [&](const std::wstring& p) { path = p; });
-        DFUDevice device;
-        device.open(path);
+        UsbDfuDriver::listInterfaces(
+            GP::kVendorDfuInterfaceClass, [&](const std::wstring& p) { path = p; }, context);
+        DFUDevice device(context);
+        if (!device.open(path)) state.SkipWithError("the controller did not open");
         state.ResumeTiming();
 
         auto start = GP::Clock::now();
@@ -64,7 +65,6 @@ void runDownloads(benchmark::State& state, const char* description) {
 
         state.PauseTiming();
         device.close();
-        UsbDfuDriver::useTransport(nullptr);
         state.ResumeTiming();
     }
     double perDownload = blockPhaseSeconds / downloads;

@@ -25,10 +25,11 @@ constexpr int kBatch = 1024;  // requests per timed batch; the request log is em
 void BM_GetStatusRoundTrip(benchmark::State& state) {
     auto bus = SimulatedBus::create();
     auto controller = bus->plugIn(SimDeviceConfig{});
-    UsbDfuDriver::useTransport(bus);
+    const UsbContext context{bus};
     std::wstring path;
-    UsbDfuDriver::listInterfaces(GP::kVendorDfuInterfaceClass, [&](const std::wstring& p) { path = p; });
-    USBDevice device;
+    UsbDfuDriver::listInterfaces(
+        GP::kVendorDfuInterfaceClass, [&](const std::wstring& p) { path = p; }, context);
+    USBDevice device(context);
     if (!device.open(path)) {
         state.SkipWithError("the simulated controller did not open");
         return;
@@ -60,7 +61,6 @@ void BM_GetStatusRoundTrip(benchmark::State& state) {
         controller->requestLog().clear();
     }
     device.close();
-    UsbDfuDriver::useTransport(nullptr);
 
     double directNs = directSeconds * 1e9 / static_cast<double>(requests);
     double channelNs = channelSeconds * 1e9 / static_cast<double>(requests);

@@ -63,8 +63,8 @@ double blockPhaseSeconds(const Keel2::SimArdenQ32& controller) {
 }
 
 // One whole update as the front ends run it; true when the revision read again is the new one.
-bool wholeUpdate() {
-    LumoUpdaterUpgradeLogic logic;
+bool wholeUpdate(const Keel2::UsbContext& context) {
+    LumoUpdaterUpgradeLogic logic(context);
     if (!logic.findDevice() || !logic.enterUpdateMode()) return false;
     UpdateResult result;
     if (!logic.startUpdate(result)) return false;
@@ -101,9 +101,9 @@ void report(benchmark::State& state, const tTotals& totals, const Keel2::SimDevi
 }
 
 // One measured update; false when it failed.
-bool measure(tTotals& totals, const Keel2::SimArdenQ32& controller) {
+bool measure(tTotals& totals, const Keel2::SimArdenQ32& controller, const Keel2::UsbContext& context) {
     auto start = GP::Clock::now();
-    bool updated = wholeUpdate();
+    bool updated = wholeUpdate(context);
     totals.updateSeconds += std::chrono::duration<double>(GP::Clock::now() - start).count();
     totals.blockPhaseSeconds += blockPhaseSeconds(controller);
     ++totals.updates;
@@ -117,9 +117,7 @@ void BM_WholeUpdateInProcess(benchmark::State& state) {
     for (auto _ : state) {
         auto bus = Keel2::SimulatedBus::create();
         auto controller = bus->plugIn(config);
-        Keel2::UsbDfuDriver::useTransport(bus);
-        if (!measure(totals, *controller)) state.SkipWithError("the update failed");
-        Keel2::UsbDfuDriver::useTransport(nullptr);
+        if (!measure(totals, *controller, Keel2::UsbContext{bus})) state.SkipWithError("the update failed");
     }
     report(state, totals, config);
 }
@@ -146,13 +144,11 @@ void BM_WholeUpdateOverEmulatedBus(benchmark::State& state) {
             state.SkipWithError("libusb does not start under the test bed");
             break;
         }
-        Keel2::UsbDfuDriver::useTransport(transport);
         auto controller = std::make_shared<Keel2::SimArdenQ32>(config);
         testbed.plugIn(controller);
         // libusb learns of the arrival from a uevent on its own thread.
         while (transport->devices().empty()) GP::Clock::sleepFor(10ms);
-        if (!measure(totals, *controller)) state.SkipWithError("the update failed");
-        Keel2::UsbDfuDriver::useTransport(nullptr);
+        if (!measure(totals, *controller, Keel2::UsbContext{transport})) state.SkipWithError("the update failed");
         GP::DeviceNotifications::stopDeviceNotifications();
     }
     if (totals.updates > 0) report(state, totals, config);

@@ -17,20 +17,20 @@ constexpr uint8_t kImageByte = 0xA5;
 
 }  // namespace
 
-void runDfuSession(size_t imageSize) {
+void runDfuSession(size_t imageSize, const Keel2::UsbContext& context) {
     std::vector<std::wstring> paths;
-    Keel2::UsbDfuDriver::listInterfaces(GP::kVendorDfuInterfaceClass,
-                                        [&](const std::wstring& path) { paths.push_back(path); });
+    Keel2::UsbDfuDriver::listInterfaces(
+        GP::kVendorDfuInterfaceClass, [&](const std::wstring& path) { paths.push_back(path); }, context);
     const std::vector<uint8_t> image(imageSize, kImageByte);
     for (const auto& path : paths) {
-        Keel2::DFUDevice device;
+        Keel2::DFUDevice device(context);
         if (!device.openIfDfuCapable(path)) continue;
-        device.readVariantCode();
+        (void)device.readVariantCode();
         Keel2::DfuStatus status;
-        device.getStatus(status);
-        device.download(image.data(), static_cast<uint32_t>(image.size()), status);
-        device.abort();
-        device.reset();
+        (void)device.getStatus(status);
+        (void)device.download(image.data(), static_cast<uint32_t>(image.size()), status);
+        (void)device.abort();
+        (void)device.reset();
     }
 }
 

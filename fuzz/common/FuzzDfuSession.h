@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keel2/UsbContext.h"
+
 #include <cstddef>
 
 namespace Orv::Fuzz {
@@ -8,8 +10,9 @@ namespace Orv::Fuzz {
 // update's bounds cost microseconds.
 constexpr double kProgramTimeSpeedUp = 1e6;
 
-// What an update does with every DFU interface of the bus in use: open it, read the variant code
-// and the status, download an image of `imageSize` bytes, abort and reset.
-void runDfuSession(size_t imageSize);
+// What an update does with every DFU interface of the context's bus: open it, read the variant
+// code and the status, download an image of `imageSize` bytes, abort and reset. What the requests
+// answer does not matter, only that nothing reads or writes out of bounds on the way.
+void runDfuSession(size_t imageSize, const Keel2::UsbContext& context);
 
 }  // namespace Orv::Fuzz

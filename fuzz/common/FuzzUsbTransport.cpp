@@ -83,8 +83,8 @@ std::vector<Keel2::UsbDeviceSummary> FuzzUsbTransport::devices() {
     return {summary};
 }
 
-uint32_t FuzzUsbTransport::open(const std::string& location, int claimInterface,
-                                std::unique_ptr<Keel2::UsbTransportDevice>& device) {
+Keel2::ErrorCode FuzzUsbTransport::open(const std::string& location, int claimInterface,
+                                        std::unique_ptr<Keel2::UsbTransportDevice>& device) {
     (void)claimInterface;  // the one device serves every interface
     if (location != kLocation) return Keel2::ErrorCode::kFileNotFound;
     device = std::make_unique<FuzzUsbDevice>(*this);

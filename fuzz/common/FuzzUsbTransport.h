@@ -26,8 +26,8 @@ public:
 
     std::vector<Keel2::UsbDeviceSummary> devices() override;
     uint16_t largestControlData() const override { return Keel2::kHostControlDataLimit; }
-    uint32_t open(const std::string& location, int claimInterface,
-                  std::unique_ptr<Keel2::UsbTransportDevice>& device) override;
+    Keel2::ErrorCode open(const std::string& location, int claimInterface,
+                          std::unique_ptr<Keel2::UsbTransportDevice>& device) override;
 
     // The next answer to a transfer: copies at most `capacity` bytes into `data`; `offered` is the
     // length of the answer's data stage before it was cut to the capacity.

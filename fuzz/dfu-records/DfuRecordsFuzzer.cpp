@@ -6,7 +6,6 @@
 #include "fuzz/common/FuzzDfuSession.h"
 #include "fuzz/common/FuzzUsbTransport.h"
 #include "gp/time/Clock.h"
-#include "keel2/drivers/UsbDfuDriver.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,9 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t imageSize = (high << 8 | input.byte()) % kLargestImage;
     const std::span<const uint8_t> rest = input.take(size);
     auto transport = std::make_shared<Fuzz::FuzzUsbTransport>(Fuzz::FuzzInput(rest));
-    Keel2::UsbDfuDriver::useTransport(transport);
+    const Keel2::UsbContext context{transport};
 
-    Fuzz::runDfuSession(imageSize);
-    Keel2::UsbDfuDriver::useTransport(nullptr);
+    Fuzz::runDfuSession(imageSize, context);
     return 0;
 }

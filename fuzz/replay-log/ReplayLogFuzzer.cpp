@@ -4,7 +4,6 @@
 
 #include "fuzz/common/FuzzDfuSession.h"
 #include "gp/time/Clock.h"
-#include "keel2/drivers/UsbDfuDriver.h"
 #include "keel2/drivers/sim/ReplayBus.h"
 
 #include <cstddef>
@@ -26,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     auto script = Keel2::ReplayBus::readLog(text, error);
     if (!script) return 0;
-    Keel2::UsbDfuDriver::useTransport(Keel2::ReplayBus::create(std::move(*script)));
-    Fuzz::runDfuSession(kImageSize);
-    Keel2::UsbDfuDriver::useTransport(nullptr);
+    const Keel2::UsbContext context{Keel2::ReplayBus::create(std::move(*script))};
+    Fuzz::runDfuSession(kImageSize, context);
     return 0;
 }

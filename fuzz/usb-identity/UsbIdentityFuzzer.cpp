@@ -18,18 +18,18 @@ using namespace Orv;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto transport = std::make_shared<Fuzz::FuzzUsbTransport>(Fuzz::FuzzInput({data, size}));
-    Keel2::UsbDfuDriver::useTransport(transport);
+    const Keel2::UsbContext context{transport};
     const std::pair<GP::Guid, uint32_t> classes[] = {{GP::kUsbDeviceInterfaceClass, Keel2::USBDeviceFilter::Usb},
                                                      {GP::kHidInterfaceClass, Keel2::USBDeviceFilter::Hid},
                                                      {GP::kVendorDfuInterfaceClass, Keel2::USBDeviceFilter::Dfu}};
     for (const auto& [interfaceClass, kind] : classes) {
         std::vector<std::wstring> paths;
-        Keel2::UsbDfuDriver::listInterfaces(interfaceClass, [&](const std::wstring& path) { paths.push_back(path); });
+        Keel2::UsbDfuDriver::listInterfaces(
+            interfaceClass, [&](const std::wstring& path) { paths.push_back(path); }, context);
         for (const auto& path : paths) {
-            Keel2::DeviceIdentity::readIdentity(path, kind, true);
-            Keel2::DeviceIdentity::readIdentity(path, kind, false);
+            Keel2::DeviceIdentity::readIdentity(path, kind, true, context);
+            Keel2::DeviceIdentity::readIdentity(path, kind, false, context);
         }
     }
-    Keel2::UsbDfuDriver::useTransport(nullptr);
     return 0;
 }

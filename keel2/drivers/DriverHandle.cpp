@@ -1,6 +1,5 @@
 #include "keel2/drivers/DriverHandle.h"
 
-#include "gp/time/Clock.h"
 #include "keel2/ControlCodes.h"
 #include "keel2/DfuRecords.h"
 #include "keel2/ErrorCodes.h"
@@ -34,15 +33,17 @@ std::array<uint8_t, DriverVersionReply::kSize> driverVersionReply() {
 }  // namespace
 
 DriverHandle::DriverHandle(UsbDeviceSummary summary, eInterfaceKind kind, UsbInterfaceSummary interface,
-                           std::unique_ptr<UsbTransportDevice> device, uint16_t largestControlData)
+                           std::unique_ptr<UsbTransportDevice> device, uint16_t largestControlData,
+                           std::shared_ptr<const IClock> clock)
     : m_summary(std::move(summary)),
       m_kind(kind),
       m_interface(interface),
       m_device(std::move(device)),
-      m_largestControlData(largestControlData) {}
+      m_largestControlData(largestControlData),
+      m_clock(std::move(clock)) {}
 
-uint32_t DriverHandle::deviceIoControl(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                                       uint32_t outputSize, uint32_t* bytesReturned, Overlapped* overlapped) {
+ErrorCode DriverHandle::deviceIoControl(uint32_t code, const void* input, uint32_t inputSize, void* output,
+                                        uint32_t outputSize, uint32_t* bytesReturned, Overlapped* overlapped) {
     const auto* in = static_cast<const uint8_t*>(input);
     auto* out = static_cast<uint8_t*>(output);
     if (bytesReturned != nullptr) *bytesReturned = 0;
@@ -82,13 +83,13 @@ uint32_t DriverHandle::deviceIoControl(uint32_t code, const void* input, uint32_
     }
 }
 
-uint32_t DriverHandle::overlappedResult(const Overlapped& overlapped, uint32_t* bytesReturned) const {
+ErrorCode DriverHandle::overlappedResult(const Overlapped& overlapped, uint32_t* bytesReturned) const {
     if (overlapped.isPending()) return ErrorCode::kIoPending;
     if (bytesReturned != nullptr) *bytesReturned = overlapped.bytes();
     return overlapped.result();
 }
 
-uint32_t DriverHandle::cancelIo(Overlapped& overlapped) {
+ErrorCode DriverHandle::cancelIo(Overlapped& overlapped) {
     // The transports cancel every transfer they still hold; one that has ended has nothing left
     // to cancel, which is success as well.
     if (overlapped.isPending()) m_device->cancel(overlapped.transferId());
@@ -97,8 +98,8 @@ uint32_t DriverHandle::cancelIo(Overlapped& overlapped) {
 
 // ---- Requests of the vendor USB driver
 
-uint32_t DriverHandle::getDescriptor(const uint8_t* input, uint32_t inputSize, uint8_t* output, uint32_t outputSize,
-                                     uint32_t* bytesReturned, Overlapped* overlapped) {
+ErrorCode DriverHandle::getDescriptor(const uint8_t* input, uint32_t inputSize, uint8_t* output, uint32_t outputSize,
+                                      uint32_t* bytesReturned, Overlapped* overlapped) {
     if (inputSize < DescriptorRequest::kSize) return ErrorCode::kInvalidParameter;
     if (outputSize == 0) return ErrorCode::kInsufficientBuffer;
     UsbSetupPacket setup;
@@ -115,8 +116,8 @@ uint32_t DriverHandle::getDescriptor(const uint8_t* input, uint32_t inputSize, u
     return submit(setup, output, bytesReturned, overlapped);
 }
 
-uint32_t DriverHandle::controlTransfer(const uint8_t* input, uint32_t inputSize, uint8_t* output, uint32_t outputSize,
-                                       uint32_t* bytesReturned, Overlapped* overlapped) {
+ErrorCode DriverHandle::controlTransfer(const uint8_t* input, uint32_t inputSize, uint8_t* output, uint32_t outputSize,
+                                        uint32_t* bytesReturned, Overlapped* overlapped) {
     namespace Field = ControlTransferHeader;
     if (inputSize < Field::kSize) return ErrorCode::kInvalidParameter;
     UsbSetupPacket setup;
@@ -140,8 +141,8 @@ uint32_t DriverHandle::controlTransfer(const uint8_t* input, uint32_t inputSize,
     return submit(setup, data, &ignored, overlapped);
 }
 
-uint32_t DriverHandle::getDriverVersion(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
-                                        Overlapped* overlapped) {
+ErrorCode DriverHandle::getDriverVersion(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
+                                         Overlapped* overlapped) {
     if (outputSize < DriverVersionReply::kSize) return ErrorCode::kInsufficientBuffer;
     const auto reply = driverVersionReply();
     std::memcpy(output, reply.data(), reply.size());
@@ -150,8 +151,8 @@ uint32_t DriverHandle::getDriverVersion(uint8_t* output, uint32_t outputSize, ui
 
 // ---- Requests of the vendor DFU driver
 
-uint32_t DriverHandle::dfuGetInfo(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
-                                  Overlapped* overlapped) {
+ErrorCode DriverHandle::dfuGetInfo(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
+                                   Overlapped* overlapped) {
     if (outputSize < DfuInfo::kSize) return ErrorCode::kInsufficientBuffer;
     UsbDfuFunctional functional = m_interface.dfu.value_or(UsbDfuFunctional{});
     DfuInfo info;
@@ -169,7 +170,7 @@ uint32_t DriverHandle::dfuGetInfo(uint8_t* output, uint32_t outputSize, uint32_t
     return completeAtOnce(ErrorCode::kSuccess, DfuInfo::kSize, bytesReturned, overlapped);
 }
 
-uint32_t DriverHandle::dfuDetach(uint32_t* bytesReturned, Overlapped* overlapped) {
+ErrorCode DriverHandle::dfuDetach(uint32_t* bytesReturned, Overlapped* overlapped) {
     UsbDfuFunctional functional = m_interface.dfu.value_or(UsbDfuFunctional{});
     UsbSetupPacket setup;
     setup.bmRequestType = UsbRequestType::ClassInterfaceOut;
@@ -177,7 +178,7 @@ uint32_t DriverHandle::dfuDetach(uint32_t* bytesReturned, Overlapped* overlapped
     setup.wValue = functional.wDetachTimeOut;
     setup.wIndex = m_interface.number;
     uint32_t ignored = 0;
-    uint32_t result = transferSynchronously(setup, nullptr, &ignored);
+    ErrorCode result = transferSynchronously(setup, nullptr, &ignored);
     // A device that does not detach by itself waits in appDETACH for a bus reset.
     if (result == ErrorCode::kSuccess && (functional.bmAttributes & UsbDescriptors::kDfuWillDetach) == 0) {
         UsbTransferStatus reset = m_device->resetDevice();
@@ -187,8 +188,8 @@ uint32_t DriverHandle::dfuDetach(uint32_t* bytesReturned, Overlapped* overlapped
     return completeAtOnce(result, 0, bytesReturned, overlapped);
 }
 
-uint32_t DriverHandle::dfuDownload(const uint8_t* input, uint32_t inputSize, uint32_t* bytesReturned,
-                                   Overlapped* overlapped) {
+ErrorCode DriverHandle::dfuDownload(const uint8_t* input, uint32_t inputSize, uint32_t* bytesReturned,
+                                    Overlapped* overlapped) {
     if (inputSize < DfuBlock::kHeaderSize) return ErrorCode::kInvalidParameter;
     uint16_t blockLength = LittleEndian::read16(&input[DfuBlock::kLength]);
     if (blockLength > DfuBlock::kDataSize || inputSize < DfuBlock::kHeaderSize + blockLength) {
@@ -204,8 +205,8 @@ uint32_t DriverHandle::dfuDownload(const uint8_t* input, uint32_t inputSize, uin
     return submit(setup, const_cast<uint8_t*>(input + DfuBlock::kHeaderSize), bytesReturned, overlapped);
 }
 
-uint32_t DriverHandle::dfuGetStatus(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
-                                    Overlapped* overlapped) {
+ErrorCode DriverHandle::dfuGetStatus(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
+                                     Overlapped* overlapped) {
     if (outputSize < DfuStatus::kSize) return ErrorCode::kInsufficientBuffer;
     UsbSetupPacket setup;
     setup.bmRequestType = UsbRequestType::ClassInterfaceIn;
@@ -215,8 +216,8 @@ uint32_t DriverHandle::dfuGetStatus(uint8_t* output, uint32_t outputSize, uint32
     return submit(setup, output, bytesReturned, overlapped);
 }
 
-uint32_t DriverHandle::dfuGetState(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
-                                   Overlapped* overlapped) {
+ErrorCode DriverHandle::dfuGetState(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
+                                    Overlapped* overlapped) {
     if (outputSize < kDfuStateSize) return ErrorCode::kInsufficientBuffer;
     UsbSetupPacket setup;
     setup.bmRequestType = UsbRequestType::ClassInterfaceIn;
@@ -226,15 +227,15 @@ uint32_t DriverHandle::dfuGetState(uint8_t* output, uint32_t outputSize, uint32_
     return submit(setup, output, bytesReturned, overlapped);
 }
 
-uint32_t DriverHandle::dfuClearStatus(uint32_t* bytesReturned, Overlapped* overlapped) {
+ErrorCode DriverHandle::dfuClearStatus(uint32_t* bytesReturned, Overlapped* overlapped) {
     return dfuRequestWithoutData(UsbRequest::DfuClrStatus, bytesReturned, overlapped);
 }
 
-uint32_t DriverHandle::dfuAbort(uint32_t* bytesReturned, Overlapped* overlapped) {
+ErrorCode DriverHandle::dfuAbort(uint32_t* bytesReturned, Overlapped* overlapped) {
     return dfuRequestWithoutData(UsbRequest::DfuAbort, bytesReturned, overlapped);
 }
 
-uint32_t DriverHandle::dfuRequestWithoutData(uint8_t request, uint32_t* bytesReturned, Overlapped* overlapped) {
+ErrorCode DriverHandle::dfuRequestWithoutData(uint8_t request, uint32_t* bytesReturned, Overlapped* overlapped) {
     UsbSetupPacket setup;
     setup.bmRequestType = UsbRequestType::ClassInterfaceOut;
     setup.bRequest = request;
@@ -242,18 +243,18 @@ uint32_t DriverHandle::dfuRequestWithoutData(uint8_t request, uint32_t* bytesRet
     return submit(setup, nullptr, bytesReturned, overlapped);
 }
 
-uint32_t DriverHandle::dfuReset(uint32_t* bytesReturned, Overlapped* overlapped) {
+ErrorCode DriverHandle::dfuReset(uint32_t* bytesReturned, Overlapped* overlapped) {
     UsbTransferStatus reset = m_device->resetDevice();
     // Leaving the bus is the point of the reset: a device that re-enumerates at once reports
     // that it is gone, which is success here.
-    uint32_t result = reset == UsbTransferStatus::eNoDevice ? ErrorCode::kSuccess : errorCodeFor(reset);
+    const ErrorCode result = reset == UsbTransferStatus::eNoDevice ? ErrorCode::kSuccess : errorCodeFor(reset);
     return completeAtOnce(result, 0, bytesReturned, overlapped);
 }
 
 // ---- Requests of the HID class driver
 
-uint32_t DriverHandle::hidGetAttributes(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
-                                        Overlapped* overlapped) {
+ErrorCode DriverHandle::hidGetAttributes(uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
+                                         Overlapped* overlapped) {
     if (outputSize < HidAttributes::kSize) return ErrorCode::kInsufficientBuffer;
     std::memset(output, 0, HidAttributes::kSize);
     output[HidAttributes::kSizeField] = HidAttributes::kSize;
@@ -263,8 +264,8 @@ uint32_t DriverHandle::hidGetAttributes(uint8_t* output, uint32_t outputSize, ui
     return completeAtOnce(ErrorCode::kSuccess, HidAttributes::kSize, bytesReturned, overlapped);
 }
 
-uint32_t DriverHandle::hidGetString(uint8_t stringIndex, uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
-                                    Overlapped* overlapped) {
+ErrorCode DriverHandle::hidGetString(uint8_t stringIndex, uint8_t* output, uint32_t outputSize, uint32_t* bytesReturned,
+                                     Overlapped* overlapped) {
     if (outputSize < UsbStringDescriptor::kUnitSize) return ErrorCode::kInsufficientBuffer;
     if (stringIndex == 0) return ErrorCode::kGenFailure;  // the device has no such string
     std::array<uint8_t, UsbStringDescriptor::kLongestDescriptor> descriptor{};
@@ -275,7 +276,7 @@ uint32_t DriverHandle::hidGetString(uint8_t stringIndex, uint8_t* output, uint32
     setup.wIndex = stringLanguage();
     setup.wLength = descriptor.size();
     uint32_t received = 0;
-    uint32_t result = transferSynchronously(setup, descriptor.data(), &received);
+    const ErrorCode result = transferSynchronously(setup, descriptor.data(), &received);
     if (result != ErrorCode::kSuccess) return completeAtOnce(result, 0, bytesReturned, overlapped);
     if (received < UsbStringDescriptor::kHeaderSize) {
         return completeAtOnce(ErrorCode::kGenFailure, 0, bytesReturned, overlapped);
@@ -308,8 +309,8 @@ uint16_t DriverHandle::stringLanguage() {
 
 // ---- Submission
 
-uint32_t DriverHandle::submit(const UsbSetupPacket& setup, uint8_t* data, uint32_t* bytesReturned,
-                              Overlapped* overlapped) {
+ErrorCode DriverHandle::submit(const UsbSetupPacket& setup, uint8_t* data, uint32_t* bytesReturned,
+                               Overlapped* overlapped) {
     if (overlapped == nullptr) return transferSynchronously(setup, data, bytesReturned);
     overlapped->prepare();
     UsbSubmitResult submitted = m_device->submitControl(setup, data, overlapped);
@@ -320,7 +321,7 @@ uint32_t DriverHandle::submit(const UsbSetupPacket& setup, uint8_t* data, uint32
     return completeAtOnce(errorCodeFor(submitted.status), submitted.actualLength, bytesReturned, overlapped);
 }
 
-uint32_t DriverHandle::transferSynchronously(const UsbSetupPacket& setup, uint8_t* data, uint32_t* bytesReturned) {
+ErrorCode DriverHandle::transferSynchronously(const UsbSetupPacket& setup, uint8_t* data, uint32_t* bytesReturned) {
     Overlapped local;
     local.prepare();
     UsbSubmitResult submitted = m_device->submitControl(setup, data, &local);
@@ -328,7 +329,7 @@ uint32_t DriverHandle::transferSynchronously(const UsbSetupPacket& setup, uint8_
         return completeAtOnce(errorCodeFor(submitted.status), submitted.actualLength, bytesReturned, nullptr);
     }
     local.setTransferId(submitted.transferId);
-    auto bound = GP::Clock::toRealDuration(kSynchronousBound);
+    auto bound = m_clock->toRealDuration(kSynchronousBound);
     if (IoEvent::waitAny(local.event(), nullptr, bound) != IoEvent::eFirst) {
         m_device->cancel(submitted.transferId);
         return ErrorCode::kSemTimeout;
@@ -336,8 +337,8 @@ uint32_t DriverHandle::transferSynchronously(const UsbSetupPacket& setup, uint8_
     return overlappedResult(local, bytesReturned);
 }
 
-uint32_t DriverHandle::completeAtOnce(uint32_t result, uint32_t bytes, uint32_t* bytesReturned,
-                                      Overlapped* overlapped) {
+ErrorCode DriverHandle::completeAtOnce(ErrorCode result, uint32_t bytes, uint32_t* bytesReturned,
+                                       Overlapped* overlapped) {
     if (overlapped != nullptr) overlapped->complete(result, bytes);
     if (bytesReturned != nullptr) *bytesReturned = result == ErrorCode::kSuccess ? bytes : 0;
     return result;

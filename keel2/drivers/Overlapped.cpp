@@ -15,7 +15,7 @@ void Overlapped::onTransferComplete(UsbTransferStatus status, uint32_t actualLen
     complete(errorCodeFor(status), actualLength);
 }
 
-void Overlapped::complete(uint32_t result, uint32_t bytes) {
+void Overlapped::complete(ErrorCode result, uint32_t bytes) {
     m_bytes.store(bytes, std::memory_order_relaxed);
     m_result.store(result, std::memory_order_relaxed);
     m_pending.store(false, std::memory_order_release);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keel2/ErrorCodes.h"
 #include "keel2/IoEvent.h"
 #include "keel2/drivers/UsbTransferStatus.h"
 
@@ -22,19 +23,19 @@ public:
     uint64_t transferId() const { return m_transferId; }
     bool isPending() const { return m_pending.load(std::memory_order_acquire); }
 
-    uint32_t result() const { return m_result.load(std::memory_order_acquire); }
+    ErrorCode result() const { return m_result.load(std::memory_order_acquire); }
     uint32_t bytes() const { return m_bytes.load(std::memory_order_acquire); }
 
     void onTransferComplete(UsbTransferStatus status, uint32_t actualLength) override;
     // Ends the request with a device-request result; the driver uses it for requests it answers
     // itself.
-    void complete(uint32_t result, uint32_t bytes);
+    void complete(ErrorCode result, uint32_t bytes);
 
 private:
     IoEvent m_event;
     uint64_t m_transferId = 0;
     std::atomic<bool> m_pending{false};
-    std::atomic<uint32_t> m_result{0};
+    std::atomic<ErrorCode> m_result{ErrorCode::kSuccess};
     std::atomic<uint32_t> m_bytes{0};
 };
 

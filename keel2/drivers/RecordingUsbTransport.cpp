@@ -150,10 +150,10 @@ std::vector<UsbDeviceSummary> RecordingUsbTransport::devices() {
     return listed;
 }
 
-uint32_t RecordingUsbTransport::open(const std::string& location, int claimInterface,
-                                     std::unique_ptr<UsbTransportDevice>& device) {
+ErrorCode RecordingUsbTransport::open(const std::string& location, int claimInterface,
+                                      std::unique_ptr<UsbTransportDevice>& device) {
     std::unique_ptr<UsbTransportDevice> inner;
-    const uint32_t result = m_inner->open(location, claimInterface, inner);
+    const ErrorCode result = m_inner->open(location, claimInterface, inner);
     if (inner) device = std::make_unique<RecordedDevice>(shared_from_this(), location, std::move(inner));
     return result;
 }

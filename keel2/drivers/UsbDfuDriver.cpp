@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace Orv::Keel2 {
 
@@ -56,10 +57,16 @@ bool names(const GP::DeviceInterfacePath& path, const UsbDeviceSummary& device) 
 
 }  // namespace
 
-void UsbDfuDriver::useTransport(std::shared_ptr<UsbTransport> transport) {
+UsbDfuDriver::TransportGuard::TransportGuard(std::shared_ptr<UsbTransport> transport) {
     std::lock_guard lock(state().mutex);
-    state().transport = std::move(transport);
-    state().transportChosen = state().transport != nullptr;
+    m_previous = std::exchange(state().transport, std::move(transport));
+    m_previousChosen = std::exchange(state().transportChosen, true);
+}
+
+UsbDfuDriver::TransportGuard::~TransportGuard() {
+    std::lock_guard lock(state().mutex);
+    state().transport = std::move(m_previous);
+    state().transportChosen = m_previousChosen;
 }
 
 std::shared_ptr<UsbTransport> UsbDfuDriver::transport() {
@@ -74,8 +81,8 @@ std::shared_ptr<UsbTransport> UsbDfuDriver::transport() {
 }
 
 bool UsbDfuDriver::listInterfaces(const GP::Guid& interfaceClass,
-                                  const std::function<void(const std::wstring&)>& visitor) {
-    std::shared_ptr<UsbTransport> bus = transport();
+                                  const std::function<void(const std::wstring&)>& visitor, const UsbContext& context) {
+    std::shared_ptr<UsbTransport> bus = context.bus();
     if (!bus) return false;
     for (const UsbDeviceSummary& device : bus->devices()) {
         if (interfaceClass == GP::kUsbDeviceInterfaceClass) {
@@ -96,9 +103,9 @@ std::string UsbDfuDriver::locationOf(const std::wstring& pathText) {
     return path ? path->location : std::string();
 }
 
-std::vector<UsbInterfaceSummary> UsbDfuDriver::interfacesOf(const std::wstring& pathText) {
+std::vector<UsbInterfaceSummary> UsbDfuDriver::interfacesOf(const std::wstring& pathText, const UsbContext& context) {
     auto path = GP::DeviceInterfacePath::parse(narrow(pathText));
-    std::shared_ptr<UsbTransport> bus = transport();
+    std::shared_ptr<UsbTransport> bus = context.bus();
     if (!path || !bus) return {};
     for (UsbDeviceSummary& device : bus->devices()) {
         if (names(*path, device)) return device.interfaces;
@@ -106,11 +113,12 @@ std::vector<UsbInterfaceSummary> UsbDfuDriver::interfacesOf(const std::wstring& 
     return {};
 }
 
-uint32_t UsbDfuDriver::open(const std::wstring& pathText, std::unique_ptr<DriverHandle>& handle) {
+ErrorCode UsbDfuDriver::open(const std::wstring& pathText, std::unique_ptr<DriverHandle>& handle,
+                             const UsbContext& context) {
     handle.reset();
     auto path = GP::DeviceInterfacePath::parse(narrow(pathText));
     if (!path) return ErrorCode::kFileNotFound;
-    std::shared_ptr<UsbTransport> bus = transport();
+    std::shared_ptr<UsbTransport> bus = context.bus();
     if (!bus) return ErrorCode::kFileNotFound;
 
     for (UsbDeviceSummary& device : bus->devices()) {
@@ -130,10 +138,10 @@ uint32_t UsbDfuDriver::open(const std::wstring& pathText, std::unique_ptr<Driver
         }
         std::unique_ptr<UsbTransportDevice> opened;
         int claim = kind == DriverHandle::eInterfaceKind::eDfu ? interface.number : -1;
-        uint32_t result = bus->open(device.location, claim, opened);
+        const ErrorCode result = bus->open(device.location, claim, opened);
         if (result != ErrorCode::kSuccess) return result;
         handle = std::make_unique<DriverHandle>(std::move(device), kind, interface, std::move(opened),
-                                                bus->largestControlData());
+                                                bus->largestControlData(), context.clock);
         return ErrorCode::kSuccess;
     }
     return ErrorCode::kFileNotFound;

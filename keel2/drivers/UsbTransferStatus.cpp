@@ -4,7 +4,7 @@
 
 namespace Orv::Keel2 {
 
-uint32_t errorCodeFor(UsbTransferStatus status) {
+ErrorCode errorCodeFor(UsbTransferStatus status) {
     switch (status) {
     case UsbTransferStatus::eCompleted: return ErrorCode::kSuccess;
     case UsbTransferStatus::eStall: return ErrorCode::kGenFailure;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keel2/ErrorCodes.h"
+
 #include <cstdint>
 
 namespace Orv::Keel2 {
@@ -20,7 +22,7 @@ enum class UsbTransferStatus {
 };
 
 // The device-request result the drivers report for a transfer status.
-uint32_t errorCodeFor(UsbTransferStatus status);
+ErrorCode errorCodeFor(UsbTransferStatus status);
 
 // Told when a transfer that did not complete at submission ends.
 class UsbTransferListener {

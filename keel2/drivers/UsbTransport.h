@@ -40,15 +40,15 @@ public:
     // Starts a control transfer. `data` holds setup.wLength bytes: read for a host-to-device
     // request, written for a device-to-host one; it must stay valid until the transfer has
     // ended. The listener is called on any thread, and never when the transfer completed at once.
-    virtual UsbSubmitResult submitControl(const UsbSetupPacket& setup, uint8_t* data,
-                                          UsbTransferListener* listener) = 0;
+    [[nodiscard]] virtual UsbSubmitResult submitControl(const UsbSetupPacket& setup, uint8_t* data,
+                                                        UsbTransferListener* listener) = 0;
 
     // Cancels a running transfer. When this returns the listener has been told (with Cancelled,
     // or with how the transfer ended when it won the race), so its buffers may be reused.
     virtual void cancel(uint64_t transferId) = 0;
 
     // A USB bus reset of the device; blocks until the transport has done it.
-    virtual UsbTransferStatus resetDevice() = 0;
+    [[nodiscard]] virtual UsbTransferStatus resetDevice() = 0;
 };
 
 // Reaches USB devices: real ones through libusb, simulated ones on an in-process bus.
@@ -65,8 +65,8 @@ public:
     // Opens the device at a location; `claimInterface` (>= 0) is the interface the handle talks to,
     // which the transport may claim for it. Returns a device-request result: 0,
     // ErrorCode::kFileNotFound, ErrorCode::kAccessDenied, ...
-    virtual uint32_t open(const std::string& location, int claimInterface,
-                          std::unique_ptr<UsbTransportDevice>& device) = 0;
+    [[nodiscard]] virtual ErrorCode open(const std::string& location, int claimInterface,
+                                         std::unique_ptr<UsbTransportDevice>& device) = 0;
 };
 
 }  // namespace Orv::Keel2

@@ -7,25 +7,26 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace Orv::Keel2 {
 
-// Puts a fresh simulated bus under the driver for one test, with program time running fast so
-// that time-outs and reboots take milliseconds.
+// Makes a fresh simulated bus the process's bus for one test (objects made with the default
+// context use it), with program time running fast so that time-outs and reboots take
+// milliseconds.
 class SimulatedBusFixture : public testing::Test {
 protected:
     static constexpr double kSpeedUp = 200.0;
 
     void SetUp() override {
         GP::Clock::setSpeedUp(kSpeedUp);
-        m_bus = SimulatedBus::create();
-        UsbDfuDriver::useTransport(m_bus);
+        useBus(SimulatedBus::create());
     }
 
     void TearDown() override {
-        UsbDfuDriver::useTransport(nullptr);
+        m_busInPlace.reset();
         m_bus.reset();
         GP::Clock::setSpeedUp(1.0);
     }
@@ -47,7 +48,15 @@ protected:
 
     static std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
+    // Another bus in the place of the test's first one.
+    void useBus(std::shared_ptr<SimulatedBus> bus) {
+        m_busInPlace.reset();
+        m_bus = std::move(bus);
+        m_busInPlace.emplace(m_bus);
+    }
+
     std::shared_ptr<SimulatedBus> m_bus;
+    std::optional<UsbDfuDriver::TransportGuard> m_busInPlace;
 };
 
 }  // namespace Orv::Keel2

@@ -140,7 +140,7 @@ void runThroughWizard(SoakRun& run) {
         run.problem(std::string("ended on the ") + stateName(state) + " screen, predicted " +
                     stateName(expected.state));
     } else if (state == State::eFailed &&
-               // The computer's cause may follow the message, when the controller's answers do not say it.
+               // The computer's cause, when there is one, follows the error text.
                !program.message().starts_with(WizardMessages::format(WizardMessages::kError, expected.code))) {
         run.problem("the error screen says \"" + program.message() + "\", predicted error " +
                     std::to_string(expected.code));

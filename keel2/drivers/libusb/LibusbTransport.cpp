@@ -61,7 +61,7 @@ std::vector<UsbInterfaceSummary> interfacesOf(libusb_device* device) {
     return interfaces;
 }
 
-uint32_t errorCodeForOpen(int libusbError) {
+ErrorCode errorCodeForOpen(int libusbError) {
     switch (libusbError) {
     case LIBUSB_ERROR_ACCESS: return ErrorCode::kAccessDenied;
     case LIBUSB_ERROR_NO_DEVICE:
@@ -112,11 +112,11 @@ std::vector<UsbDeviceSummary> LibusbTransport::devices() {
     return result;
 }
 
-uint32_t LibusbTransport::open(const std::string& location, int claimInterface,
-                               std::unique_ptr<UsbTransportDevice>& device) {
+ErrorCode LibusbTransport::open(const std::string& location, int claimInterface,
+                                std::unique_ptr<UsbTransportDevice>& device) {
     libusb_device** list = nullptr;
     ssize_t count = libusb_get_device_list(m_context, &list);
-    uint32_t result = ErrorCode::kFileNotFound;
+    ErrorCode result = ErrorCode::kFileNotFound;
     for (ssize_t i = 0; i < count; ++i) {
         if (locationOf(list[i]) != location) continue;
         libusb_device_handle* handle = nullptr;

@@ -25,8 +25,8 @@ public:
     std::vector<UsbDeviceSummary> devices() override;
     // libusb refuses a longer control transfer on Linux's usbfs and on WinUSB alike.
     uint16_t largestControlData() const override { return kHostControlDataLimit; }
-    uint32_t open(const std::string& location, int claimInterface,
-                  std::unique_ptr<UsbTransportDevice>& device) override;
+    ErrorCode open(const std::string& location, int claimInterface,
+                   std::unique_ptr<UsbTransportDevice>& device) override;
 
 private:
     explicit LibusbTransport(libusb_context* context);

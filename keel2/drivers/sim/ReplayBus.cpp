@@ -105,7 +105,8 @@ std::vector<UsbDeviceSummary> ReplayBus::devices() {
     return present;
 }
 
-uint32_t ReplayBus::open(const std::string& location, int claimInterface, std::unique_ptr<UsbTransportDevice>& device) {
+ErrorCode ReplayBus::open(const std::string& location, int claimInterface,
+                          std::unique_ptr<UsbTransportDevice>& device) {
     (void)claimInterface;  // a replayed device answers on every interface the log shows
     std::lock_guard lock(m_mutex);
     applyDueChanges(GP::Clock::now());

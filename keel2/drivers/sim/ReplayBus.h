@@ -40,8 +40,8 @@ public:
     std::vector<UsbDeviceSummary> devices() override;
     // The logs come from the host stacks the program runs on.
     uint16_t largestControlData() const override { return kHostControlDataLimit; }
-    uint32_t open(const std::string& location, int claimInterface,
-                  std::unique_ptr<UsbTransportDevice>& device) override;
+    ErrorCode open(const std::string& location, int claimInterface,
+                   std::unique_ptr<UsbTransportDevice>& device) override;
 
     // What the host did that the log does not hold, one text per divergence.
     std::vector<std::string> divergences() const;

@@ -165,6 +165,12 @@ bool SimDeviceConfig::hasFaultAtBlock(SimFault fault, uint16_t block) const {
     return faultAtBlock(fault, block).has_value();
 }
 
+std::vector<std::string_view> SimDeviceConfig::faultNames() {
+    std::vector<std::string_view> names;
+    for (const FaultSpelling& spelling : kFaults) names.emplace_back(spelling.name);
+    return names;
+}
+
 std::optional<SimFaultAt> SimDeviceConfig::faultAtBlock(SimFault fault, uint16_t block) const {
     auto found = std::find_if(faults.begin(), faults.end(),
                               [&](const SimFaultAt& f) { return f.fault == fault && f.block == block; });

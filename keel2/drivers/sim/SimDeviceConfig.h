@@ -71,6 +71,8 @@ struct SimDeviceConfig {
     // Applies a description on top of the defaults. On failure `error` says which key, value
     // or fault was not understood.
     static std::optional<SimDeviceConfig> parse(std::string_view description, std::string& error);
+    // The name of every fault as a description spells it.
+    static std::vector<std::string_view> faultNames();
 };
 
 }  // namespace Orv::Keel2

@@ -45,8 +45,8 @@ std::vector<UsbDeviceSummary> SimulatedBus::devices() {
     return present;
 }
 
-uint32_t SimulatedBus::open(const std::string& location, int claimInterface,
-                            std::unique_ptr<UsbTransportDevice>& device) {
+ErrorCode SimulatedBus::open(const std::string& location, int claimInterface,
+                             std::unique_ptr<UsbTransportDevice>& device) {
     auto ports = controllers();
     for (size_t i = 0; i < ports.size(); ++i) {
         if (location != kPortPrefix + std::to_string(i + 1)) continue;

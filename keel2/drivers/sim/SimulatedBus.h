@@ -30,8 +30,8 @@ public:
 
     std::vector<UsbDeviceSummary> devices() override;
     uint16_t largestControlData() const override { return m_largestControlData; }
-    uint32_t open(const std::string& location, int claimInterface,
-                  std::unique_ptr<UsbTransportDevice>& device) override;
+    ErrorCode open(const std::string& location, int claimInterface,
+                   std::unique_ptr<UsbTransportDevice>& device) override;
 
     // ---- Used by the bus's device handles
 

@@ -318,10 +318,11 @@ TEST_F(ConsoleUpdaterTest, HoldsTheSleepLockFromTheDownloadUntilTheUpdateEnds) {
 
 TEST(CommandLine, Options) {
     std::string error;
-    auto line = CommandLine::parse({"--console", "--yes", "--json", "--serial", "AQ32-7", "--simulate",
-                                    "serial=AQ32-7,revision=0x0101,variant=non3,fault=vanish@3", "--simulate",
-                                    "--time-scale", "50", "--sim-log=/tmp/x"},
-                                   error);
+    auto line = CommandLine::parse(
+        {"--console", "--yes", "--json", "--serial", "AQ32-7", "--simulate",
+         "serial=AQ32-7,revision=0x0101,variant=non3,fault=vanish@3,fault=late-status@4:5000,alt-settings=3",
+         "--simulate", "--time-scale", "50", "--sim-log=/tmp/x"},
+        error);
     ASSERT_TRUE(line) << error;
     EXPECT_EQ(line->action, CommandLine::eAction::eConsole);
     EXPECT_TRUE(line->yes);
@@ -330,9 +331,19 @@ TEST(CommandLine, Options) {
     ASSERT_EQ(line->simulated.size(), 2u);
     EXPECT_EQ(line->simulated[0].revision, 0x0101);
     EXPECT_EQ(line->simulated[0].faults.at(0).block, 3);
+    EXPECT_EQ(line->simulated[0].faults.at(1).block, 4);
+    EXPECT_EQ(line->simulated[0].faults.at(1).ms, 5000u);
+    EXPECT_EQ(line->simulated[0].alternateSettings, 3);
     EXPECT_EQ(line->simulated[1].serial, "AQ32-0001") << "a bare --simulate is a default controller";
     EXPECT_EQ(line->timeScale, 50);
     EXPECT_EQ(line->simLog, "/tmp/x");
+}
+
+TEST(CommandLine, TheHelpNamesEveryFault) {
+    const std::string help = CommandLine::usage();
+    for (std::string_view fault : Keel2::SimDeviceConfig::faultNames()) {
+        EXPECT_NE(help.find("  " + std::string(fault)), std::string::npos) << fault;
+    }
 }
 
 TEST(CommandLine, ClearErrors) {
@@ -349,6 +360,10 @@ TEST(CommandLine, ClearErrors) {
         {{"--console", "--simulate", "fault=melt"}, "unknown fault 'melt'"},
         {{"--console", "--simulate", "fault=vanish"}, "fault 'vanish' needs a block number"},
         {{"--console", "--simulate", "fault=detach-fails@3"}, "fault 'detach-fails' takes no block number"},
+        {{"--console", "--simulate", "fault=late-status@3"}, "needs a block number and a delay of at most 5000 ms"},
+        {{"--console", "--simulate", "fault=late-status@3:5001"}, "late-status@BLOCK:MS"},
+        {{"--console", "--simulate", "fault=vanish@3:20"}, "fault 'vanish' needs a block number"},
+        {{"--console", "--simulate", "alt-settings=0"}, "bad value '0' for 'alt-settings'"},
         {{"--console", "--simulate", "serial"}, "expected key=value"},
         {{"--console", "--time-scale", "50"}, "--time-scale needs --simulate"},
         {{"--console", "--simulate", "--time-scale", "0.5"}, "--time-scale needs a number"},

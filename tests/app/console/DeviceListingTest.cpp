@@ -31,7 +31,7 @@ public:
                  {dfu}}};
     }
     uint16_t largestControlData() const override { return Keel2::kHostControlDataLimit; }
-    uint32_t open(const std::string&, int, std::unique_ptr<Keel2::UsbTransportDevice>&) override {
+    Keel2::ErrorCode open(const std::string&, int, std::unique_ptr<Keel2::UsbTransportDevice>&) override {
         return Keel2::ErrorCode::kAccessDenied;
     }
 };
@@ -81,10 +81,11 @@ TEST(DeviceListing, SaysWhenNoControllerIsConnected) {
 }
 
 TEST(DeviceListing, SaysWhyTheControllerCannotBeOpened) {
-    Keel2::UsbDfuDriver::useTransport(std::make_shared<LockedBus>());
     std::ostringstream out;
-    EXPECT_EQ(DeviceListing::run(out), 0);
-    Keel2::UsbDfuDriver::useTransport(nullptr);
+    {
+        Keel2::UsbDfuDriver::TransportGuard locked(std::make_shared<LockedBus>());
+        EXPECT_EQ(DeviceListing::run(out), 0);
+    }
     const std::string text = out.str();
     EXPECT_TRUE(contains(text, "cannot open: permission denied (see below)")) << text;
     EXPECT_TRUE(contains(text, "vendor 3a71, product 0a30, revision 0.4.4")) << "the numbers come from the path";

@@ -107,6 +107,26 @@ TEST_F(UpgradeLogicTest, TheLastCheckReadsTheUpdatedControllerNotTheFirstOneFoun
     EXPECT_GT(updated->requestLog().count("DfuDownload"), 0u);
 }
 
+TEST_F(UpgradeLogicTest, TwoBusesInOneProcessEachWithItsOwnLogic) {
+    // Another bus beside the test's, with a controller of the same serial number in DFU mode.
+    plugInController("serial=AQ32-0001,revision=0x0044");
+    auto other = Keel2::SimulatedBus::create();
+    std::string error;
+    auto otherController = other->plugIn(
+        SimulatedControllers::withDefaults(*Keel2::SimDeviceConfig::parse("serial=AQ32-0001,mode=dfu", error)));
+    LumoUpdaterUpgradeLogic onOther(Keel2::UsbContext{other});
+    ASSERT_TRUE(onOther.findDevice());
+    EXPECT_EQ(onOther.device().mode(), Keel2::DFUDevice::kModeDfu);
+    ASSERT_TRUE(m_logic.findDevice());
+    EXPECT_EQ(m_logic.device().mode(), Keel2::DFUDevice::kModeRuntime);
+
+    UpdateResult result;
+    ASSERT_TRUE(onOther.startUpdate(result));
+    EXPECT_EQ(waitForResult(result), UpdateResultCode::kDone);
+    EXPECT_GT(otherController->requestLog().count("DfuDownload"), 0u);
+    EXPECT_EQ(m_bus->controllers()[0]->requestLog().count("DfuDownload"), 0u) << "the test's bus saw nothing of it";
+}
+
 TEST_F(UpgradeLogicTest, ReadFirmwareInfo) {
     Keel2::USBDeviceInfo info;
     info.serialNumber = "kept";

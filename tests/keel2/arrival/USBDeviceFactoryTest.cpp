@@ -97,14 +97,10 @@ TEST_F(USBDeviceFactoryTest, UnparsableClassLeavesThePreviousFilter) {
 }
 
 TEST_F(USBDeviceFactoryTest, ScanWithoutTransportFails) {
-    UsbDfuDriver::useTransport(nullptr);
-    // Real devices may or may not be reachable here; what matters is that a scan that cannot
-    // list calls nothing.
-    if (!UsbDfuDriver::transport()) {
-        EXPECT_FALSE(m_factory.scan(kArdenQDfuFilter, false));
-        EXPECT_TRUE(m_arrived.empty());
-    }
-    UsbDfuDriver::useTransport(m_bus);
+    // A process without a bus (libusb cannot start, say): a scan that cannot list calls nothing.
+    UsbDfuDriver::TransportGuard noBus(nullptr);
+    EXPECT_FALSE(m_factory.scan(kArdenQDfuFilter, false));
+    EXPECT_TRUE(m_arrived.empty());
 }
 
 TEST_F(USBDeviceFactoryTest, ListeningFactoryFollowsBroadcastsOfItsClass) {

@@ -31,7 +31,7 @@ protected:
     }
 
     // DfuGetStatus through the I/O routine, as the DFU device sends it.
-    uint32_t getStatus(uint32_t timeoutMs = 0, IoEvent* abort = nullptr) {
+    ErrorCode getStatus(uint32_t timeoutMs = 0, IoEvent* abort = nullptr) {
         std::array<uint8_t, DfuStatus::kSize> status{};
         uint32_t received = 0;
         return m_device.osImpl().deviceIoControl(ControlCode::DfuGetStatus, nullptr, 0, status.data(), status.size(),
@@ -73,7 +73,7 @@ TEST_F(USBDeviceTest, RequestTiming) {
         const char* what;
         SimAnswerTiming timing;
         uint32_t timeoutMs;
-        uint32_t expected;
+        ErrorCode expected;
     };
     const Case cases[] = {
         {"at once", SimAnswerTiming::atOnce(), 0, ErrorCode::kSuccess},
@@ -195,8 +195,8 @@ TEST_F(USBDeviceTest, TwoThreadsUseTheSameDevice) {
     std::atomic<int> failures{0};
     auto work = [&] {
         for (int i = 0; i < kRequests; ++i) {
-            if (uint32_t result = getStatus(); result != ErrorCode::kSuccess) {
-                ADD_FAILURE() << "DfuGetStatus gave " << result;
+            if (ErrorCode result = getStatus(); result != ErrorCode::kSuccess) {
+                ADD_FAILURE() << "DfuGetStatus gave " << numberOf(result);
                 ++failures;
             }
             std::array<uint8_t, DeviceDescriptorField::kSize> descriptor{};

@@ -10,6 +10,7 @@
 
 #include <boost/thread/thread.hpp>
 
+#include <atomic>
 #include <numeric>
 #include <sstream>
 
@@ -101,8 +102,7 @@ TEST_F(DFUDeviceTest, BlocksAreNoLongerThanTheTransportCarries) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.busLimit << " " << c.transferSize << " " << c.size);
-        m_bus = SimulatedBus::create(c.busLimit);
-        UsbDfuDriver::useTransport(m_bus);
+        useBus(SimulatedBus::create(c.busLimit));
         auto controller = openController("mode=dfu,tolerant=1,transfer=" + std::to_string(c.transferSize));
         auto image = imageOf(c.size);
         DfuStatus status;
@@ -214,6 +214,30 @@ TEST_F(DFUDeviceTest, EveryWaitOfABlockHasAnEndTheDeviceCannotMove) {
         }
         m_device.close();
     }
+}
+
+TEST_F(DFUDeviceTest, PausesAndBoundsReadTheClockOfItsContext) {
+    // The program clock, counting the pauses taken on it.
+    class CountingClock final : public IClock {
+    public:
+        GP::Clock::TimePoint now() const override { return GP::Clock::now(); }
+        void sleepUntil(GP::Clock::TimePoint deadline) const override {
+            ++sleeps;
+            GP::Clock::sleepUntil(deadline);
+        }
+        GP::Clock::Duration toRealDuration(GP::Clock::Duration duration) const override {
+            return GP::Clock::toRealDuration(duration);
+        }
+        mutable std::atomic<int> sleeps{0};
+    };
+    auto clock = std::make_shared<CountingClock>();
+    auto controller = plugIn("serial=C1,mode=dfu,transfer=64,tolerant=1,busy=1,poll=20");
+    DFUDevice device(UsbContext{m_bus, clock});
+    ASSERT_TRUE(device.openIfDfuCapable(pathsOf(GP::kVendorDfuInterfaceClass).back()));
+    auto image = imageOf(200);
+    DfuStatus status;
+    ASSERT_TRUE(device.download(image.data(), 200, status));
+    EXPECT_EQ(clock->sleeps, 5) << "one pause after each of the four busy blocks, one in manifestation";
 }
 
 TEST_F(DFUDeviceTest, StatusErrorFailsWithTheDevicesStatus) {

@@ -199,6 +199,32 @@ TEST_F(DeviceIdentityOnTheBus, ListsOnePathPerDeviceHidInterfaceOrDfuInterface) 
     EXPECT_TRUE(pathsOf(*GP::Guid::fromRegistryText("{9EB60CC9-94A9-4AE1-A494-77303704CC40}")).empty());
 }
 
+TEST_F(DeviceIdentityOnTheBus, ContextsNameTheirBusAndAGuardRestoresTheProcesssBus) {
+    plugIn("serial=AQ32-0001");
+    auto other = SimulatedBus::create();
+    SimDeviceConfig second;
+    second.serial = "AQ32-0002";
+    other->plugIn(second);
+    auto serialOn = [](const UsbContext& context) {
+        std::vector<std::wstring> paths;
+        DeviceIdentity::listInterfaces(
+            GP::kVendorDfuInterfaceClass, [&](const std::wstring& path) { paths.push_back(path); }, context);
+        return DeviceIdentity::readIdentity(paths.at(0), USBDeviceFilter::Dfu, true, context)->serialNumber;
+    };
+    EXPECT_EQ(serialOn({}), "AQ32-0001") << "the process's bus";
+    EXPECT_EQ(serialOn({other}), "AQ32-0002") << "beside it, without switching it";
+    {
+        UsbDfuDriver::TransportGuard inPlace(other);
+        EXPECT_EQ(serialOn({}), "AQ32-0002");
+        {
+            UsbDfuDriver::TransportGuard none(nullptr);
+            EXPECT_EQ(UsbDfuDriver::transport(), nullptr);
+        }
+        EXPECT_EQ(UsbDfuDriver::transport(), other) << "the bus it replaced";
+    }
+    EXPECT_EQ(UsbDfuDriver::transport(), m_bus);
+}
+
 TEST_F(DeviceIdentityOnTheBus, ReadsIdentityByKind) {
     plugIn("serial=AQ32-0042,revision=0x0101");
     std::wstring usb = pathsOf(GP::kUsbDeviceInterfaceClass).at(0);

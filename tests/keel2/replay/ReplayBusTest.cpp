@@ -50,18 +50,15 @@ protected:
     static constexpr double kTimeScale = 50;
 
     void SetUp() override { GP::Clock::setSpeedUp(kTimeScale); }
-    void TearDown() override {
-        UsbDfuDriver::useTransport(nullptr);
-        GP::Clock::setSpeedUp(1.0);
-    }
+    void TearDown() override { GP::Clock::setSpeedUp(1.0); }
 
-    // `lumo-updater --console --yes --json` over whatever transport is in place: its exit code
-    // and the line that gives the result.
-    static std::pair<int, std::string> runConsole() {
+    // `lumo-updater --console --yes --json` on a bus: its exit code and the line that gives the
+    // result.
+    static std::pair<int, std::string> runConsole(std::shared_ptr<Keel2::UsbTransport> bus) {
         NoAnswers input;
         std::ostringstream out;
         JsonConsoleOutput output(out);
-        LumoUpdaterUpgradeLogic logic;
+        LumoUpdaterUpgradeLogic logic(Keel2::UsbContext{std::move(bus)});
         const int exitCode = ConsoleUpdater(logic, input, output, {true, {}}).run();
         return {exitCode, lastLine(out.str())};
     }
@@ -95,8 +92,7 @@ TEST_P(ReplayedLogTest, EndsAsTheRecordedRunDid) {
     const ReplayCase& c = GetParam();
     auto bus = load(std::string("logs/") + c.log + ".log");
     ASSERT_TRUE(bus);
-    UsbDfuDriver::useTransport(bus);
-    auto [exitCode, result] = runConsole();
+    auto [exitCode, result] = runConsole(bus);
     EXPECT_EQ(exitCode, c.exitCode);
     EXPECT_EQ(result, c.resultLine);
     EXPECT_EQ(bus->divergences(), std::vector<std::string>{});
@@ -178,15 +174,13 @@ TEST_F(ReplayTest, ARecordedRunReplaysToTheSameEnd) {
         SimulatedControllers simulation({*config}, kTimeScale);
         auto recorder = Keel2::RecordingUsbTransport::create(UsbDfuDriver::transport(), path.string(), error);
         ASSERT_TRUE(recorder) << error;
-        UsbDfuDriver::useTransport(recorder);
-        recorded = runConsole();
+        recorded = runConsole(recorder);
     }
     EXPECT_EQ(recorded.first, ConsoleUpdater::kUpdateFailed);
 
     auto bus = load(path.string());
     ASSERT_TRUE(bus);
-    UsbDfuDriver::useTransport(bus);
-    EXPECT_EQ(runConsole(), recorded);
+    EXPECT_EQ(runConsole(bus), recorded);
     EXPECT_EQ(bus->divergences(), std::vector<std::string>{});
     EXPECT_EQ(bus->requestsLeft(), 0u);
 }
@@ -202,12 +196,13 @@ TEST_F(ReplayTest, AHostThatLeavesTheLogIsStalledAndTold) {
     auto script = ReplayBus::readLog(log, error);
     ASSERT_TRUE(script) << error;
     auto bus = ReplayBus::create(*script);
-    UsbDfuDriver::useTransport(bus);
+    const Keel2::UsbContext replayed{bus};
 
     std::vector<std::wstring> paths;
-    UsbDfuDriver::listInterfaces(GP::kVendorDfuInterfaceClass, [&](const std::wstring& p) { paths.push_back(p); });
+    UsbDfuDriver::listInterfaces(
+        GP::kVendorDfuInterfaceClass, [&](const std::wstring& p) { paths.push_back(p); }, replayed);
     ASSERT_EQ(paths.size(), 1u);
-    Keel2::DFUDevice device;
+    Keel2::DFUDevice device(replayed);
     ASSERT_TRUE(device.openIfDfuCapable(paths[0]));
     EXPECT_EQ(device.readVariantCode(), 0u) << "the log holds no variant request";
     ASSERT_EQ(bus->divergences().size(), 1u) << testing::PrintToString(bus->divergences());

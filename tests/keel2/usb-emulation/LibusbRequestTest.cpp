@@ -66,7 +66,7 @@ TEST_F(LibusbRequests, RequestTimingAndTheDiscardOfAnUnansweredUrb) {
     struct Case {
         const char* what;
         SimAnswerTiming timing;
-        uint32_t expected;
+        ErrorCode expected;
         size_t discarded;
     };
     const Case cases[] = {

@@ -179,16 +179,16 @@ protected:
 
     // Find, enter update mode, download on the worker, and look for the controller as the wizard
     // does once a second after the result.
-    static Outcome update() {
+    static Outcome update(const UsbContext& context) {
         const auto start = GP::Clock::now();
-        Outcome outcome = updateOnce();
+        Outcome outcome = updateOnce(context);
         outcome.took = GP::Clock::now() - start;
         return outcome;
     }
 
-    static Outcome updateOnce() {
+    static Outcome updateOnce(const UsbContext& context) {
         Outcome outcome;
-        LumoUpdaterUpgradeLogic logic;
+        LumoUpdaterUpgradeLogic logic(context);
         if (!logic.findDevice()) return outcome;
         logic.chooseSerialNumber("AQ32-0100");
         outcome.enteredUpdateMode = logic.enterUpdateMode();
@@ -269,14 +269,13 @@ TEST_P(LibusbFaultMatrix, SameResultRequestsAndImageAsOnTheInProcessBus) {
     const SimDeviceConfig config =
         SimulatedControllers::withDefaults(configOf("serial=AQ32-0100," + GetParam().description));
 
+    // Both buses in the one process, each update on its own.
     auto bus = SimulatedBus::create();
-    UsbDfuDriver::useTransport(bus);
     auto inProcess = bus->plugIn(config);
-    const Outcome onInProcessBus = update();
-    UsbDfuDriver::useTransport(m_transport);
+    const Outcome onInProcessBus = update(UsbContext{bus});
 
     auto emulated = plugIn(config);
-    const Outcome overLibusb = update();
+    const Outcome overLibusb = update(UsbContext{m_transport});
     EXPECT_EQ(overLibusb, onInProcessBus);
 
     const Expected& expected = GetParam().expected;

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,11 +30,11 @@ protected:
         m_testbed = std::make_unique<UsbEmulationTestbed>([](const std::string& problem) { ADD_FAILURE() << problem; });
         m_transport = LibusbTransport::create();
         ASSERT_TRUE(m_transport) << "libusb does not start under the test bed";
-        UsbDfuDriver::useTransport(m_transport);
+        m_transportInPlace.emplace(m_transport);
     }
 
     void TearDown() override {
-        UsbDfuDriver::useTransport(nullptr);
+        m_transportInPlace.reset();
         m_transport.reset();
         m_testbed.reset();
         GP::Clock::setSpeedUp(1.0);
@@ -75,6 +76,7 @@ protected:
 
     std::unique_ptr<UsbEmulationTestbed> m_testbed;
     std::shared_ptr<LibusbTransport> m_transport;
+    std::optional<UsbDfuDriver::TransportGuard> m_transportInPlace;
     int m_port = 0;
 };
 
