@@ -165,7 +165,8 @@ bool LumoUpdaterUpgradeLogic::hasImageInDfuMode() {
     // mode, where it does nothing for its user.
     m_noImage = true;
     const std::string serial = m_device.info().serialNumber;
-    m_device.reset();
+    // A reset that fails leaves the controller to the wait below, which is bounded.
+    (void)m_device.reset();
     m_device.close();
     waitUntilBackInRuntimeMode(serial);
     return false;
