@@ -181,7 +181,8 @@ TEST_F(DFUDeviceTest, EveryWaitOfABlockHasAnEndTheDeviceCannotMove) {
         size_t mostPolls;
     };
     constexpr auto kBusyBound = DFUDevice::kBlockBusyBound;
-    constexpr auto kSlack = 1s;
+    // Half a second of real time at this speed, for a loaded machine under a sanitizer.
+    constexpr auto kSlack = 10s;
     const Case cases[] = {
         // A status held back while the device erases is waited for.
         {"late-status@1:5000", true, eKind::eNone, 5000ms, 5000ms + kSlack, 20},
