@@ -134,8 +134,7 @@ int runWizard(bool spin) {
     report(kFirstFrame);
     if (spin) {
         UpdateWizardMainWidget& wizard = *app.wizard();
-        runUntil(
-            [&] { return wizard.wizardState() == UpdateWorkflow::eUpdateAvailable && !wizard.callRunning(); });
+        runUntil([&] { return wizard.wizardState() == UpdateWorkflow::eUpdateAvailable && !wizard.callRunning(); });
         wizard.onAction();
         report(kSpinning);
     }

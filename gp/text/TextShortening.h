@@ -13,8 +13,8 @@ namespace Orv::GP {
 class TextShortening {
 public:
     enum eMode : int32_t {
-        eNone = 0,  // the text is drawn as it is and cut by the clip
-        eEnd = 1,   // the end of the text gives way to the ellipsis
+        eNone = 0,    // the text is drawn as it is and cut by the clip
+        eEnd = 1,     // the end of the text gives way to the ellipsis
         eMiddle = 2,  // the middle gives way, so both ends of a serial number or a path stay
     };
     // The width of a text in pixels.
