@@ -11,7 +11,11 @@ find_package(JPEG REQUIRED)
 find_package(X11 REQUIRED COMPONENTS Xext Xi Xcursor Xtst Xrandr)
 
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
-pkg_check_modules(AGG REQUIRED IMPORTED_TARGET libagg)
+# AGG is used for its headers only (the rasterizer, paths and pixel formats are templates); its
+# compiled library is not linked.
+pkg_check_modules(AGG REQUIRED libagg)
+add_library(Agg::Headers INTERFACE IMPORTED)
+set_target_properties(Agg::Headers PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${AGG_INCLUDE_DIRS}")
 pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
 pkg_check_modules(LIBUDEV REQUIRED IMPORTED_TARGET libudev)
 pkg_check_modules(LIBSYSTEMD REQUIRED IMPORTED_TARGET libsystemd)

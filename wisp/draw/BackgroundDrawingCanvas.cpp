@@ -3,7 +3,6 @@
 #include "uia/font/Font.h"
 #include "wisp/draw/LazyPicture.h"
 
-#include <agg_conv_stroke.h>
 #include <agg_path_storage.h>
 #include <agg_pixfmt_rgba.h>
 #include <agg_rasterizer_scanline_aa.h>
@@ -22,6 +21,25 @@ constexpr uint32_t kChannelMask = 0xFF;
 
 agg::rgba8 aggColour(uint32_t colour) {
     return agg::rgba8((colour >> 16) & kChannelMask, (colour >> 8) & kChannelMask, colour & kChannelMask, colour >> 24);
+}
+
+// The outline of a line from (x0, y0) to (x1, y1) as wide as width, its ends cut square at the end
+// points: the line's two ends moved half the width to each side. Empty when the ends coincide.
+agg::path_storage squareEndedLine(double x0, double y0, double x1, double y1, double width) {
+    agg::path_storage outline;
+    const double length = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
+    if (length <= agg::vertex_dist_epsilon) {
+        return outline;
+    }
+    const double halfWidth = width * 0.5;
+    const double sideX = (y1 - y0) / length * halfWidth;
+    const double sideY = (x1 - x0) / length * halfWidth;
+    outline.move_to(x0 - sideX, y0 + sideY);
+    outline.line_to(x0 + sideX, y0 - sideY);
+    outline.line_to(x1 + sideX, y1 - sideY);
+    outline.line_to(x1 - sideX, y1 + sideY);
+    outline.close_polygon();
+    return outline;
 }
 
 }  // namespace
@@ -154,13 +172,8 @@ void BackgroundDrawingCanvas::stroke(double x0, double y0, double x1, double y1,
     }
     base.clip_box(drawable.left, drawable.top, drawable.right - 1, drawable.bottom - 1);
 
-    agg::path_storage path;
-    path.move_to(x0 + m_origin.x, y0 + m_origin.y);
-    path.line_to(x1 + m_origin.x, y1 + m_origin.y);
-    agg::conv_stroke<agg::path_storage> outline(path);
-    outline.width(m_scale);
-    outline.line_cap(agg::butt_cap);
-
+    agg::path_storage outline =
+        squareEndedLine(x0 + m_origin.x, y0 + m_origin.y, x1 + m_origin.x, y1 + m_origin.y, m_scale);
     agg::rasterizer_scanline_aa<> rasterizer;
     agg::scanline_u8 scanline;
     rasterizer.add_path(outline);
