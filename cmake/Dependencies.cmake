@@ -2,7 +2,7 @@
 # headers are system headers and their warnings never meet -Werror.
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
-find_package(Boost 1.74 REQUIRED COMPONENTS thread locale system)
+find_package(Boost 1.74 REQUIRED)
 find_package(fmt REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(PNG REQUIRED)

@@ -1,5 +1,6 @@
 #include "keel2/DFUDevice.h"
 
+#include "gp/thread/Interruption.h"
 #include "gp/time/Clock.h"
 #include "gp/time/PreciseTimers.h"
 #include "keel2/ControlCodes.h"
@@ -13,8 +14,6 @@
 #include "keel2/USBDeviceOSImpl.h"
 #include "keel2/drivers/UsbDescriptors.h"
 #include "keel2/drivers/UsbSetupPacket.h"
-
-#include <boost/thread/thread.hpp>
 
 #include <algorithm>
 #include <array>
@@ -215,7 +214,7 @@ bool DFUDevice::reset() {
 
 // ---- Download
 
-bool DFUDevice::stopRequested() { return boost::this_thread::interruption_requested(); }
+bool DFUDevice::stopRequested() { return GP::stopRequested(); }
 
 bool DFUDevice::sendDownload(uint16_t blockNumber, uint16_t length) {
     m_block->setHeader(blockNumber, length);
@@ -289,7 +288,7 @@ bool DFUDevice::sendFinalBlock(uint16_t blockNumber, DfuStatus& status) {
 bool DFUDevice::download(const uint8_t* image, uint32_t size, DfuStatus& status) {
     // The pauses of a download are not interruption points: a stop request is honoured at block
     // boundaries and polls only, where the device is in a known state.
-    boost::this_thread::disable_interruption uninterruptible;
+    GP::InterruptionDisabled uninterruptible;
     // The poll pauses of a fast device are a millisecond or two: late wake-ups would add a few
     // percent to every block.
     GP::PreciseTimers::enableForCurrentThread();

@@ -20,7 +20,7 @@ namespace Orv::Keel2 {
 // of its modes, with the requests of DFU 1.1 and the vendor request for the variant code.
 //
 // download() runs on the update's worker thread. Its pauses cannot be interrupted, but it checks
-// for a stop request of that thread (Boost.Thread interruption) at every block boundary and
+// for a stop request of that thread (GP::stopRequested) at every block boundary and
 // every status poll, and then ends with bStatus errUNKNOWN, so a worker that is told to stop is
 // never stuck in a long download.
 class DFUDevice : public USBDevice {

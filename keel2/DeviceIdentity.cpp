@@ -1,11 +1,11 @@
 #include "keel2/DeviceIdentity.h"
 
 #include "gp/notify/DeviceInterfaceClasses.h"
+#include "gp/text/WideText.h"
 #include "keel2/ControlCodes.h"
 #include "keel2/DeviceCatalog.h"
 #include "keel2/ErrorCodes.h"
 #include "keel2/LittleEndian.h"
-#include "keel2/WideText.h"
 #include "keel2/drivers/UsbDescriptors.h"
 #include "keel2/drivers/UsbDfuDriver.h"
 #include "keel2/drivers/UsbSetupPacket.h"
@@ -71,7 +71,7 @@ void readHidString(DriverHandle& handle, uint32_t code, std::string& text) {
     }
     size_t units = 0;
     while (units < buffer.size() / 2 && (buffer[2 * units] != 0 || buffer[2 * units + 1] != 0)) ++units;
-    text = WideText::utf16LeToUtf8(buffer.data(), units);
+    text = GP::WideText::utf16LeToUtf8(buffer.data(), units);
 }
 
 // The hexadecimal number of four characters after a marker; 0 when the path ends too early.
@@ -116,7 +116,7 @@ std::optional<GP::Guid> DeviceIdentity::resolveInterfaceGuid(const USBDeviceFilt
 
 std::string DeviceIdentity::decodeStringDescriptor(std::span<const uint8_t> received) {
     std::span<const uint8_t> text = UsbStringDescriptor::textUnits(received);
-    return WideText::utf16LeToUtf8(text.data(), text.size() / UsbStringDescriptor::kUnitSize);
+    return GP::WideText::utf16LeToUtf8(text.data(), text.size() / UsbStringDescriptor::kUnitSize);
 }
 
 std::optional<USBDeviceInfo> DeviceIdentity::readDescriptorIdentity(DriverHandle& handle, bool withStrings) {

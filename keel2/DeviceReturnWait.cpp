@@ -1,10 +1,9 @@
 #include "keel2/DeviceReturnWait.h"
 
 #include "gp/notify/DeviceNotifications.h"
+#include "gp/text/WideText.h"
+#include "gp/thread/Interruption.h"
 #include "keel2/DeviceIdentity.h"
-#include "keel2/WideText.h"
-
-#include <boost/thread/thread.hpp>
 
 #include <algorithm>
 
@@ -32,7 +31,7 @@ DeviceReturnWait::~DeviceReturnWait() { GP::DeviceNotifications::removeListener(
 
 void DeviceReturnWait::onDeviceInterfaceChange(int removed, const GP::DeviceInterfaceBroadcast& broadcast) {
     if (removed != 0) return;
-    USBDeviceInfo arrived = DeviceIdentity::parsePathIdentity(WideText::lowerCase(broadcast.deviceName));
+    USBDeviceInfo arrived = DeviceIdentity::parsePathIdentity(GP::WideText::lowerCase(broadcast.deviceName));
     if (arrived.vendorId == m_filter.vendorId) m_arrival.set();
 }
 
@@ -42,7 +41,7 @@ void DeviceReturnWait::refresh(GP::Clock::TimePoint now) {
         DeviceIdentity::listInterfaces(
             *m_interfaceClass,
             [&](const std::wstring& listed) {
-                std::wstring path = WideText::lowerCase(listed);
+                std::wstring path = GP::WideText::lowerCase(listed);
                 if (!idsMatch(m_filter, DeviceIdentity::parsePathIdentity(path))) return;
                 auto known = m_firstSeen.find(path);
                 present.emplace(path, known != m_firstSeen.end() ? known->second : now);
@@ -85,7 +84,7 @@ bool DeviceReturnWait::next() {
         if (nextSettling) wake = std::min(wake, *nextSettling);
         IoEvent::waitAny(m_arrival, nullptr, m_context.clock->toRealDuration(wake - now));
         // A worker thread that is asked to stop ends here; elsewhere this does nothing.
-        boost::this_thread::interruption_point();
+        GP::interruptionPoint();
     }
 }
 

@@ -13,7 +13,7 @@ public:
     virtual ~IClock() = default;
 
     virtual GP::Clock::TimePoint now() const = 0;
-    // An interruption point of a Boost thread, as the program clock's sleeps are.
+    // An interruption point (GP::interruptionPoint), as the program clock's sleeps are.
     virtual void sleepUntil(GP::Clock::TimePoint deadline) const = 0;
     // The wall-clock time that a duration of this clock takes, for waits on events.
     virtual GP::Clock::Duration toRealDuration(GP::Clock::Duration duration) const = 0;

@@ -1,9 +1,9 @@
 #include "keel2/USBDeviceFactoryOSImpl.h"
 
 #include "gp/notify/DeviceNotifications.h"
+#include "gp/text/WideText.h"
 #include "keel2/DeviceIdentity.h"
 #include "keel2/ErrorCodes.h"
-#include "keel2/WideText.h"
 
 namespace Orv::Keel2 {
 
@@ -49,7 +49,7 @@ void USBDeviceFactory::OSImpl::onDeviceInterfaceChange(int removed, const GP::De
 
 void USBDeviceFactory::OSImpl::handleArrival(const std::wstring& reported) {
     if (reported.empty()) return;
-    std::wstring path = WideText::lowerCase(reported);
+    std::wstring path = GP::WideText::lowerCase(reported);
     m_knownDevices[path] = false;
     if (m_identityCheck) {
         if (!DeviceIdentity::acceptDevice(m_filter, true, path, m_owner.context())) return;
@@ -62,7 +62,7 @@ void USBDeviceFactory::OSImpl::handleArrival(const std::wstring& reported) {
 }
 
 void USBDeviceFactory::OSImpl::handleRemoval(const std::wstring& reported) {
-    std::wstring path = WideText::lowerCase(reported);
+    std::wstring path = GP::WideText::lowerCase(reported);
     auto known = m_knownDevices.find(path);
     if (known == m_knownDevices.end()) return;
     bool accepted = known->second;

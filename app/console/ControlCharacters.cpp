@@ -1,6 +1,6 @@
 #include "app/console/ControlCharacters.h"
 
-#include "uia/font/Utf8.h"
+#include "gp/text/Utf8.h"
 
 #include <fmt/format.h>
 
@@ -25,9 +25,9 @@ template <typename Character, typename Invalid>
 void forEachCharacter(std::string_view text, Character character, Invalid invalid) {
     for (size_t at = 0; at < text.size();) {
         const size_t start = at;
-        const uint32_t codePoint = UIA::Utf8::next(text, at);
+        const uint32_t codePoint = GP::Utf8::next(text, at);
         // A replacement character of one byte stands for a byte that is not UTF-8; a real one has three.
-        if (codePoint == UIA::Utf8::kReplacementCharacter && at - start == 1) {
+        if (codePoint == GP::Utf8::kReplacementCharacter && at - start == 1) {
             invalid(static_cast<uint8_t>(text[start]));
         } else {
             character(codePoint, text.substr(start, at - start));
@@ -74,7 +74,7 @@ std::string quotedForJson(std::string_view text) {
                 }
             }
         },
-        [&](uint8_t) { UIA::Utf8::append(result, UIA::Utf8::kReplacementCharacter); });
+        [&](uint8_t) { GP::Utf8::append(result, GP::Utf8::kReplacementCharacter); });
     return result + "\"";
 }
 

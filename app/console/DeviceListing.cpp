@@ -4,10 +4,10 @@
 #include "app/console/ControlCharacters.h"
 #include "app/logic/RevisionText.h"
 #include "gp/notify/DeviceInterfaceClasses.h"
+#include "gp/text/WideText.h"
 #include "keel2/DeviceCatalog.h"
 #include "keel2/DeviceIdentity.h"
 #include "keel2/ErrorCodes.h"
-#include "keel2/WideText.h"
 
 #include <fmt/format.h>
 
@@ -83,7 +83,7 @@ std::string controllerLine(const std::wstring& path, const USBDeviceInfo& ids, c
 }
 
 void listPath(std::ostream& out, const std::wstring& path, const ListedClass& listed, ListingSummary& summary) {
-    out << "  " << WideText::toUtf8(path) << '\n';
+    out << "  " << GP::WideText::toUtf8(path) << '\n';
     const bool controller = ControllerAccess::isControllerPath(path);
     summary.controllerSeen = summary.controllerSeen || controller;
     std::unique_ptr<DriverHandle> handle;

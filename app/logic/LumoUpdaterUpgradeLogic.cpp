@@ -10,8 +10,6 @@
 #include "keel2/ProductIds.h"
 #include "keel2/USBDeviceFactory.h"
 
-#include <boost/chrono/duration.hpp>
-
 #include <algorithm>
 #include <chrono>
 
@@ -26,10 +24,9 @@ constexpr auto kWorkerWait = 500ms;
 // What readVariantCode answers when the controller did not tell its variant.
 constexpr uint32_t kVariantUnread = 0;
 
-// The wait of isUpdateRunning and stopUpdate on the context's clock, as the thread library takes it.
-boost::chrono::nanoseconds workerWait(const Keel2::IClock& clock) {
-    auto real = std::chrono::duration_cast<std::chrono::nanoseconds>(clock.toRealDuration(kWorkerWait));
-    return boost::chrono::nanoseconds(real.count());
+// The wait of isUpdateRunning and stopUpdate on the context's clock, in real time.
+std::chrono::nanoseconds workerWait(const Keel2::IClock& clock) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(clock.toRealDuration(kWorkerWait));
 }
 
 }  // namespace
@@ -37,14 +34,9 @@ boost::chrono::nanoseconds workerWait(const Keel2::IClock& clock) {
 LumoUpdaterUpgradeLogic::LumoUpdaterUpgradeLogic(Keel2::UsbContext context)
     : m_context(std::move(context)), m_device(m_context) {}
 
-LumoUpdaterUpgradeLogic::~LumoUpdaterUpgradeLogic() {
-    // The worker uses the device that is destroyed with the logic: stop it and wait for it. It
-    // stops at the next block boundary, within a few seconds at most.
-    if (m_worker.joinable()) {
-        m_worker.interrupt();
-        m_worker.join();
-    }
-}
+// The worker uses the device that is destroyed with the logic: m_worker, destroyed first, stops it
+// and waits for it. It stops at the next block boundary, within a few seconds at most.
+LumoUpdaterUpgradeLogic::~LumoUpdaterUpgradeLogic() = default;
 
 // ---- Finding the controller
 
@@ -181,24 +173,14 @@ bool LumoUpdaterUpgradeLogic::startUpdate(UpdateResult& result) {
     }
     rememberUpdatedController();
     // Two workers must never share the device: a previous one is joined, or the start refused.
-    if (m_worker.joinable() && !m_worker.try_join_for(boost::chrono::nanoseconds(0))) {
+    if (!m_worker.waitForEnd(std::chrono::nanoseconds::zero())) {
         result = UpdateResultCode::kWorkerStillRunning;
         return false;
     }
     result = UpdateResultCode::kRunning;
     m_imageSize = 0;
-    m_workerEnded = false;
-    try {
-        // The worker holds its own share of the result: the front end may go before it ends.
-        m_worker = boost::thread([this, shared = result]() mutable {
-            // Marks the end however the worker leaves, a stop request included, after its result.
-            struct tEndMark {
-                std::atomic<bool>& ended;
-                ~tEndMark() { ended = true; }
-            } endMark{m_workerEnded};
-            runUpdate(shared);
-        });
-    } catch (const boost::thread_resource_error&) {
+    // The worker holds its own share of the result: the front end may go before it ends.
+    if (!m_worker.start([this, shared = result]() mutable { runUpdate(shared); })) {
         result = UpdateResultCode::kWorkerNotStarted;
         return false;
     }
@@ -249,13 +231,10 @@ void LumoUpdaterUpgradeLogic::waitUntilBackInRuntimeMode(const std::string& seri
     }
 }
 
-bool LumoUpdaterUpgradeLogic::isUpdateRunning() {
-    if (!m_worker.joinable()) return false;
-    return !m_worker.try_join_for(workerWait(*m_context.clock));
-}
+bool LumoUpdaterUpgradeLogic::isUpdateRunning() { return !m_worker.waitForEnd(workerWait(*m_context.clock)); }
 
 void LumoUpdaterUpgradeLogic::stopUpdate() {
-    if (m_worker.joinable() && !m_worker.try_join_for(workerWait(*m_context.clock))) m_worker.interrupt();
+    if (!m_worker.waitForEnd(workerWait(*m_context.clock))) m_worker.requestStop();
 }
 
 // The logic keeps no window: the slot exists for front ends that hand their main window over.

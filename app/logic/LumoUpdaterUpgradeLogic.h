@@ -1,13 +1,12 @@
 #pragma once
 
 #include "app/logic/UpdateResult.h"
+#include "gp/thread/WorkerThread.h"
 #include "keel2/ControllerMatch.h"
 #include "keel2/DFUDevice.h"
 #include "keel2/USBDeviceFilter.h"
 #include "keel2/USBDeviceInfo.h"
 #include "keel2/USBDeviceOSHandle.h"
-
-#include <boost/thread/thread.hpp>
 
 #include <atomic>
 #include <cstdint>
@@ -51,7 +50,7 @@ public:
     bool isUpdateRunning();
     // Whether the worker of the last startUpdate has ended, written result or not. Never waits,
     // so a front end may ask on every tick; false before any update.
-    bool hasWorkerEnded() const { return m_workerEnded.load(); }
+    bool hasWorkerEnded() const { return m_worker.hasEnded(); }
     void stopUpdate();
     void onWindowCreated(void* window);
 
@@ -88,13 +87,13 @@ private:
 
     const Keel2::UsbContext m_context;
     Keel2::DFUDevice m_device;
-    boost::thread m_worker;
     std::optional<std::string> m_chosenSerial;
     std::optional<Keel2::ControllerMatch> m_updated;          // the controller switched into update mode
     std::vector<Keel2::ControllerMatch::tCandidate> m_found;  // by the scan under way
     std::atomic<uint32_t> m_imageSize{0};
-    std::atomic<bool> m_workerEnded{false};
     bool m_noImage = false;
+    // Last: destroyed first, so a running worker stops and is joined while the device it uses lives.
+    GP::WorkerThread m_worker;
 };
 
 }  // namespace Orv

@@ -1,9 +1,9 @@
 #include "app/wizard/ControllerArrivalListener.h"
 
 #include "gp/notify/DeviceNotifications.h"
+#include "gp/text/WideText.h"
 #include "keel2/DeviceIdentity.h"
 #include "keel2/ProductIds.h"
-#include "keel2/WideText.h"
 #include "uia/app/AppModule.h"
 #include "uia/app/Application.h"
 
@@ -23,7 +23,7 @@ void ControllerArrivalListener::onDeviceInterfaceChange(int removed, const GP::D
         return;
     }
     const Keel2::USBDeviceInfo arrived =
-        Keel2::DeviceIdentity::parsePathIdentity(Keel2::WideText::lowerCase(broadcast.deviceName));
+        Keel2::DeviceIdentity::parsePathIdentity(GP::WideText::lowerCase(broadcast.deviceName));
     UIA::Application* application = UIA::currentApplication();
     if (arrived.vendorId != Keel2::kVendorId || application == nullptr) {
         return;

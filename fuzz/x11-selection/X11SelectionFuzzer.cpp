@@ -4,7 +4,7 @@
 // says why and holds nothing.
 
 #include "fuzz/common/FuzzInput.h"
-#include "uia/clipboard/Utf16Text.h"
+#include "gp/text/Utf16Text.h"
 #include "uia/platform/x11/X11SelectionAnswer.h"
 
 #include <X11/Xatom.h>
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!isAsked(answer.type(), asked) || answer.bytes().size() > maxSize || !answer.failure().empty()) {
             std::abort();
         }
-        if (!UIA::Utf16Text::fromUtf8Exactly(answer.text(XA_STRING))) std::abort();
+        if (!GP::Utf16Text::fromUtf8Exactly(answer.text(XA_STRING))) std::abort();
         break;
     }
     case X11SelectionAnswer::eStep::eFailed:

@@ -1,7 +1,6 @@
 #include "gp/time/Clock.h"
 
-#include <boost/chrono/duration.hpp>
-#include <boost/thread/thread.hpp>
+#include "gp/thread/Interruption.h"
 
 #include <algorithm>
 #include <mutex>
@@ -39,12 +38,9 @@ Clock::Duration Clock::toRealDuration(Duration duration) {
 }
 
 void Clock::sleepFor(Duration duration) {
-    if (duration <= Duration::zero()) {
-        boost::this_thread::interruption_point();
-        return;
-    }
-    auto real = std::chrono::duration_cast<std::chrono::nanoseconds>(toRealDuration(duration));
-    boost::this_thread::sleep_for(boost::chrono::nanoseconds(real.count()));
+    sleepInterruptibly(duration <= Duration::zero()
+                           ? std::chrono::nanoseconds::zero()
+                           : std::chrono::duration_cast<std::chrono::nanoseconds>(toRealDuration(duration)));
 }
 
 void Clock::sleepUntil(TimePoint deadline) { sleepFor(deadline - now()); }

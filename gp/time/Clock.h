@@ -7,8 +7,8 @@ namespace Orv::GP {
 // The one clock that every pause and time-out of device access and the update reads.
 //
 // Program time runs on the steady clock, sped up by a factor that simulation may set, so that a
-// 5-second pause of the update takes 100 ms at a factor of 50. Sleeps are interruption points of
-// Boost threads, so a worker can be stopped while it waits.
+// 5-second pause of the update takes 100 ms at a factor of 50. Sleeps are interruption points
+// (gp/thread/Interruption.h), so a worker can be stopped while it waits.
 class Clock {
 public:
     using Duration = std::chrono::steady_clock::duration;

@@ -1,7 +1,7 @@
 #include "uia/clipboard/ClipboardContent.h"
 
+#include "gp/text/Utf16Text.h"
 #include "uia/clipboard/UriList.h"
-#include "uia/clipboard/Utf16Text.h"
 
 namespace Orv::UIA {
 
@@ -13,14 +13,14 @@ constexpr char16_t kLastLatin1Character = 0xFF;
 
 ClipboardContent ClipboardContent::withText(std::string_view text) {
     ClipboardContent content;
-    content.m_text.emplace(Utf16Text::fromUtf8(text));
+    content.m_text.emplace(GP::Utf16Text::fromUtf8(text));
     return content;
 }
 
 std::optional<ClipboardContent> ClipboardContent::withFileList(const std::vector<std::string>& paths) {
     std::vector<std::u16string> widePaths;
     for (const std::string& path : paths) {
-        std::optional<std::u16string> wide = Utf16Text::fromUtf8Exactly(path);
+        std::optional<std::u16string> wide = GP::Utf16Text::fromUtf8Exactly(path);
         if (!wide || !UriList::canName(path)) return std::nullopt;
         widePaths.push_back(std::move(*wide));
     }
@@ -35,7 +35,9 @@ ClipboardContent ClipboardContent::withUriList(std::string_view body) {
     return content;
 }
 
-std::string ClipboardContent::utf8Text() const { return m_text ? Utf16Text::toUtf8(m_text->text()) : std::string(); }
+std::string ClipboardContent::utf8Text() const {
+    return m_text ? GP::Utf16Text::toUtf8(m_text->text()) : std::string();
+}
 
 std::optional<std::string> ClipboardContent::latin1Text() const {
     if (!m_text) return std::nullopt;
@@ -53,7 +55,7 @@ std::vector<std::string> ClipboardContent::filePaths() const {
     if (!m_fileList) return paths;
     for (const std::u16string& path : m_fileList->paths()) {
         // Every path was taken whole from UTF-8, so it converts back whole.
-        if (std::optional<std::string> converted = Utf16Text::toUtf8Exactly(path)) {
+        if (std::optional<std::string> converted = GP::Utf16Text::toUtf8Exactly(path)) {
             paths.push_back(std::move(*converted));
         }
     }

@@ -1,8 +1,8 @@
 #include "uia/clipboard/FileListClipBoardFormat.h"
 
 #include "gp/common/LittleEndian.h"
+#include "gp/text/Utf16Text.h"
 #include "uia/clipboard/UriList.h"
-#include "uia/clipboard/Utf16Text.h"
 
 #include <algorithm>
 #include <optional>
@@ -69,7 +69,7 @@ bool FileListClipBoardFormat::readBlock(std::span<const uint8_t> block) {
     }
     return forEachName(names, kNarrowCharacterSize, [this](std::span<const uint8_t> name) {
         std::optional<std::u16string> path =
-            Utf16Text::fromUtf8Exactly(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
+            GP::Utf16Text::fromUtf8Exactly(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
         if (path) m_paths.push_back(std::move(*path));
         return path.has_value();
     });
@@ -99,7 +99,7 @@ bool FileListClipBoardFormat::readUriList(std::string_view body) {
     const UriList::tParsed parsed = UriList::parse(body);
     m_paths.clear();
     for (const std::string& path : parsed.paths) {
-        if (std::optional<std::u16string> converted = Utf16Text::fromUtf8Exactly(path)) {
+        if (std::optional<std::u16string> converted = GP::Utf16Text::fromUtf8Exactly(path)) {
             m_paths.push_back(std::move(*converted));
         }
     }
@@ -109,7 +109,7 @@ bool FileListClipBoardFormat::readUriList(std::string_view body) {
 bool FileListClipBoardFormat::writeUriList(std::string& body) const {
     std::vector<std::string> written;
     for (const std::u16string& path : m_paths) {
-        std::optional<std::string> converted = Utf16Text::toUtf8Exactly(path);
+        std::optional<std::string> converted = GP::Utf16Text::toUtf8Exactly(path);
         if (converted && UriList::canName(*converted)) written.push_back(std::move(*converted));
     }
     body = UriList::format(written);

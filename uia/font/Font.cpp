@@ -1,8 +1,8 @@
 #include "uia/font/Font.h"
 
 #include "gp/storage/ResourceStream.h"
+#include "gp/text/Utf8.h"
 #include "uia/font/FTRenderCache.h"
-#include "uia/font/Utf8.h"
 #include "uia/picture/Picture.h"
 
 #include <algorithm>
@@ -124,7 +124,7 @@ int32_t Font::lineWidth(std::string_view text, int32_t length) const {
     if (length >= 0) text = text.substr(0, static_cast<size_t>(length));
     text = firstLine(text);
     int32_t width = 0;
-    for (size_t position = 0; position < text.size();) width += advance(Utf8::next(text, position));
+    for (size_t position = 0; position < text.size();) width += advance(GP::Utf8::next(text, position));
     return width;
 }
 
@@ -149,7 +149,7 @@ int32_t Font::alignOffset(std::string_view text, uint32_t flags, int32_t width) 
     if (flags & eAlignLeft) return 0;
     const std::string_view line = firstLine(untilNul(text));
     int32_t sum = 0;
-    for (size_t position = 0; position < line.size() && sum < width;) sum += advance(Utf8::next(line, position));
+    for (size_t position = 0; position < line.size() && sum < width;) sum += advance(GP::Utf8::next(line, position));
     if (sum >= width) return 0;
     return (flags & eAlignRight) ? width - sum : (width - sum + 1) / 2;
 }
@@ -160,7 +160,7 @@ size_t Font::offsetAtX(std::string_view text, int32_t x, int32_t mode) const {
     int32_t sum = 0;
     for (size_t position = 0; position < line.size();) {
         const size_t start = position;
-        const int32_t next = sum + advance(Utf8::next(line, position));
+        const int32_t next = sum + advance(GP::Utf8::next(line, position));
         if (next > x) {
             const bool include = mode == eInclude || (mode == eNearest && next - x < x - sum);
             return include ? position : start;
@@ -231,7 +231,7 @@ void Font::drawText(Picture& picture, const Rect& rect, std::string_view text, u
         if (baseline + height >= box.top) {
             int32_t x = box.left + alignOffset(line, flags, box.width());
             for (size_t position = 0; position < line.size() && x < box.right;) {
-                const uint32_t codePoint = Utf8::next(line, position);
+                const uint32_t codePoint = GP::Utf8::next(line, position);
                 if (codePoint == kLineFeed) break;
                 if (const RenderedGlyph* rendered = glyph(codePoint)) {
                     drawGlyph(picture, x, baseline, *rendered, colour);

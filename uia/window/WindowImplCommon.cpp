@@ -1,11 +1,11 @@
 #include "uia/window/WindowImplCommon.h"
 
 #include "gp/storage/ResourceStream.h"
+#include "gp/text/Utf8.h"
 #include "uia/app/AppModule.h"
 #include "uia/app/Application.h"
 #include "uia/app/EventCodes.h"
 #include "uia/app/MessageLoop.h"
-#include "uia/font/Utf8.h"
 #include "uia/input/KeyCodes.h"
 #include "uia/input/ScanCodeTable.h"
 #include "uia/window/LayeredPixels.h"
@@ -680,7 +680,7 @@ void WindowImplCommon::handleText(std::string_view utf8, const tModifierKeys& mo
         size_t offset = 0;
         while (offset < utf8.size() && m_nativeAlive) {
             size_t start = offset;
-            uint32_t codePoint = Utf8::next(utf8, offset);
+            uint32_t codePoint = GP::Utf8::next(utf8, offset);
             if (codePoint < 0x20 || codePoint == 0x7F) continue;
             tTextEventData data{utf8.substr(start, offset - start)};
             sendEvent(eTextInput, &data, true);

@@ -1,7 +1,7 @@
 #include "wisp/widgets/MultilineText.h"
 
+#include "gp/text/Utf8.h"
 #include "uia/font/Font.h"
-#include "uia/font/Utf8.h"
 #include "wisp/core/Pane.h"
 
 #include <cmath>
@@ -76,7 +76,7 @@ void MultilineText::wrap(const UIA::Font& font, int32_t contentWidth) {
     size_t position = 0;
     while (position < text.size()) {
         const size_t codePointStart = position;
-        const uint32_t codePoint = UIA::Utf8::next(text, position);
+        const uint32_t codePoint = GP::Utf8::next(text, position);
         if (codePoint == static_cast<uint32_t>(kLineFeed)) {
             m_lineStarts.push_back(position);
             lineStart = lastBreak = position;
@@ -91,7 +91,7 @@ void MultilineText::wrap(const UIA::Font& font, int32_t contentWidth) {
         }
         if (isSeparator(codePoint) && position < text.size()) {
             size_t after = position;
-            if (!isSeparator(UIA::Utf8::next(text, after))) {
+            if (!isSeparator(GP::Utf8::next(text, after))) {
                 lastBreak = position;
             }
         }

@@ -1,5 +1,6 @@
 #include "keel2/drivers/sim/SimArdenQ32.h"
 
+#include "gp/text/Utf16Text.h"
 #include "keel2/ControlCodes.h"
 #include "keel2/DfuRecords.h"
 #include "keel2/LittleEndian.h"
@@ -10,8 +11,6 @@
 #include "keel2/drivers/sim/SimDescriptors.h"
 #include "keel2/drivers/sim/SimMidiFunction.h"
 #include "keel2/drivers/sim/UsbStandardRequests.h"
-
-#include <boost/locale/encoding_utf.hpp>
 
 #include <algorithm>
 #include <array>
@@ -266,7 +265,7 @@ std::vector<uint8_t> SimArdenQ32::stringDescriptor(uint8_t index) const {
     case kDfuInterfaceNameIndex: text = kDfuInterfaceName; break;
     default: return {};
     }
-    std::vector<uint8_t> d = SimDescriptors::string(boost::locale::conv::utf_to_utf<char16_t>(text));
+    std::vector<uint8_t> d = SimDescriptors::string(GP::Utf16Text::fromUtf8(text));
     // A malformed length byte with the whole text behind it.
     if (index == kManufacturerIndex && m_config.hasFault(SimFault::eBadStringLength)) d[0] = kBadStringLength;
     return d;

@@ -1,5 +1,5 @@
 #include "app/access/ControllerAccess.h"
-#include "keel2/WideText.h"
+#include "gp/text/WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ TEST(ControllerAccess, ControllerPathsInEitherMode) {
         {L"usb#vid_1234&pid_0a30&rev_0044#bus001-port3#{a5dcbf10-6530-11d2-901f-00c04fb951ed}", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ControllerAccess::isControllerPath(c.path), c.controller) << Keel2::WideText::toUtf8(c.path);
+        EXPECT_EQ(ControllerAccess::isControllerPath(c.path), c.controller) << GP::WideText::toUtf8(c.path);
     }
 }
 

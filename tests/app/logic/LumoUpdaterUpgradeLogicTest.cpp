@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/thread/thread.hpp>
-
 namespace Orv {
 namespace {
 

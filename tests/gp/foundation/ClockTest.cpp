@@ -1,8 +1,12 @@
 #include "gp/time/Clock.h"
 
-#include <gtest/gtest.h>
+#include "gp/thread/Interruption.h"
+#include "gp/thread/WorkerThread.h"
 
-#include <boost/thread/thread.hpp>
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
 
 namespace Orv::GP {
 namespace {
@@ -36,16 +40,22 @@ TEST_F(ClockTest, ProgramTimeStaysContinuousWhenTheFactorChanges) {
 }
 
 TEST_F(ClockTest, ASleepingWorkerCanBeInterrupted) {
-    bool interrupted = false;
-    boost::thread worker([&] {
+    std::atomic<bool> sleeping = false;
+    std::atomic<bool> interrupted = false;
+    WorkerThread worker;
+    ASSERT_TRUE(worker.start([&] {
+        sleeping = true;
         try {
             Clock::sleepFor(1h);
-        } catch (const boost::thread_interrupted&) {
+        } catch (const Interrupted&) {
             interrupted = true;
+            throw;
         }
-    });
-    worker.interrupt();
-    ASSERT_TRUE(worker.try_join_for(boost::chrono::seconds(5)));
+    }));
+    while (!sleeping) std::this_thread::yield();
+    worker.requestStop();
+    ASSERT_TRUE(worker.waitForEnd(5s));
+    EXPECT_TRUE(worker.hasEnded());
     EXPECT_TRUE(interrupted);
 }
 

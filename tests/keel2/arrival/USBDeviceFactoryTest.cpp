@@ -1,9 +1,9 @@
 #include "gp/notify/DeviceInterfaceClasses.h"
 #include "gp/notify/DeviceNotifications.h"
+#include "gp/text/WideText.h"
 #include "keel2/DeviceCatalog.h"
 #include "keel2/USBDeviceFactory.h"
 #include "keel2/USBDeviceFactoryOSImpl.h"
-#include "keel2/WideText.h"
 #include "tests/keel2/SimulatedBusFixture.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/thread/thread.hpp>
+#include <thread>
 
 #include <array>
 #include <sstream>
@@ -101,7 +101,7 @@ TEST_F(USBDeviceTest, RequestTiming) {
 TEST_F(USBDeviceTest, AbortEventCancelsTheRequest) {
     m_controller->setAnswerTiming(SimAnswerTiming::never());
     IoEvent abort;
-    boost::thread aborter([&] {
+    std::thread aborter([&] {
         GP::Clock::sleepFor(100ms);
         abort.set();
     });
@@ -213,7 +213,7 @@ TEST_F(USBDeviceTest, TwoThreadsUseTheSameDevice) {
         }
     };
     m_controller->setAnswerTiming(SimAnswerTiming::after(1ms));
-    boost::thread other(work);
+    std::thread other(work);
     work();
     other.join();
     EXPECT_EQ(failures, 0);

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/thread/thread.hpp>
+#include "gp/thread/WorkerThread.h"
 
 #include <atomic>
 #include <numeric>
@@ -484,11 +484,12 @@ TEST_F(DFUDeviceTest, AStopRequestEndsTheDownloadAtABlockBoundary) {
     auto image = imageOf(64 * 500);
     bool result = true;
     DfuStatus status;
-    boost::thread worker(
-        [&] { result = m_device.download(image.data(), static_cast<uint32_t>(image.size()), status); });
-    while (m_device.bytesDownloaded() < 64 * 5) boost::this_thread::yield();
-    worker.interrupt();
-    worker.join();
+    GP::WorkerThread worker;
+    ASSERT_TRUE(
+        worker.start([&] { result = m_device.download(image.data(), static_cast<uint32_t>(image.size()), status); }));
+    while (m_device.bytesDownloaded() < 64 * 5) std::this_thread::yield();
+    worker.requestStop();
+    ASSERT_TRUE(worker.waitForEnd(std::chrono::seconds(60)));
     EXPECT_FALSE(result);
     EXPECT_EQ(status.bStatus, DfuStatusCode::errUNKNOWN);
     EXPECT_EQ(m_device.hostCause().kind, DfuHostCause::eKind::eStopRequested);

@@ -4,7 +4,7 @@
 #include "app/console/IConsoleInput.h"
 #include "app/console/TextConsoleOutput.h"
 #include "app/logic/LumoUpdaterUpgradeLogic.h"
-#include "keel2/WideText.h"
+#include "gp/text/WideText.h"
 #include "tests/keel2/usb-emulation/UsbEmulationFixture.h"
 #include "tests/keel2/usb-emulation/WithoutFileModeOverride.h"
 
@@ -44,7 +44,7 @@ TEST_F(LibusbPermissions, ANodeThisUserMayNotOpenGivesTheUdevRuleAsTheReason) {
         consoleExit = ConsoleUpdater(logic, input, output, {}).run();
     }
     ASSERT_EQ(locked.size(), 1u) << "one device node";
-    EXPECT_NE(WideText::toUtf8(locked[0]).find("vid_3a71&pid_0a30"), std::string::npos);
+    EXPECT_NE(GP::WideText::toUtf8(locked[0]).find("vid_3a71&pid_0a30"), std::string::npos);
 
     const std::string listing = listingOut.str();
     EXPECT_NE(listing.find("usb#vid_3a71&pid_0a30&rev_0044#bus001-port1-if1#"), std::string::npos) << listing;

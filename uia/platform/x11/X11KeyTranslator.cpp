@@ -1,6 +1,6 @@
 #include "uia/platform/x11/X11KeyTranslator.h"
 
-#include "uia/font/Utf8.h"
+#include "gp/text/Utf8.h"
 #include "uia/input/KeyCodes.h"
 #include "uia/platform/x11/X11Connection.h"
 
@@ -121,7 +121,7 @@ uint32_t X11KeyTranslator::keyCodeForKeysym(KeySym keysym) {
 
 std::string X11KeyTranslator::utf8Of(uint32_t character) {
     std::string text;
-    Utf8::append(text, character);
+    GP::Utf8::append(text, character);
     return text;
 }
 

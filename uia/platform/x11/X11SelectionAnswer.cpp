@@ -1,6 +1,6 @@
 #include "uia/platform/x11/X11SelectionAnswer.h"
 
-#include "uia/clipboard/Utf16Text.h"
+#include "gp/text/Utf16Text.h"
 
 #include <algorithm>
 #include <utility>
@@ -60,9 +60,9 @@ std::string X11SelectionAnswer::text(Atom latin1Type) const {
         std::u16string wide;
         wide.reserve(bytes.size());
         for (const unsigned char character : bytes) wide += static_cast<char16_t>(character);
-        return Utf16Text::toUtf8(wide);
+        return GP::Utf16Text::toUtf8(wide);
     }
-    return Utf16Text::toUtf8(Utf16Text::fromUtf8(bytes));
+    return GP::Utf16Text::toUtf8(GP::Utf16Text::fromUtf8(bytes));
 }
 
 X11SelectionAnswer::eStep X11SelectionAnswer::fail(std::string_view why) {

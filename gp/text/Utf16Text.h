@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace Orv::UIA::Utf16Text {
+namespace Orv::GP::Utf16Text {
 
 // Conversions between the program's UTF-8 texts and the UTF-16 texts of the clipboard formats.
 // Texts skip what is not a whole, valid sequence (a stray byte, a lone surrogate); paths cannot,
@@ -16,4 +16,4 @@ std::string toUtf8(std::u16string_view text);
 std::optional<std::u16string> fromUtf8Exactly(std::string_view text);
 std::optional<std::string> toUtf8Exactly(std::u16string_view text);
 
-}  // namespace Orv::UIA::Utf16Text
+}  // namespace Orv::GP::Utf16Text

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace Orv::UIA::Utf8 {
+namespace Orv::GP::Utf8 {
 
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
@@ -70,4 +70,4 @@ inline void append(std::string& text, uint32_t codePoint) {
     }
 }
 
-}  // namespace Orv::UIA::Utf8
+}  // namespace Orv::GP::Utf8

@@ -1,8 +1,8 @@
-#include "uia/clipboard/Utf16Text.h"
+#include "gp/text/Utf16Text.h"
 
 #include <gtest/gtest.h>
 
-namespace Orv::UIA {
+namespace Orv::GP {
 namespace {
 
 using namespace std::string_literals;
@@ -52,4 +52,4 @@ INSTANTIATE_TEST_SUITE_P(Texts, Utf16Conversion,
                          [](const testing::TestParamInfo<ConversionCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace Orv::UIA
+}  // namespace Orv::GP

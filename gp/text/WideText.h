@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace Orv::Keel2 {
+namespace Orv::GP {
 
-// Conversions between the library's texts: UTF-8 inside, wide strings for device paths, and
+// Conversions between the program's texts: UTF-8 inside, wide strings for device paths, and
 // UTF-16 as USB string descriptors carry it. Invalid sequences are skipped, never replaced.
 class WideText {
 public:
@@ -20,4 +20,4 @@ public:
     static std::wstring lowerCase(std::wstring_view text);
 };
 
-}  // namespace Orv::Keel2
+}  // namespace Orv::GP

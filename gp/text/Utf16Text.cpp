@@ -1,10 +1,10 @@
-#include "uia/clipboard/Utf16Text.h"
+#include "gp/text/Utf16Text.h"
 
-#include "uia/font/Utf8.h"
+#include "gp/text/Utf8.h"
 
 #include <cstdint>
 
-namespace Orv::UIA::Utf16Text {
+namespace Orv::GP::Utf16Text {
 
 namespace {
 
@@ -78,4 +78,4 @@ std::optional<std::u16string> fromUtf8Exactly(std::string_view text) { return co
 
 std::optional<std::string> toUtf8Exactly(std::u16string_view text) { return convertToUtf8(text, eInvalid::eFail); }
 
-}  // namespace Orv::UIA::Utf16Text
+}  // namespace Orv::GP::Utf16Text
