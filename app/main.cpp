@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto line = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!line) {
-        std::cerr << "lumo-updater: " << error << "\n" << CommandLine::usage();
+        std::cerr << CommandLine::badCommandLine(error);
         return CommandLine::kExitUsage;
     }
     switch (line->action) {

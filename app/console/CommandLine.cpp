@@ -136,24 +136,21 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     return line;
 }
 
+std::string CommandLine::badCommandLine(const std::string& error) {
+    return "lumo-updater: " + error + "\nsee lumo-updater --help\n";
+}
+
 std::string CommandLine::usage() {
-    // The usual "Usage:" and "  or:" lines, which the man page is made from.
-    return "Usage: lumo-updater [--skin DIR] [--simulate [SPEC]]...\n"
-           "  or:  lumo-updater --headless [--screenshot-dir DIR] [--about] [--click-through] [--simulate [SPEC]]...\n"
-           "  or:  lumo-updater --console [--yes] [--json] [--serial TEXT] [--simulate [SPEC]]...\n"
-           "  or:  lumo-updater --list-devices [--simulate [SPEC]]...\n"
+    // The usual "Usage:" and "  or:" lines, which the man page is made from; a line that ends in
+    // a colon starts a section of its own there.
+    return "Usage: lumo-updater [--skin DIR]\n"
+           "  or:  lumo-updater --console [--yes] [--json] [--serial TEXT]\n"
+           "  or:  lumo-updater --list-devices\n"
+           "  or:  lumo-updater --headless [--screenshot-dir DIR] [--about] [--click-through]\n"
            "  or:  lumo-updater --udev-rule | --version | --help\n"
            "Brings the firmware of an Arden Q32 controller up to the revision this program carries.\n"
            "Without an action it opens the update wizard, in a window when a display can be opened.\n"
            "\n"
-           "  --skin DIR       take the wizard's pictures, stylesheets and fonts from DIR where it has\n"
-           "                   them (also $LUMO_UPDATER_SKIN, or ~/.local/share/lumo-updater/skin)\n"
-           "  --headless       keep the wizard's window off-screen\n"
-           "  --screenshot-dir DIR  save a PNG of the off-screen window in DIR each time its screen\n"
-           "                   changes, named after the screen\n"
-           "  --about          show the About overlay at start\n"
-           "  --click-through  click UPDATE where it is offered and end on the next screen that waits\n"
-           "                   (for a click, or for the controller to come back)\n"
            "  --console        update from the terminal, without a window\n"
            "  --yes            update without asking\n"
            "  --json           one JSON object per line instead of text\n"
@@ -162,6 +159,22 @@ std::string CommandLine::usage() {
            "                   which one is the controller and why one cannot be opened\n"
            "  --udev-rule      print the udev rule that lets the user at the desktop open the\n"
            "                   controller without root (the package installs it)\n"
+           "  --skin DIR       take the wizard's pictures, stylesheets and fonts from DIR where it has\n"
+           "                   them (also $LUMO_UPDATER_SKIN, or ~/.local/share/lumo-updater/skin)\n"
+           "  --headless       keep the wizard's window off-screen\n"
+           "  --screenshot-dir DIR  save a PNG of the off-screen window in DIR each time its screen\n"
+           "                   changes, named after the screen\n"
+           "  --about          show the About overlay at start\n"
+           "  --click-through  click UPDATE where it is offered and end on the next screen that waits\n"
+           "                   (for a click, or for the controller to come back)\n"
+           "  --version        print the program's version\n"
+           "  --help           print this help\n"
+           "\n"
+           "Exit codes:\n"
+           "  0 updated, 1 update failed, 2 nothing to do (up to date, or declined),\n"
+           "  3 no controller found, 64 bad command line, 74 the window's display went away.\n"
+           "\n"
+           "Trying the program without a controller:\n"
            "  --simulate SPEC  plug in a simulated controller (repeatable); SPEC is a comma-separated\n"
            "                   list of serial=TEXT revision=N variant=TEXT|- transfer=N poll=MS busy=N\n"
            "                   mode=runtime|dfu|dfu-error (dfu-error: in DFU mode, left in dfuERROR)\n"
@@ -195,10 +208,7 @@ std::string CommandLine::usage() {
            "  --time-scale N   run every pause and time-out N times faster (with --simulate or --replay)\n"
            "  --sim-log FILE   write the simulator's request log to FILE (with --simulate)\n"
            "  --usb-log FILE   write every USB request and its answer to FILE, to be sent with a report\n"
-           "  --replay FILE    play a log written by --usb-log back instead of the USB bus\n"
-           "\n"
-           "Exit codes: 0 updated, 1 update failed, 2 nothing to do (up to date, or declined),\n"
-           "3 no controller found, 64 bad command line, 74 the window's display went away.\n";
+           "  --replay FILE    play a log written by --usb-log back instead of the USB bus\n";
 }
 
 }  // namespace Orv

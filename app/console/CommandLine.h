@@ -13,8 +13,8 @@ namespace Orv {
 //   lumo-updater [--skin DIR] [--simulate [SPEC]]... [--time-scale N]
 //   lumo-updater --headless [--screenshot-dir DIR] [--about] [--click-through] [--simulate [SPEC]]...
 //   lumo-updater --list-devices [--simulate [SPEC]]...
-//   lumo-updater --console [--yes] [--json] [--serial TEXT] [--simulate [SPEC]]... [--time-scale N] [--sim-log FILE]
-//                [--usb-log FILE] [--replay FILE]
+//   lumo-updater --console [--yes] [--json] [--serial TEXT] [--simulate [SPEC]]... [--time-scale N]
+//                [--sim-log FILE] [--usb-log FILE] [--replay FILE]
 //   lumo-updater --udev-rule | --version | --help
 class CommandLine {
 public:
@@ -42,6 +42,11 @@ public:
     // Nothing when the command line is not understood; `error` then says why.
     static std::optional<CommandLine> parse(const std::vector<std::string>& arguments, std::string& error);
 
+    // What the program prints for a command line it does not understand: the error and where
+    // to look, not the whole help.
+    static std::string badCommandLine(const std::string& error);
+    // The text of --help: what a user needs first, then the options for trying the program
+    // without a controller.
     static std::string usage();
 };
 

@@ -339,10 +339,20 @@ TEST(CommandLine, Options) {
     EXPECT_EQ(line->simLog, "/tmp/x");
 }
 
-TEST(CommandLine, TheHelpNamesEveryFault) {
+TEST(CommandLine, TheHelpPutsTryingWithoutAControllerUnderItsOwnHeading) {
     const std::string help = CommandLine::usage();
+    const size_t heading = help.find("\nTrying the program without a controller:\n");
+    ASSERT_NE(heading, std::string::npos) << help;
+    for (const char* option : {"--console", "--yes", "--json", "--serial", "--list-devices", "--udev-rule"}) {
+        EXPECT_LT(help.find("\n  " + std::string(option) + " "), heading) << option;
+    }
+    for (const char* option : {"--simulate", "--time-scale", "--sim-log", "--usb-log", "--replay"}) {
+        const size_t at = help.find("\n  " + std::string(option) + " ");
+        EXPECT_TRUE(at != std::string::npos && at > heading) << option;
+    }
     for (std::string_view fault : Keel2::SimDeviceConfig::faultNames()) {
-        EXPECT_NE(help.find("  " + std::string(fault)), std::string::npos) << fault;
+        const size_t at = help.find("  " + std::string(fault));
+        EXPECT_TRUE(at != std::string::npos && at > heading) << fault;
     }
 }
 
