@@ -1,6 +1,9 @@
 #include "app/console/CommandLine.h"
 
+#include "app/console/ConsoleUpdater.h"
+
 #include <charconv>
+#include <chrono>
 
 namespace Orv {
 
@@ -143,6 +146,8 @@ std::string CommandLine::badCommandLine(const std::string& error) {
 std::string CommandLine::usage() {
     // The usual "Usage:" and "  or:" lines, which the man page is made from; a line that ends in
     // a colon starts a section of its own there.
+    const auto unattendedMinutes =
+        std::chrono::duration_cast<std::chrono::minutes>(ConsoleUpdater::kUnattendedRebootWait).count();
     return "Usage: lumo-updater [--skin DIR]\n"
            "  or:  lumo-updater --console [--yes] [--json] [--serial TEXT]\n"
            "  or:  lumo-updater --list-devices\n"
@@ -169,6 +174,13 @@ std::string CommandLine::usage() {
            "                   (for a click, or for the controller to come back)\n"
            "  --version        print the program's version\n"
            "  --help           print this help\n"
+           "\n"
+           "Unattended runs:\n"
+           "  Without a terminal on standard input nobody is asked: --console updates only with --yes,\n"
+           "  and then waits for a controller that is slow to come back after the update for up to\n"
+           "  " +
+           std::to_string(unattendedMinutes) +
+           " minutes in all before it gives up (exit code 1).\n"
            "\n"
            "Exit codes:\n"
            "  0 updated, 1 update failed, 2 nothing to do (up to date, or declined),\n"

@@ -6,6 +6,8 @@
 #include "app/logic/WizardMessages.h"
 #include "gp/time/Clock.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -19,6 +21,7 @@ using eTone = IConsoleOutput::eTone;
 // The wizard's ticks: 40 ms while the worker runs, a second between checks for the reboot.
 constexpr auto kDownloadTick = 40ms;
 constexpr auto kRebootCheck = 1s;
+constexpr int kUnattendedRebootChecks = ConsoleUpdater::kUnattendedRebootWait / kRebootCheck;
 
 // The first sentence of the update-available text: the rest speaks of the wizard's buttons.
 std::string updateAvailableText() {
@@ -194,6 +197,9 @@ int ConsoleUpdater::waitForReboot() {
     // The logic looks for the controller it updated (by serial number, else by port), not for
     // another one plugged in meanwhile.
     int checks = 0;
+    int checksInAll = 0;
+    // Nobody answers the question about waiting longer: its default answer holds up to a bound.
+    const bool unattended = m_options.yes && !m_input.isInteractive();
     for (;;) {
         if (m_logic.findDevice()) {
             Keel2::USBDeviceInfo info;
@@ -211,17 +217,23 @@ int ConsoleUpdater::waitForReboot() {
                                                 " has not come back yet; check its firmware when it is back.");
             return finish(kUpdateFailed);
         }
+        if (unattended && checksInAll >= kUnattendedRebootChecks) {
+            m_output.message(eTone::eError, fmt::format("The {} did not come back within {} minutes.",
+                                                        WizardMessages::kDeviceName, kUnattendedRebootWait.count()));
+            return fail(UpdateResultCode::kDone);
+        }
         if (checks < kRebootChecks) {
-            if (checks == 0) {
+            if (checksInAll == 0) {
                 m_output.state("waiting-for-reboot");
                 m_output.message(eTone::eInfo, std::string(WizardMessages::kWaitingForReboot));
             }
             ++checks;
+            ++checksInAll;
             GP::Clock::sleepFor(kRebootCheck);
             continue;
         }
-        if (!ask(std::string(WizardMessages::kLongReconnect), true, false)) return fail(UpdateResultCode::kDone);
-        checks = 1;
+        if (!ask(std::string(WizardMessages::kLongReconnect), true, unattended)) return fail(UpdateResultCode::kDone);
+        checks = 0;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/console/IConsoleOutput.h"
 #include "app/logic/LumoUpdaterUpgradeLogic.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,8 @@ namespace Orv {
 // `lumo-updater --console`: the wizard's workflow without a window. It finds the controller,
 // shows its revisions, asks before it updates, switches the controller into update mode,
 // follows the download with a progress bar and waits for the reboot with the wizard's own
-// one-second checks and their bound of 300, ending with the wizard's messages.
+// one-second checks and their bound of 300, ending with the wizard's messages. Without a
+// terminal the wait for the reboot has a total bound of its own.
 class ConsoleUpdater {
 public:
     // The program's exit codes.
@@ -24,6 +26,10 @@ public:
     static constexpr int kBadCommandLine = 64;
 
     static constexpr int kRebootChecks = 300;
+    // With --yes and nobody at a terminal, the wizard's question whether to wait another five
+    // minutes gets its default answer, yes, until the one-second checks for the controller have
+    // covered this long in all; then the update has failed.
+    static constexpr std::chrono::minutes kUnattendedRebootWait{10};
 
     struct tOptions {
         bool yes = false;  // update without asking

@@ -58,9 +58,16 @@ protected:
     // One console run against the simulated controllers of the `--simulate` descriptions.
     ConsoleRun run(const std::vector<std::string>& descriptions, bool yes, std::optional<std::string> serial = {},
                    bool json = false) {
-        ConsoleUpdater::tOptions options;
-        options.yes = yes;
-        options.serial = std::move(serial);
+        return runWith(descriptions, json, [&](LumoUpdaterUpgradeLogic& logic, IConsoleOutput& output) {
+            ConsoleUpdater::tOptions options;
+            options.yes = yes;
+            options.serial = serial;
+            return ConsoleUpdater(logic, m_input, output, options).run();
+        });
+    }
+
+    ConsoleRun runWith(const std::vector<std::string>& descriptions, bool json,
+                       const std::function<int(LumoUpdaterUpgradeLogic&, IConsoleOutput&)>& console) {
         std::vector<Keel2::SimDeviceConfig> configs;
         for (const std::string& description : descriptions) {
             std::string error;
@@ -68,7 +75,7 @@ protected:
             EXPECT_TRUE(config) << error;
             configs.push_back(config.value_or(Keel2::SimDeviceConfig{}));
         }
-        m_simulation.emplace(configs, kTimeScale);
+        m_simulation.emplace(configs, m_timeScale);
         std::ostringstream out;
         TextConsoleOutput text(out, false);
         JsonConsoleOutput jsonOutput(out);
@@ -76,8 +83,7 @@ protected:
         {
             LumoUpdaterUpgradeLogic logic;
             m_logic = &logic;
-            exitCode =
-                ConsoleUpdater(logic, m_input, json ? static_cast<IConsoleOutput&>(jsonOutput) : text, options).run();
+            exitCode = console(logic, json ? static_cast<IConsoleOutput&>(jsonOutput) : text);
             m_logic = nullptr;
         }
         return {exitCode, out.str()};
@@ -88,6 +94,7 @@ protected:
     void TearDown() override { m_simulation.reset(); }
 
     ScriptedInput m_input;
+    double m_timeScale = kTimeScale;
     std::optional<SimulatedControllers> m_simulation;
     LumoUpdaterUpgradeLogic* m_logic = nullptr;  // the logic of the run under way
 };
@@ -186,13 +193,42 @@ TEST_F(ConsoleUpdaterTest, SeveralControllersNeedASerialNumber) {
     EXPECT_EQ(run({}, true).exitCode, ConsoleUpdater::kNoController);
 }
 
-TEST_F(ConsoleUpdaterTest, AControllerThatStaysAwayIsGivenUpAfter300Checks) {
-    // Without a terminal the question about five more minutes is answered no.
-    ConsoleRun r = run({"tolerant=1,fault=no-runtime-return"}, true);
-    EXPECT_EQ(r.exitCode, ConsoleUpdater::kUpdateFailed);
-    EXPECT_TRUE(contains(r.output, "Update successful, waiting for reboot..."));
-    EXPECT_TRUE(contains(r.output, "would you like to try for another 5 min?"));
-    EXPECT_TRUE(contains(r.output, "(error 1)"));
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST_F(ConsoleUpdaterTest, AControllerThatStaysAwayIsAwaitedAsLongAsTheAnswersSay) {
+    // 300 one-second checks before each question: program time runs fast enough for several.
+    m_timeScale = 2000;
+    const std::string longReconnect = "would you like to try for another 5 min?";
+    struct Case {
+        const char* name;
+        bool interactive;
+        std::deque<bool> answers;  // to "keep waiting?"
+        size_t questions;
+        const char* message;
+    };
+    const Case cases[] = {
+        // Nobody at a terminal, --yes: the default answer, yes, until the bound for the whole wait.
+        {"unattended", false, {}, 1, "The Arden Q32 did not come back within 10 minutes.\n"},
+        // At a terminal the user decides, however long it takes.
+        {"declined at once", true, {false}, 1, "(error 1)"},
+        {"declined the third time", true, {true, true, false}, 3, "(error 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_input.interactive = c.interactive;
+        m_input.answers = c.answers;
+        ConsoleRun r = run({"tolerant=1,fault=no-runtime-return"}, true);
+        EXPECT_EQ(r.exitCode, ConsoleUpdater::kUpdateFailed);
+        EXPECT_TRUE(contains(r.output, "Update successful, waiting for reboot..."));
+        EXPECT_EQ(occurrences(r.output, longReconnect), c.questions) << r.output;
+        EXPECT_TRUE(contains(r.output, c.message)) << r.output;
+        EXPECT_TRUE(contains(r.output, "(error 1)")) << r.output;
+        EXPECT_EQ(contains(r.output, "(no terminal: yes)"), !c.interactive) << r.output;
+    }
 }
 
 TEST_F(ConsoleUpdaterTest, CtrlCAsksTheQuitQuestion) {
@@ -354,6 +390,7 @@ TEST(CommandLine, TheHelpPutsTryingWithoutAControllerUnderItsOwnHeading) {
         const size_t at = help.find("  " + std::string(fault));
         EXPECT_TRUE(at != std::string::npos && at > heading) << fault;
     }
+    EXPECT_NE(help.find("10 minutes in all"), std::string::npos) << "the bound of an unattended run";
 }
 
 TEST(CommandLine, ClearErrors) {
