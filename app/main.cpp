@@ -2,6 +2,7 @@
 
 #include "app/access/ControllerAccess.h"
 #include "app/application/LumoUpdaterAppModule.h"
+#include "app/console/AllControllersUpdater.h"
 #include "app/console/CommandLine.h"
 #include "app/console/ConsoleUpdater.h"
 #include "app/console/DeviceListing.h"
@@ -94,7 +95,11 @@ int main(int argc, char** argv) {
             output = std::make_unique<Orv::TextConsoleOutput>(std::cout, Orv::standardOutputIsTerminal());
         }
         Orv::LumoUpdaterUpgradeLogic logic;
-        exitCode = Orv::ConsoleUpdater(logic, *input, *output, {line->yes, line->serial}).run();
+        if (line->all) {
+            exitCode = Orv::AllControllersUpdater(logic, *input, *output, line->yes).run();
+        } else {
+            exitCode = Orv::ConsoleUpdater(logic, *input, *output, {line->yes, line->serial, std::nullopt}).run();
+        }
         // The log says what the computer's side met, beside what the controller answered.
         const Orv::Keel2::DfuHostCause& cause = logic.device().hostCause();
         if (recorder && cause.kind != Orv::Keel2::DfuHostCause::eKind::eNone) {

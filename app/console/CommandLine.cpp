@@ -91,14 +91,15 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         } else if (option == "--screenshot-dir") {
             line.screenshotDir = value();
             if (!line.screenshotDir) return std::nullopt;
-        } else if (option == "--json" || option == "--yes" || option == "--headless" || option == "--about" ||
-                   option == "--click-through") {
+        } else if (option == "--json" || option == "--yes" || option == "--all" || option == "--headless" ||
+                   option == "--about" || option == "--click-through") {
             if (inlineValue) {
                 error = option + " takes no value";
                 return std::nullopt;
             }
             bool& flag = option == "--json"       ? line.json
                          : option == "--yes"      ? line.yes
+                         : option == "--all"      ? line.all
                          : option == "--headless" ? line.headless
                          : option == "--about"    ? line.about
                                                   : line.clickThrough;
@@ -120,6 +121,14 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     }
     if (timeScaleGiven && line.simulated.empty() && !line.replay) {
         error = "--time-scale needs --simulate or --replay";
+        return std::nullopt;
+    }
+    if (line.all && line.serial) {
+        error = "--all cannot be combined with --serial";
+        return std::nullopt;
+    }
+    if (line.all && line.action != eAction::eConsole) {
+        error = "--all needs --console";
         return std::nullopt;
     }
     if (line.skin && line.action != eAction::eWizard) {
@@ -149,7 +158,7 @@ std::string CommandLine::usage() {
     const auto unattendedMinutes =
         std::chrono::duration_cast<std::chrono::minutes>(ConsoleUpdater::kUnattendedRebootWait).count();
     return "Usage: lumo-updater [--skin DIR]\n"
-           "  or:  lumo-updater --console [--yes] [--json] [--serial TEXT]\n"
+           "  or:  lumo-updater --console [--yes] [--json] [--serial TEXT | --all]\n"
            "  or:  lumo-updater --list-devices\n"
            "  or:  lumo-updater --headless [--screenshot-dir DIR] [--about] [--click-through]\n"
            "  or:  lumo-updater --udev-rule | --version | --help\n"
@@ -160,6 +169,7 @@ std::string CommandLine::usage() {
            "  --yes            update without asking\n"
            "  --json           one JSON object per line instead of text\n"
            "  --serial TEXT    the controller to update when several are plugged in\n"
+           "  --all            update every controller plugged in that needs it, one after the other\n"
            "  --list-devices   list the USB, HID and DFU interfaces seen, with their identity, and say\n"
            "                   which one is the controller and why one cannot be opened\n"
            "  --udev-rule      print the udev rule that lets the user at the desktop open the\n"
@@ -185,6 +195,8 @@ std::string CommandLine::usage() {
            "Exit codes:\n"
            "  0 updated, 1 update failed, 2 nothing to do (up to date, or declined),\n"
            "  3 no controller found, 64 bad command line, 74 the window's display went away.\n"
+           "  With --all: 0 when every controller that needed an update got it, 1 when any update\n"
+           "  failed, 2 when none was updated (each up to date, or declined), 3 when none is plugged in.\n"
            "\n"
            "Trying the program without a controller:\n"
            "  --simulate SPEC  plug in a simulated controller (repeatable); SPEC is a comma-separated\n"

@@ -13,7 +13,7 @@ namespace Orv {
 //   lumo-updater [--skin DIR] [--simulate [SPEC]]... [--time-scale N]
 //   lumo-updater --headless [--screenshot-dir DIR] [--about] [--click-through] [--simulate [SPEC]]...
 //   lumo-updater --list-devices [--simulate [SPEC]]...
-//   lumo-updater --console [--yes] [--json] [--serial TEXT] [--simulate [SPEC]]... [--time-scale N]
+//   lumo-updater --console [--yes] [--json] [--serial TEXT | --all] [--simulate [SPEC]]... [--time-scale N]
 //                [--sim-log FILE] [--usb-log FILE] [--replay FILE]
 //   lumo-updater --udev-rule | --version | --help
 class CommandLine {
@@ -30,6 +30,7 @@ public:
     std::optional<std::string> usbLog;  // a replayable log of every USB request
     std::optional<std::string> replay;  // a log played back instead of the bus
     std::optional<std::string> serial;
+    bool all = false;  // every controller plugged in that needs an update, one after the other
     bool json = false;
     bool yes = false;
     // The wizard's window stays off-screen (also asked for by the platform layer itself).

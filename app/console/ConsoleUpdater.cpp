@@ -109,6 +109,10 @@ bool ConsoleUpdater::chooseController() {
         m_exitForChoice = kNoController;
         return false;
     }
+    if (m_options.controller) {
+        m_logic.chooseController(*m_options.controller, found);
+        return openChosenController();
+    }
     std::string serial;
     if (m_options.serial) {
         serial = *m_options.serial;
@@ -126,9 +130,14 @@ bool ConsoleUpdater::chooseController() {
         m_exitForChoice = kBadCommandLine;
         return false;
     } else {
-        serial = found.front().info.serialNumber;
+        m_logic.chooseController(found.front(), found);
+        return openChosenController();
     }
     m_logic.chooseSerialNumber(serial);
+    return openChosenController();
+}
+
+bool ConsoleUpdater::openChosenController() {
     if (m_logic.findDevice()) return true;
     m_output.message(eTone::eError, "The " + std::string(WizardMessages::kDeviceName) + " went away.");
     m_exitForChoice = kNoController;

@@ -34,6 +34,8 @@ public:
     struct tOptions {
         bool yes = false;  // update without asking
         std::optional<std::string> serial;
+        // The controller a scan found (--all): only that one is updated.
+        std::optional<LumoUpdaterUpgradeLogic::tFoundController> controller;
     };
 
     ConsoleUpdater(LumoUpdaterUpgradeLogic& logic, IConsoleInput& input, IConsoleOutput& output, tOptions options);
@@ -43,6 +45,7 @@ public:
 private:
     int finish(int exitCode);
     bool chooseController();
+    bool openChosenController();
     bool askUpdate();
     bool enterUpdateMode();
     bool followDownload();

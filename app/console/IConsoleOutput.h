@@ -3,6 +3,7 @@
 #include "app/logic/LumoUpdaterUpgradeLogic.h"
 #include "keel2/USBDeviceInfo.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,12 @@ namespace Orv {
 class IConsoleOutput {
 public:
     enum class eTone { eInfo, eOk, eError };
+
+    // How the update of one of several controllers ended (--all).
+    struct tControllerOutcome {
+        std::string serial;
+        int exitCode;  // the exit code of a run for this controller alone
+    };
 
     virtual ~IConsoleOutput() = default;
 
@@ -28,6 +35,10 @@ public:
     // Shown before an answer is read.
     virtual void question(const std::string& text, std::string_view choices) = 0;
     virtual void result(int exitCode, int32_t updateResult) = 0;
+    // --all: the turn of controller `number` (from 1) of `count`, before its own run.
+    virtual void controllerTurn(size_t number, size_t count, const Keel2::USBDeviceInfo& info) = 0;
+    // --all: how each controller's run ended, and the program's exit code.
+    virtual void summary(const std::vector<tControllerOutcome>& outcomes, int exitCode) = 0;
 };
 
 }  // namespace Orv

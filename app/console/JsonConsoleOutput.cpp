@@ -60,4 +60,20 @@ void JsonConsoleOutput::result(int exitCode, int32_t updateResult) {
     line(fmt::format(R"({{"event":"result","code":{},"exit":{}}})", updateResult, exitCode));
 }
 
+void JsonConsoleOutput::controllerTurn(size_t number, size_t count, const Keel2::USBDeviceInfo& info) {
+    m_lastPercent = -1;
+    line(fmt::format(R"({{"event":"controller","number":{},"count":{},"serial":{}}})", number, count,
+                     ControlCharacters::quotedForJson(info.serialNumber)));
+}
+
+void JsonConsoleOutput::summary(const std::vector<tControllerOutcome>& outcomes, int exitCode) {
+    std::string list;
+    for (const tControllerOutcome& outcome : outcomes) {
+        if (!list.empty()) list += ',';
+        list += fmt::format(R"({{"serial":{},"exit":{}}})", ControlCharacters::quotedForJson(outcome.serial),
+                            outcome.exitCode);
+    }
+    line(fmt::format(R"({{"event":"summary","controllers":[{}],"exit":{}}})", list, exitCode));
+}
+
 }  // namespace Orv

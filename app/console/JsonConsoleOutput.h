@@ -21,6 +21,8 @@ public:
     void progress(uint32_t sent, uint32_t total) override;
     void question(const std::string& text, std::string_view choices) override;
     void result(int exitCode, int32_t updateResult) override;
+    void controllerTurn(size_t number, size_t count, const Keel2::USBDeviceInfo& info) override;
+    void summary(const std::vector<tControllerOutcome>& outcomes, int exitCode) override;
 
 private:
     void line(const std::string& object);

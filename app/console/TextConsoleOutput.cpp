@@ -1,5 +1,6 @@
 #include "app/console/TextConsoleOutput.h"
 
+#include "app/console/ConsoleUpdater.h"
 #include "app/console/ControlCharacters.h"
 #include "app/logic/RevisionText.h"
 #include "app/logic/WizardMessages.h"
@@ -12,6 +13,16 @@ namespace Orv {
 namespace {
 
 constexpr int kBarWidth = 40;
+
+// How one controller's run ended, by the exit code it would have had alone.
+std::string_view outcomeText(int exitCode) {
+    switch (exitCode) {
+    case ConsoleUpdater::kUpdated: return "updated";
+    case ConsoleUpdater::kNothingToDo: return "not updated (up to date, or declined)";
+    case ConsoleUpdater::kNoController: return "update failed: it went away";
+    default: return "update failed";
+    }
+}
 
 }  // namespace
 
@@ -74,6 +85,24 @@ void TextConsoleOutput::question(const std::string& text, std::string_view choic
 }
 
 void TextConsoleOutput::result(int, int32_t) { endProgressLine(); }
+
+void TextConsoleOutput::controllerTurn(size_t number, size_t count, const Keel2::USBDeviceInfo& info) {
+    endProgressLine();
+    m_lastPercent = -1;
+    m_out << fmt::format("\n{} {} of {}, serial number {}:\n", WizardMessages::kDeviceName, number, count,
+                         ControlCharacters::escapedForTerminal(info.serialNumber))
+          << std::flush;
+}
+
+void TextConsoleOutput::summary(const std::vector<tControllerOutcome>& outcomes, int) {
+    endProgressLine();
+    m_out << "\nSummary:\n";
+    for (const tControllerOutcome& outcome : outcomes) {
+        m_out << fmt::format("  {:<16} {}\n", ControlCharacters::escapedForTerminal(outcome.serial),
+                             outcomeText(outcome.exitCode));
+    }
+    m_out << std::flush;
+}
 
 void TextConsoleOutput::endProgressLine() {
     if (!m_progressLineOpen) return;

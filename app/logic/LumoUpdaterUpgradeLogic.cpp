@@ -47,8 +47,7 @@ bool LumoUpdaterUpgradeLogic::findDevice() {
                          nullptr);
     // With several controllers the one updated last (by serial number, else by port), or the
     // chosen one, or else the first one found is opened; never a second one over the first.
-    const Keel2::ControllerMatch wanted =
-        m_updated ? *m_updated : Keel2::ControllerMatch(m_chosenSerial.value_or(""), "");
+    const Keel2::ControllerMatch wanted = m_updated ? *m_updated : m_chosen.value_or(Keel2::ControllerMatch("", ""));
     Keel2::USBDeviceFilter filter = Keel2::kArdenQDfuFilter;
     bool opened = false;
     for (int scan = 0; scan < 2 && !opened; ++scan) {
@@ -90,7 +89,18 @@ std::vector<LumoUpdaterUpgradeLogic::tFoundController> LumoUpdaterUpgradeLogic::
 }
 
 void LumoUpdaterUpgradeLogic::chooseSerialNumber(std::optional<std::string> serial) {
-    m_chosenSerial = std::move(serial);
+    m_chosen.reset();
+    if (serial) m_chosen.emplace(std::move(*serial), "");
+    m_byPortOnly = false;
+    m_updated.reset();
+}
+
+void LumoUpdaterUpgradeLogic::chooseController(const tFoundController& controller,
+                                               const std::vector<tFoundController>& pluggedIn) {
+    const std::string& serial = controller.info.serialNumber;
+    m_byPortOnly = std::count_if(pluggedIn.begin(), pluggedIn.end(),
+                                 [&](const tFoundController& other) { return other.info.serialNumber == serial; }) > 1;
+    m_chosen.emplace(m_byPortOnly ? std::string() : serial, Keel2::DeviceIdentity::locationOf(controller.path));
     m_updated.reset();
 }
 
@@ -125,6 +135,8 @@ void LumoUpdaterUpgradeLogic::rememberUpdatedController() {
     if (serial.empty() && m_updated && m_updated->location() == m_device.location()) {
         serial = m_updated->serialNumber();
     }
+    // A serial number another controller plugged in reports too would find that one as well.
+    if (m_byPortOnly) serial.clear();
     m_updated.emplace(std::move(serial), m_device.location());
 }
 

@@ -57,8 +57,12 @@ public:
     // With several controllers plugged in, findDevice opens the first one found unless a serial
     // number is chosen; then it opens only that one. Once a controller has been switched into
     // update mode, findDevice looks for that one: by its serial number, or by its port when it
-    // reports none or another one (choosing a serial number again ends that).
+    // reports none or another one (choosing a controller again ends that).
     void chooseSerialNumber(std::optional<std::string> serial);
+    // Only `controller` of those a scan found (`pluggedIn`): by its serial number, or by its
+    // port when it reports none. When another one plugged in reports the same serial number, the
+    // port alone tells them apart, before the update and after it.
+    void chooseController(const tFoundController& controller, const std::vector<tFoundController>& pluggedIn);
     // Every controller plugged in, in run-time or DFU mode, without opening the device.
     std::vector<tFoundController> scanControllers();
 
@@ -87,8 +91,9 @@ private:
 
     const Keel2::UsbContext m_context;
     Keel2::DFUDevice m_device;
-    std::optional<std::string> m_chosenSerial;
-    std::optional<Keel2::ControllerMatch> m_updated;          // the controller switched into update mode
+    std::optional<Keel2::ControllerMatch> m_chosen;
+    bool m_byPortOnly = false;                        // the chosen controller's serial number is not its own alone
+    std::optional<Keel2::ControllerMatch> m_updated;  // the controller switched into update mode
     std::vector<Keel2::ControllerMatch::tCandidate> m_found;  // by the scan under way
     std::atomic<uint32_t> m_imageSize{0};
     bool m_noImage = false;

@@ -1,3 +1,4 @@
+#include "app/console/AllControllersUpdater.h"
 #include "app/console/CommandLine.h"
 #include "app/console/ConsoleUpdater.h"
 #include "app/console/ControlCharacters.h"
@@ -7,6 +8,7 @@
 #include "app/logic/UpdateSleepLock.h"
 #include "tests/uia/private-logind/PrivateLogind.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -63,6 +65,13 @@ protected:
             options.yes = yes;
             options.serial = serial;
             return ConsoleUpdater(logic, m_input, output, options).run();
+        });
+    }
+
+    // `--all`: every controller plugged in.
+    ConsoleRun runAll(const std::vector<std::string>& descriptions, bool yes, bool json = false) {
+        return runWith(descriptions, json, [&](LumoUpdaterUpgradeLogic& logic, IConsoleOutput& output) {
+            return AllControllersUpdater(logic, m_input, output, yes).run();
         });
     }
 
@@ -231,6 +240,79 @@ TEST_F(ConsoleUpdaterTest, AControllerThatStaysAwayIsAwaitedAsLongAsTheAnswersSa
     }
 }
 
+TEST_F(ConsoleUpdaterTest, AllUpdatesEachControllerThatNeedsItAndOnlyThatOne) {
+    const std::string needs = "revision=0x0044";
+    const std::string upToDate = "revision=0x0045";
+    const std::string failing = "revision=0x0044,fault=status-error@10";
+    struct Case {
+        const char* name;
+        std::vector<std::string> descriptions;
+        bool yes;
+        int exitCode;
+        std::vector<size_t> detaches;  // per port: only a controller being updated is switched
+        std::vector<const char*> summary;
+    };
+    const Case cases[] = {
+        {"one of two needs it",
+         {"serial=AQ32-0001," + needs, "serial=AQ32-0002," + upToDate},
+         true,
+         ConsoleUpdater::kUpdated,
+         {1, 0},
+         {"AQ32-0001        updated", "AQ32-0002        not updated (up to date, or declined)"}},
+        {"one of three fails",
+         {"serial=AQ32-0001," + needs, "serial=AQ32-0002," + upToDate, "serial=AQ32-0003," + failing},
+         true,
+         ConsoleUpdater::kUpdateFailed,
+         {1, 0, 1},
+         {"AQ32-0001        updated", "AQ32-0003        update failed"}},
+        {"the first of three fails, the others go on",
+         {"serial=AQ32-0001," + failing, "serial=AQ32-0002," + needs, "serial=AQ32-0003," + upToDate},
+         true,
+         ConsoleUpdater::kUpdateFailed,
+         {1, 1, 0},
+         {"AQ32-0001        update failed", "AQ32-0002        updated"}},
+        // Two that report the same serial number are told apart by their ports.
+        {"the same serial number twice", {needs, needs}, true, ConsoleUpdater::kUpdated, {1, 1}, {}},
+        {"all up to date",
+         {"serial=AQ32-0001," + upToDate, "serial=AQ32-0002," + upToDate},
+         true,
+         ConsoleUpdater::kNothingToDo,
+         {0, 0},
+         {}},
+        // Without a terminal and without --yes each is declined.
+        {"nobody answers",
+         {"serial=AQ32-0001," + needs, "serial=AQ32-0002," + needs},
+         false,
+         ConsoleUpdater::kNothingToDo,
+         {0, 0},
+         {}},
+        {"none plugged in", {}, true, ConsoleUpdater::kNoController, {}, {"No Arden Q32 was found."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleRun r = runAll(c.descriptions, c.yes);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        for (size_t port = 0; port < c.detaches.size(); ++port) {
+            EXPECT_EQ(logOf(port).count("DfuDetach"), c.detaches[port]) << "port " << port << "\n" << r.output;
+            EXPECT_EQ(logOf(port).count("DfuDownload") > 0, c.detaches[port] > 0) << "port " << port;
+        }
+        for (const char* line : c.summary) EXPECT_TRUE(contains(r.output, line)) << r.output;
+        if (!c.descriptions.empty()) {
+            const std::string last = fmt::format("Arden Q32 {0} of {0}, serial number", c.descriptions.size());
+            EXPECT_TRUE(contains(r.output, last)) << r.output;
+        }
+    }
+}
+
+TEST_F(ConsoleUpdaterTest, AllReportsEachControllerAsJson) {
+    ConsoleRun r = runAll({"serial=AQ32-0001,revision=0x0044", "serial=AQ32-0002,revision=0x0045"}, true, true);
+    EXPECT_EQ(r.exitCode, ConsoleUpdater::kUpdated);
+    EXPECT_TRUE(contains(r.output, R"({"event":"controller","number":2,"count":2,"serial":"AQ32-0002"})")) << r.output;
+    EXPECT_TRUE(contains(r.output, R"({"event":"summary","controllers":[{"serial":"AQ32-0001","exit":0},)"
+                                   R"({"serial":"AQ32-0002","exit":2}],"exit":0})"))
+        << r.output;
+}
+
 TEST_F(ConsoleUpdaterTest, CtrlCAsksTheQuitQuestion) {
     m_input.interactive = true;
     m_input.interruptAfterTicks = 2;
@@ -379,7 +461,7 @@ TEST(CommandLine, TheHelpPutsTryingWithoutAControllerUnderItsOwnHeading) {
     const std::string help = CommandLine::usage();
     const size_t heading = help.find("\nTrying the program without a controller:\n");
     ASSERT_NE(heading, std::string::npos) << help;
-    for (const char* option : {"--console", "--yes", "--json", "--serial", "--list-devices", "--udev-rule"}) {
+    for (const char* option : {"--console", "--yes", "--json", "--serial", "--all", "--list-devices", "--udev-rule"}) {
         EXPECT_LT(help.find("\n  " + std::string(option) + " "), heading) << option;
     }
     for (const char* option : {"--simulate", "--time-scale", "--sim-log", "--usb-log", "--replay"}) {
@@ -417,6 +499,8 @@ TEST(CommandLine, ClearErrors) {
         {{"--console", "--serial"}, "--serial needs a value"},
         {{"--console", "--list-devices"}, "cannot be combined"},
         {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{"--console", "--all", "--serial", "AQ32-0001"}, "--all cannot be combined with --serial"},
+        {{"--all"}, "--all needs --console"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

@@ -21,6 +21,7 @@ check() {
 check "unknown option --frobnicate" --frobnicate
 check "--serial needs a value" --console --serial
 check "--time-scale needs a number from 1 to 1000000, got 'fast'" --console --simulate --time-scale fast
+check "--all cannot be combined with --serial" --console --all --serial AQ32-0001
 
 help="$("$program" --help)" || { echo "--help failed" >&2; status=1; }
 grep -qx "Trying the program without a controller:" <<<"$help" || { echo "--help lacks its heading" >&2; status=1; }
