@@ -19,8 +19,9 @@ namespace Orv {
 // keeps the machine awake while the update runs, asks whether to wait longer for the controller,
 // and hands each screen to the view. UI thread only.
 //
-// Destroying the runner stops listening for controllers first, then waits for a call still
-// running on the helper thread, before the operations go.
+// Destroying the runner stops listening for controllers first, then stops a call still running on
+// the helper thread at its next wait (a closed window never waits out a switch into update mode)
+// and waits for it, before the operations go.
 class UpdateWorkflowRunner {
 public:
     // The logic's operations the wizard uses.

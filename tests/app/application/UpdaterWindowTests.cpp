@@ -44,8 +44,13 @@ using State = UpdateWizardMainWidget::eState;
 
 constexpr uint32_t kLeftButton = 1;  // X's button numbering
 constexpr double kTimeScale = 50;
+// The simulated controller's pauses as long as a real one's.
+constexpr double kRealTime = 1;
 // Longest the simulated update may take in real time before a test gives up.
 constexpr auto kPatience = 60s;
+// A program told to close while the switch runs ends within this, where the switch alone would take
+// some 20 s: its wait ends at the next look for the controller.
+constexpr auto kPromptEnd = 2s;
 // A spot of the title panel, where the pointer rests without lighting up a button.
 constexpr GP::Point kRestingSpot{5, 5};
 
@@ -73,13 +78,13 @@ protected:
     }
 
     // Starts the window system, plugs in the controllers and starts the program as its entry does.
-    void start(const std::vector<std::string>& controllers) {
+    void start(const std::vector<std::string>& controllers, double timeScale = kTimeScale) {
         driver = UIA::Testing::makeDriver();
         if (!driver->start()) GTEST_SKIP() << "the window system cannot run here";
         driverStarted = true;
         std::vector<Keel2::SimDeviceConfig> configs;
         for (const std::string& description : controllers) configs.push_back(controller(description));
-        simulation.emplace(configs, kTimeScale);
+        simulation.emplace(configs, timeScale);
         module = std::make_unique<LumoUpdaterAppModule>();
         ASSERT_TRUE(module->init()) << "no other instance runs";
         moduleStarted = true;
@@ -237,6 +242,23 @@ TEST_F(UpdaterWindowTest, ClosingTheWindowWithoutAnUpdateRunningQuitsWithoutAQue
     driver->closeButton();
     EXPECT_TRUE(runUntil([&] { return app->isQuitting(); }));
     EXPECT_FALSE(asked);
+}
+
+// A controller that never comes back in update mode keeps the switch waiting some 20 s; closing the
+// window meanwhile stops the wait at once instead of waiting it out.
+TEST_F(UpdaterWindowTest, ClosingTheWindowDuringTheSwitchEndsTheProgramPromptly) {
+    start({"revision=0x0044,fault=no-dfu-return"}, kRealTime);
+    ASSERT_TRUE(reachState(State::eUpdateAvailable));
+    clickWidget("FirmwareUpdaterButtonAction");
+    ASSERT_TRUE(runUntil([&] { return wizard().screen() == UpdateWorkflow::eSwitchingScreen; }));
+    ASSERT_TRUE(wizard().callRunning());
+
+    driver->closeButton();
+    ASSERT_TRUE(runUntil([&] { return app->isQuitting(); }));
+    const auto closed = std::chrono::steady_clock::now();
+    module->exit(true);
+    moduleStarted = false;
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, kPromptEnd) << "the switch ran on after the close";
 }
 
 // The About panel's links run the help commands, which hand the maker's addresses to the desktop's opener, here a
