@@ -164,6 +164,8 @@ UpdateWizardMainWidget::UpdateWizardMainWidget(const AppDescription& description
       m_hasWorkerEnded(description.hasWorkerEnded()),
       m_downloadProgress(description.downloadProgress()),
       m_noImageForController(description.noImageForController()),
+      m_surveyControllers(description.surveyControllers()),
+      m_chooseController(description.chooseController()),
       m_hostCause(description.hostCause()) {
     setup(eTopToBottom, InternedName("FirmwareUpdaterMainWidget"));
     // The keys of the whole window come here: no button takes the focus from it.
@@ -503,9 +505,10 @@ void UpdateWizardMainWidget::setWorkflow(AppDescription::Check findDevice, AppDe
     m_runner.reset();
     m_runner = std::make_unique<UpdateWorkflowRunner>(
         static_cast<IWizardView&>(*this),
-        UpdateWorkflowRunner::tOperations{
-            std::move(findDevice), std::move(enterUpdateMode), std::move(reenterUpdateMode), std::move(startUpdate),
-            std::move(readFirmwareInfo), m_hasWorkerEnded, m_downloadProgress, m_noImageForController});
+        UpdateWorkflowRunner::tOperations{std::move(findDevice), std::move(enterUpdateMode),
+                                          std::move(reenterUpdateMode), std::move(startUpdate),
+                                          std::move(readFirmwareInfo), m_hasWorkerEnded, m_downloadProgress,
+                                          m_noImageForController, m_surveyControllers, m_chooseController});
     m_runner->start();
 }
 

@@ -158,6 +158,8 @@ private:
     AppDescription::Check m_hasWorkerEnded;
     AppDescription::Percent m_downloadProgress;
     AppDescription::Check m_noImageForController;
+    AppDescription::SurveyControllers m_surveyControllers;
+    AppDescription::ChooseController m_chooseController;
     AppDescription::HostCause m_hostCause;
 
     std::shared_ptr<Wisp::Label> m_newestValue;

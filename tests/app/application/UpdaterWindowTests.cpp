@@ -13,12 +13,14 @@
 #include "app/wizard/UpdateWizardMainWidget.h"
 #include "gp/common/MessageBox.h"
 #include "gp/storage/FileStream.h"
+#include "keel2/drivers/sim/SimArdenQ32.h"
 #include "uia/app/EventCodes.h"
 #include "uia/app/MessageLoop.h"
 #include "uia/picture/PngDecoder.h"
 #include "uia/window/StandaloneWindow.h"
 #include "wisp/core/WidgetSearch.h"
 #include "wisp/core/Window.h"
+#include "wisp/widgets/Label.h"
 
 #include "../PrivateRuntimeFolder.h"
 
@@ -172,6 +174,32 @@ TEST_F(UpdaterWindowTest, AnOldControllerIsUpdatedThroughItsScreensAsTheSavedPic
 
     clickWidget("FirmwareUpdaterButtonQuit");
     EXPECT_TRUE(runUntil([&] { return app->isQuitting(); })) << "FINISH ends the program";
+}
+
+// With several controllers plugged in, the wizard takes the first that needs an update and, after
+// FINISH, offers the next one that does, until none is left.
+TEST_F(UpdaterWindowTest, SeveralControllersAreUpdatedOneAfterTheOther) {
+    start({"revision=0x0045,serial=AQ32-0001", "revision=0x0044,serial=AQ32-0002", "revision=0x0044,serial=AQ32-0003"});
+    auto serialShown = [&] {
+        Wisp::Widget* revisions = findWidget(wizard(), "FirmwareUpdaterFirmwarePanelRevisions");
+        return dynamic_cast<Wisp::Label&>(*revisions->children().at(2)->children().at(0)).text();
+    };
+    for (const char* serial : {"AQ32-0002", "AQ32-0003"}) {
+        SCOPED_TRACE(serial);
+        ASSERT_TRUE(reachState(State::eUpdateAvailable));
+        EXPECT_EQ(serialShown(), serial);
+        clickWidget("FirmwareUpdaterButtonAction");
+        ASSERT_TRUE(runUntil([&] { return wizard().wizardState() == State::eUpdating; }));
+        ASSERT_TRUE(reachState(State::eFinished));
+        EXPECT_EQ(serialShown(), serial);
+        clickWidget("FirmwareUpdaterButtonQuit");
+    }
+    EXPECT_TRUE(runUntil([&] { return app->isQuitting(); })) << "FINISH ends the program once all are updated";
+    const auto controllers = simulation->bus().controllers();
+    ASSERT_EQ(controllers.size(), 3u);
+    EXPECT_TRUE(controllers[0]->receivedImage().empty()) << "the current one is left alone";
+    EXPECT_FALSE(controllers[1]->receivedImage().empty());
+    EXPECT_FALSE(controllers[2]->receivedImage().empty());
 }
 
 TEST_F(UpdaterWindowTest, AWholeUpdateRunsFromTheKeyboardAlone) {
