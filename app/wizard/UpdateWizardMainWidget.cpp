@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace Orv {
@@ -128,7 +129,7 @@ const std::array<UpdateWizardMainWidget::tScreen, UpdateWorkflow::eScreenCount> 
      &UpdateWizardMainWidget::m_actionButton, true, false, eNoDetail},
     {WizardMessages::kNoNewerFirmware, eOk, nullptr, true, nullptr, kSuccess, true, eWheelStopped,
      &UpdateWizardMainWidget::m_quitButton, true, false, eNoDetail},
-    {WizardMessages::kUpdateAvailable, eInfo, kUpdateText, true, nullptr, kFail, true, eWheelStopped,
+    {WizardMessages::kUpdateAvailable, eInfo, kUpdateText, true, kQuitText, kFail, true, eWheelStopped,
      &UpdateWizardMainWidget::m_actionButton, true, false, eNoDetail},
     {WizardMessages::kUpdating, eInfo, nullptr, false, nullptr, kNeutral, false, eWheelRestarted, nullptr, true, true,
      eNoDetail},
@@ -464,7 +465,11 @@ void UpdateWizardMainWidget::fitValue(Label& label, const std::string& value) {
     if (!font) {
         return;
     }
-    const int32_t room = label.width() - label.margins().left - label.margins().right;
+    // The font measures in pixels of the scale it was last set to: the room is given in the same.
+    const float scale = pane() != nullptr ? pane()->scale() : 1.0f;
+    font->setScale(scale);
+    const int32_t room = static_cast<int32_t>(
+        std::lround(static_cast<float>(label.width() - label.margins().left - label.margins().right) * scale));
     label.setText(font->shortened(value, room, GP::TextShortening(GP::TextShortening::eMiddle, kEllipsis)));
 }
 

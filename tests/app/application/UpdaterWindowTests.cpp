@@ -80,14 +80,15 @@ protected:
     }
 
     // Starts the window system, plugs in the controllers and starts the program as its entry does.
-    void start(const std::vector<std::string>& controllers, double timeScale = kTimeScale) {
+    void start(const std::vector<std::string>& controllers, double timeScale = kTimeScale,
+               WizardRunOptions options = {}) {
         driver = UIA::Testing::makeDriver();
         if (!driver->start()) GTEST_SKIP() << "the window system cannot run here";
         driverStarted = true;
         std::vector<Keel2::SimDeviceConfig> configs;
         for (const std::string& description : controllers) configs.push_back(controller(description));
         simulation.emplace(configs, timeScale);
-        module = std::make_unique<LumoUpdaterAppModule>();
+        module = std::make_unique<LumoUpdaterAppModule>(std::move(options));
         ASSERT_TRUE(module->init()) << "no other instance runs";
         moduleStarted = true;
         app = static_cast<FirmwareUpdaterApp*>(module->application());
@@ -188,6 +189,7 @@ TEST_F(UpdaterWindowTest, SeveralControllersAreUpdatedOneAfterTheOther) {
         SCOPED_TRACE(serial);
         ASSERT_TRUE(reachState(State::eUpdateAvailable));
         EXPECT_EQ(serialShown(), serial);
+        if (serial != std::string("AQ32-0002")) expectScreenAsSaved("next-controller");
         clickWidget("FirmwareUpdaterButtonAction");
         ASSERT_TRUE(runUntil([&] { return wizard().wizardState() == State::eUpdating; }));
         ASSERT_TRUE(reachState(State::eFinished));
@@ -200,6 +202,16 @@ TEST_F(UpdaterWindowTest, SeveralControllersAreUpdatedOneAfterTheOther) {
     EXPECT_TRUE(controllers[0]->receivedImage().empty()) << "the current one is left alone";
     EXPECT_FALSE(controllers[1]->receivedImage().empty());
     EXPECT_FALSE(controllers[2]->receivedImage().empty());
+}
+
+// At scale 2, as on a high-resolution screen, the window has twice the size and is drawn with the
+// 2x pictures and the fonts at twice their size.
+TEST_F(UpdaterWindowTest, AtScale2TheWindowShowsAsSavedAtTwiceTheSize) {
+    WizardRunOptions options;
+    options.scale = 2;
+    start({"revision=0x0044"}, kTimeScale, options);
+    ASSERT_TRUE(reachState(State::eUpdateAvailable));
+    expectScreenAsSaved("update-available@2x");
 }
 
 TEST_F(UpdaterWindowTest, AWholeUpdateRunsFromTheKeyboardAlone) {
