@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
         Orv::WizardRunOptions options;
         options.showAbout = line->about;
         options.clickThrough = line->clickThrough;
+        options.scale = line->scale.value_or(0);
         if (line->skin) options.skinFolder = *line->skin;
         if (line->screenshotDir) {
             std::error_code error;

@@ -71,6 +71,12 @@ bool FirmwareUpdaterApp::createMainWindow() {
     params.styleFlags = UIA::WindowCreationParams::eFixedSize;
     params.rect = GP::Rect::fromSize(0, 0, kClientWidth, kClientHeight);
     params.title = m_description.windowTitle();
+    // The window follows the desktop's scale in whole steps, so the 2x pictures are drawn as they
+    // are on a high-resolution screen; --scale chooses one instead.
+    params.dpiAware = true;
+    params.highResolutionRendering = true;
+    params.wholeNumberScale = true;
+    params.fixedScale = m_options.scale;
     if (!m_window->create(params)) return false;
     m_window->setRoot(m_wizard, GP::InternedName(kWizardElementName));
     m_window->setIcon(module()->resources(), kIconId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -14,6 +15,8 @@ struct WizardRunOptions {
     // Nobody sits at an off-screen window: each screen that waits for a click gets the click that
     // carries the update on (Action where it is shown, else Quit).
     bool clickThrough = false;
+    // The window's scale given with --scale; 0 follows the desktop's.
+    int32_t scale = 0;
     // The skin folder named with --skin.
     std::optional<std::filesystem::path> skinFolder;
 };

@@ -76,7 +76,7 @@ void WizardScreenRecorder::save(const std::string& name) {
     }
 }
 
-// Update where it is offered; every other screen that waits ends the run, as a user would quit
+// Update where it is offered, FINISH where it is; every other screen that waits ends the run, as a user would quit
 // there (retrying without a power cycle, rescanning an empty bus or waiting for a controller that
 // stays away would change nothing).
 void WizardScreenRecorder::clickThrough(UpdateWorkflow::eScreen screen) {
@@ -87,6 +87,12 @@ void WizardScreenRecorder::clickThrough(UpdateWorkflow::eScreen screen) {
     }
     // The switch and the download carry on by themselves.
     if (screen == UpdateWorkflow::eSwitchingScreen || screen == UpdateWorkflow::eUpdatingScreen) return;
+    // FINISH, and Quit on the up-to-date screen, offer the next controller that needs an update,
+    // and quit when there is none.
+    if (screen == UpdateWorkflow::eFinishedScreen || screen == UpdateWorkflow::eUpToDateScreen) {
+        m_wizard.onQuit();
+        return;
+    }
     m_quitRequested = true;
     m_application.postToUiThread([&application = m_application] { application.requestQuit(); });
 }

@@ -75,6 +75,17 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             }
             line.timeScale = factor;
             timeScaleGiven = true;
+        } else if (option == "--scale") {
+            auto text = value();
+            if (!text) return std::nullopt;
+            int32_t scale = 0;
+            auto result = std::from_chars(text->data(), text->data() + text->size(), scale);
+            if (result.ec != std::errc() || result.ptr != text->data() + text->size() || scale < kSmallestScale ||
+                scale > kLargestScale) {
+                error = "--scale needs 1 or 2, got '" + *text + "'";
+                return std::nullopt;
+            }
+            line.scale = scale;
         } else if (option == "--sim-log") {
             line.simLog = value();
             if (!line.simLog) return std::nullopt;
@@ -131,8 +142,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         error = "--all needs --console";
         return std::nullopt;
     }
-    if (line.skin && line.action != eAction::eWizard) {
-        error = "--skin is for the window";
+    if ((line.skin || line.scale) && line.action != eAction::eWizard) {
+        error = line.skin ? "--skin is for the window" : "--scale is for the window";
         return std::nullopt;
     }
     // Screenshots and clicks come from the program only where nobody sees the window.
@@ -157,10 +168,10 @@ std::string CommandLine::usage() {
     // a colon starts a section of its own there.
     const auto unattendedMinutes =
         std::chrono::duration_cast<std::chrono::minutes>(ConsoleUpdater::kUnattendedRebootWait).count();
-    return "Usage: lumo-updater [--skin DIR]\n"
+    return "Usage: lumo-updater [--skin DIR] [--scale N]\n"
            "  or:  lumo-updater --console [--yes] [--json] [--serial TEXT | --all]\n"
            "  or:  lumo-updater --list-devices\n"
-           "  or:  lumo-updater --headless [--screenshot-dir DIR] [--about] [--click-through]\n"
+           "  or:  lumo-updater --headless [--scale N] [--screenshot-dir DIR] [--about] [--click-through]\n"
            "  or:  lumo-updater --udev-rule | --version | --help\n"
            "Brings the firmware of an Arden Q32 controller up to the revision this program carries.\n"
            "Without an action it opens the update wizard, in a window when a display can be opened.\n"
@@ -177,11 +188,14 @@ std::string CommandLine::usage() {
            "  --skin DIR       take the wizard's pictures, stylesheets and fonts from DIR where it has\n"
            "                   them (also $LUMO_UPDATER_SKIN, or ~/.local/share/lumo-updater/skin)\n"
            "  --headless       keep the wizard's window off-screen\n"
+           "  --scale N        draw the window at scale 1 or 2 instead of the desktop's (2 where\n"
+           "                   Xft.dpi is 144 or more, or GDK_SCALE is 2)\n"
            "  --screenshot-dir DIR  save a PNG of the off-screen window in DIR each time its screen\n"
            "                   changes, named after the screen\n"
            "  --about          show the About overlay at start\n"
-           "  --click-through  click UPDATE where it is offered and end on the next screen that waits\n"
-           "                   (for a click, or for the controller to come back)\n"
+           "  --click-through  click UPDATE where it is offered, FINISH where it is shown (which offers\n"
+           "                   the next controller that needs an update), and end on the next screen\n"
+           "                   that waits (for a click, or for the controller to come back)\n"
            "  --version        print the program's version\n"
            "  --help           print this help\n"
            "\n"
@@ -229,6 +243,7 @@ std::string CommandLine::usage() {
            "                     short-status        answers GETSTATUS with 4 of its 6 bytes\n"
            "                     manifest-silent     answers nothing while it manifests, until a bus reset\n"
            "                                         (neither tolerant nor detaching by itself)\n"
+           "                     no-access           this user may not open it (its device node is closed)\n"
            "  --time-scale N   run every pause and time-out N times faster (with --simulate or --replay)\n"
            "  --sim-log FILE   write the simulator's request log to FILE (with --simulate)\n"
            "  --usb-log FILE   write every USB request and its answer to FILE, to be sent with a report\n"

@@ -2,6 +2,7 @@
 
 #include "keel2/drivers/sim/SimDeviceConfig.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,8 +11,8 @@ namespace Orv {
 
 // The program's command line.
 //
-//   lumo-updater [--skin DIR] [--simulate [SPEC]]... [--time-scale N]
-//   lumo-updater --headless [--screenshot-dir DIR] [--about] [--click-through] [--simulate [SPEC]]...
+//   lumo-updater [--skin DIR] [--scale N] [--simulate [SPEC]]... [--time-scale N]
+//   lumo-updater --headless [--scale N] [--screenshot-dir DIR] [--about] [--click-through] [--simulate [SPEC]]...
 //   lumo-updater --list-devices [--simulate [SPEC]]...
 //   lumo-updater --console [--yes] [--json] [--serial TEXT | --all] [--simulate [SPEC]]... [--time-scale N]
 //                [--sim-log FILE] [--usb-log FILE] [--replay FILE]
@@ -21,6 +22,8 @@ public:
     enum class eAction { eWizard, eHelp, eVersion, eListDevices, eConsole, eUdevRule };
 
     static constexpr int kExitUsage = 64;
+    static constexpr int32_t kSmallestScale = 1;
+    static constexpr int32_t kLargestScale = 2;
 
     eAction action = eAction::eWizard;
     // One simulated controller per --simulate; empty: real hardware.
@@ -35,6 +38,8 @@ public:
     bool yes = false;
     // The wizard's window stays off-screen (also asked for by the platform layer itself).
     bool headless = false;
+    // The window's scale (kSmallestScale or kLargestScale) instead of the desktop's.
+    std::optional<int32_t> scale;
     std::optional<std::string> screenshotDir;
     bool about = false;
     bool clickThrough = false;

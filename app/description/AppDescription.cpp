@@ -13,7 +13,8 @@ AppDescription::AppDescription(std::string deviceName, std::string productCode, 
                                Check reenterUpdateMode, StartUpdate startUpdate, ReadFirmwareInfo readFirmwareInfo,
                                Check isUpdateRunning, WindowCreated onWindowCreated, Action stopUpdate,
                                Check hasWorkerEnded, Percent downloadProgress, Check noImageForController,
-                               HostCause hostCause)
+                               HostCause hostCause, SurveyControllers surveyControllers,
+                               ChooseController chooseController)
     : m_deviceName(std::move(deviceName)),
       m_productCode(std::move(productCode)),
       m_productCode2(std::move(productCode2)),
@@ -37,7 +38,9 @@ AppDescription::AppDescription(std::string deviceName, std::string productCode, 
       m_hasWorkerEnded(std::move(hasWorkerEnded)),
       m_downloadProgress(std::move(downloadProgress)),
       m_noImageForController(std::move(noImageForController)),
-      m_hostCause(std::move(hostCause)) {
+      m_hostCause(std::move(hostCause)),
+      m_surveyControllers(std::move(surveyControllers)),
+      m_chooseController(std::move(chooseController)) {
     std::string programVersion;
     if (UIA::versionString(programVersion)) {
         m_version = std::move(programVersion);

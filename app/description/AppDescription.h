@@ -1,12 +1,15 @@
 #pragma once
 
 #include "app/logic/UpdateResult.h"
+#include "app/workflow/UpdateWorkflow.h"
 #include "keel2/DfuHostCause.h"
 #include "keel2/USBDeviceInfo.h"
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace Orv {
 
@@ -29,6 +32,8 @@ public:
     // A share in percent, 0 to 100.
     using Percent = std::function<int32_t()>;
     using HostCause = std::function<Keel2::DfuHostCause()>;
+    using SurveyControllers = std::function<std::vector<UpdateWorkflow::tController>()>;
+    using ChooseController = std::function<void(std::optional<std::string> serialNumber)>;
 
     // The version shown when the program file carries no version block.
     static constexpr const char* kBuiltInVersion = "3.17.0";
@@ -43,7 +48,8 @@ public:
                    Check enterUpdateMode, Check reenterUpdateMode, StartUpdate startUpdate,
                    ReadFirmwareInfo readFirmwareInfo, Check isUpdateRunning, WindowCreated onWindowCreated,
                    Action stopUpdate, Check hasWorkerEnded = {}, Percent downloadProgress = {},
-                   Check noImageForController = {}, HostCause hostCause = {});
+                   Check noImageForController = {}, HostCause hostCause = {}, SurveyControllers surveyControllers = {},
+                   ChooseController chooseController = {});
 
     const std::string& deviceName() const { return m_deviceName; }
     const std::string& productCode() const { return m_productCode; }
@@ -77,6 +83,10 @@ public:
     // What ended the last failed switch or download on the computer's side; read only once the
     // switch or the worker has ended.
     const HostCause& hostCause() const { return m_hostCause; }
+    // Every controller plugged in, with whether it needs an update; opens none for good.
+    const SurveyControllers& surveyControllers() const { return m_surveyControllers; }
+    // The controller findDevice opens from now on, by its serial number; none: the first found.
+    const ChooseController& chooseController() const { return m_chooseController; }
 
 private:
     std::string m_deviceName;
@@ -103,6 +113,8 @@ private:
     Percent m_downloadProgress;
     Check m_noImageForController;
     HostCause m_hostCause;
+    SurveyControllers m_surveyControllers;
+    ChooseController m_chooseController;
 };
 
 }  // namespace Orv

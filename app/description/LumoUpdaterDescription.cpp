@@ -31,7 +31,15 @@ std::unique_ptr<AppDescription> makeLumoUpdaterDescription(LumoUpdaterUpgradeLog
         [&logic] { return logic.isUpdateRunning(); },
         [&logic](UIA::MainWindow* window) { logic.onWindowCreated(window); }, [&logic] { logic.stopUpdate(); },
         [&logic] { return logic.hasWorkerEnded(); }, [&logic] { return logic.downloadedPercent(); },
-        [&logic] { return logic.noImageForController(); }, [&logic] { return logic.device().hostCause(); });
+        [&logic] { return logic.noImageForController(); }, [&logic] { return logic.device().hostCause(); },
+        [&logic] {
+            std::vector<UpdateWorkflow::tController> plugged;
+            for (const auto& found : logic.surveyControllers()) {
+                plugged.push_back({found.info.serialNumber, found.needsUpdate});
+            }
+            return plugged;
+        },
+        [&logic](std::optional<std::string> serial) { logic.chooseSerialNumber(std::move(serial)); });
 }
 
 }  // namespace Orv

@@ -73,12 +73,17 @@ std::optional<Keel2::USBDeviceInfo> LumoUpdaterUpgradeLogic::probe(const std::ws
     return probe.info();
 }
 
-std::vector<LumoUpdaterUpgradeLogic::tFoundController> LumoUpdaterUpgradeLogic::scanControllers() {
+std::vector<LumoUpdaterUpgradeLogic::tFoundController> LumoUpdaterUpgradeLogic::scan(
+    const std::function<void(Keel2::DFUDevice&, tFoundController&)>& examine) {
     std::vector<tFoundController> found;
     Keel2::USBDeviceFactory factory(m_context);
     factory.setCallbacks(
-        [this, &found](const Keel2::USBDeviceOSHandle& handle, const Keel2::USBDeviceFilter&) {
-            if (auto info = probe(handle.path)) found.push_back({handle.path, *info});
+        [this, &found, &examine](const Keel2::USBDeviceOSHandle& handle, const Keel2::USBDeviceFilter&) {
+            Keel2::DFUDevice probe(m_context);
+            if (!probe.openIfDfuCapable(handle.path)) return;
+            tFoundController controller{handle.path, probe.info()};
+            if (examine) examine(probe, controller);
+            found.push_back(std::move(controller));
         },
         nullptr);
     Keel2::USBDeviceFilter filter = Keel2::kArdenQDfuFilter;
@@ -86,6 +91,15 @@ std::vector<LumoUpdaterUpgradeLogic::tFoundController> LumoUpdaterUpgradeLogic::
     filter.productId = Keel2::dfuModeProductIdOf(filter.productId);
     factory.scan(filter, false);
     return found;
+}
+
+std::vector<LumoUpdaterUpgradeLogic::tFoundController> LumoUpdaterUpgradeLogic::scanControllers() { return scan({}); }
+
+std::vector<LumoUpdaterUpgradeLogic::tFoundController> LumoUpdaterUpgradeLogic::surveyControllers() {
+    return scan([](Keel2::DFUDevice& probe, tFoundController& controller) {
+        controller.needsUpdate = probe.mode() == Keel2::DFUDevice::kModeDfu ||
+                                 controller.info.revision < newestRevisionFor(probe.readVariantCode());
+    });
 }
 
 void LumoUpdaterUpgradeLogic::chooseSerialNumber(std::optional<std::string> serial) {

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ public:
     struct tFoundController {
         std::wstring path;
         Keel2::USBDeviceInfo info;
+        // Filled by surveyControllers only: its installed revision is older than the one this
+        // program carries for its model, or it waits in update mode.
+        bool needsUpdate = false;
     };
 
     // The controller is looked for and updated on the context's bus, with its clock.
@@ -65,6 +69,8 @@ public:
     void chooseController(const tFoundController& controller, const std::vector<tFoundController>& pluggedIn);
     // Every controller plugged in, in run-time or DFU mode, without opening the device.
     std::vector<tFoundController> scanControllers();
+    // The same, with whether each one needs an update (its model is asked for as well).
+    std::vector<tFoundController> surveyControllers();
 
     // Bytes of the image handed to the controller so far, and the image's size (0 until the
     // worker has chosen it). Readable on any thread.
@@ -80,6 +86,8 @@ public:
 
 private:
     std::optional<Keel2::USBDeviceInfo> probe(const std::wstring& path) const;
+    // Every controller plugged in, each probed with `examine` while it is open.
+    std::vector<tFoundController> scan(const std::function<void(Keel2::DFUDevice&, tFoundController&)>& examine);
     // The open controller is the one an update goes to: findDevice looks for it from now on.
     void rememberUpdatedController();
     // After a reset: until the controller with this serial number is back in run-time mode, at

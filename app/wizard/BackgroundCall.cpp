@@ -1,42 +1,23 @@
 #include "app/wizard/BackgroundCall.h"
 
-#include <system_error>
+#include <chrono>
 
 namespace Orv {
 
-BackgroundCall::~BackgroundCall() { join(); }
-
 bool BackgroundCall::start(std::function<bool()> call) {
-    if (busy()) {
-        return false;
-    }
-    join();
-    m_state.store(eRunning, std::memory_order_relaxed);
-    auto run = [this, call = std::move(call)] {
-        m_state.store(call() ? eAnsweredTrue : eAnsweredFalse, std::memory_order_release);
-    };
-    try {
-        m_thread = std::thread(run);
-    } catch (const std::system_error&) {
-        run();
-    }
+    if (m_busy) return false;
+    m_answer.store(false, std::memory_order_relaxed);
+    m_ranHere = !m_worker.start([this, call] { m_answer.store(call(), std::memory_order_relaxed); });
+    if (m_ranHere) m_answer.store(call(), std::memory_order_relaxed);
+    m_busy = true;
     return true;
 }
 
 std::optional<bool> BackgroundCall::takeAnswer() {
-    const int state = m_state.load(std::memory_order_acquire);
-    if (state != eAnsweredFalse && state != eAnsweredTrue) {
-        return std::nullopt;
-    }
-    join();
-    m_state.store(eIdle, std::memory_order_relaxed);
-    return state == eAnsweredTrue;
-}
-
-void BackgroundCall::join() {
-    if (m_thread.joinable()) {
-        m_thread.join();
-    }
+    // The worker's end is published under its lock after the answer, and joined here.
+    if (!m_busy || (!m_ranHere && !m_worker.waitForEnd(std::chrono::nanoseconds::zero()))) return std::nullopt;
+    m_busy = false;
+    return m_answer.load(std::memory_order_relaxed);
 }
 
 }  // namespace Orv

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace Orv {
@@ -128,7 +129,7 @@ const std::array<UpdateWizardMainWidget::tScreen, UpdateWorkflow::eScreenCount> 
      &UpdateWizardMainWidget::m_actionButton, true, false, eNoDetail},
     {WizardMessages::kNoNewerFirmware, eOk, nullptr, true, nullptr, kSuccess, true, eWheelStopped,
      &UpdateWizardMainWidget::m_quitButton, true, false, eNoDetail},
-    {WizardMessages::kUpdateAvailable, eInfo, kUpdateText, true, nullptr, kFail, true, eWheelStopped,
+    {WizardMessages::kUpdateAvailable, eInfo, kUpdateText, true, kQuitText, kFail, true, eWheelStopped,
      &UpdateWizardMainWidget::m_actionButton, true, false, eNoDetail},
     {WizardMessages::kUpdating, eInfo, nullptr, false, nullptr, kNeutral, false, eWheelRestarted, nullptr, true, true,
      eNoDetail},
@@ -164,6 +165,8 @@ UpdateWizardMainWidget::UpdateWizardMainWidget(const AppDescription& description
       m_hasWorkerEnded(description.hasWorkerEnded()),
       m_downloadProgress(description.downloadProgress()),
       m_noImageForController(description.noImageForController()),
+      m_surveyControllers(description.surveyControllers()),
+      m_chooseController(description.chooseController()),
       m_hostCause(description.hostCause()) {
     setup(eTopToBottom, InternedName("FirmwareUpdaterMainWidget"));
     // The keys of the whole window come here: no button takes the focus from it.
@@ -462,7 +465,11 @@ void UpdateWizardMainWidget::fitValue(Label& label, const std::string& value) {
     if (!font) {
         return;
     }
-    const int32_t room = label.width() - label.margins().left - label.margins().right;
+    // The font measures in pixels of the scale it was last set to: the room is given in the same.
+    const float scale = pane() != nullptr ? pane()->scale() : 1.0f;
+    font->setScale(scale);
+    const int32_t room = static_cast<int32_t>(
+        std::lround(static_cast<float>(label.width() - label.margins().left - label.margins().right) * scale));
     label.setText(font->shortened(value, room, GP::TextShortening(GP::TextShortening::eMiddle, kEllipsis)));
 }
 
@@ -503,9 +510,10 @@ void UpdateWizardMainWidget::setWorkflow(AppDescription::Check findDevice, AppDe
     m_runner.reset();
     m_runner = std::make_unique<UpdateWorkflowRunner>(
         static_cast<IWizardView&>(*this),
-        UpdateWorkflowRunner::tOperations{
-            std::move(findDevice), std::move(enterUpdateMode), std::move(reenterUpdateMode), std::move(startUpdate),
-            std::move(readFirmwareInfo), m_hasWorkerEnded, m_downloadProgress, m_noImageForController});
+        UpdateWorkflowRunner::tOperations{std::move(findDevice), std::move(enterUpdateMode),
+                                          std::move(reenterUpdateMode), std::move(startUpdate),
+                                          std::move(readFirmwareInfo), m_hasWorkerEnded, m_downloadProgress,
+                                          m_noImageForController, m_surveyControllers, m_chooseController});
     m_runner->start();
 }
 

@@ -30,8 +30,8 @@ class SpinningProgressWheel;
 // workflow's runner decides and makes the calls.
 //
 // The searches and the switch into update mode can take many seconds: they run on a helper
-// thread while the wheel turns and both buttons are ignored. Destroying the wizard waits for a
-// call still running. UI thread only.
+// thread while the wheel turns and both buttons are ignored. Destroying the wizard stops a call
+// still running at its next wait and waits for that. UI thread only.
 class UpdateWizardMainWidget : public Wisp::Bar, private IWizardView {
 public:
     using eState = UpdateWorkflow::eState;
@@ -158,6 +158,8 @@ private:
     AppDescription::Check m_hasWorkerEnded;
     AppDescription::Percent m_downloadProgress;
     AppDescription::Check m_noImageForController;
+    AppDescription::SurveyControllers m_surveyControllers;
+    AppDescription::ChooseController m_chooseController;
     AppDescription::HostCause m_hostCause;
 
     std::shared_ptr<Wisp::Label> m_newestValue;

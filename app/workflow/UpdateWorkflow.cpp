@@ -15,6 +15,12 @@ UpdateWorkflow::tStep UpdateWorkflow::click(eButton button) {
     if (button == eQuitButton) {
         // Nothing may cut off the download or the reboot; closing the window still asks.
         if (m_state == eUpdating) return {};
+        // Once one controller is done, the next one plugged in that needs an update is offered
+        // before the program ends.
+        if (m_state == eFinished || m_state == eUpToDate) {
+            m_quitUnlessNext = true;
+            return startCall(eNextSearch);
+        }
         return {.call = eQuit};
     }
     switch (m_state) {
@@ -63,6 +69,12 @@ UpdateWorkflow::tStep UpdateWorkflow::callAnswered(bool succeeded, tFound found)
         if (answered == eEnterUpdateMode) return enter(eEnterUpdateModeFailed, eRetryScreen);
         return show(eStillNotInUpdateScreen);
     }
+    case eNextSearch:
+        if (succeeded && found.updateAvailable) return enter(eUpdateAvailable, eUpdateAvailableScreen);
+        if (m_quitUnlessNext) return {.call = eQuit};
+        // Another controller may arrive while this one waits on its screen.
+        if (m_arrivalPending) return {.timerTicks = kArrivalSettleTicks};
+        return {};
     case eReconnectSearch:
         if (!succeeded) return reconnectSearchFailed();
         // The update took when the controller now runs the revision this program carries.
@@ -88,9 +100,11 @@ UpdateWorkflow::tStep UpdateWorkflow::waitLongerAnswered(bool yes) {
 
 UpdateWorkflow::tStep UpdateWorkflow::tick(tWorker worker) {
     if (m_inFlight != eNoCall) return {.timerTicks = kWorkerPollTicks, .turnWheel = true};
-    if (m_state == eNoDevice && m_arrivalPending) {
+    if (m_arrivalPending && (m_state == eNoDevice || m_state == eUpToDate)) {
         m_arrivalPending = false;
-        return startCall(eSearch);
+        if (m_state == eNoDevice) return startCall(eSearch);
+        m_quitUnlessNext = false;
+        return startCall(eNextSearch);
     }
     if (m_state != eUpdating) return {};
     if (m_workerDone) {
@@ -112,10 +126,18 @@ UpdateWorkflow::tStep UpdateWorkflow::tick(tWorker worker) {
 UpdateWorkflow::tStep UpdateWorkflow::tick() { return tick(tWorker{}); }
 
 UpdateWorkflow::tStep UpdateWorkflow::controllerArrived() {
-    if (m_state != eNoDevice) return {};
+    if (m_state != eNoDevice && m_state != eUpToDate) return {};
     m_arrivalPending = true;
     if (m_inFlight != eNoCall) return {};
     return {.timerTicks = kArrivalSettleTicks};
+}
+
+std::optional<size_t> UpdateWorkflow::controllerToTake(const std::vector<tController>& plugged, eCall search) {
+    for (size_t index = 0; index < plugged.size(); ++index) {
+        if (plugged[index].needsUpdate) return index;
+    }
+    if (search == eSearch && !plugged.empty()) return 0;
+    return std::nullopt;
 }
 
 UpdateWorkflow::tStep UpdateWorkflow::enter(eState state, eScreen screen) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace Orv {
 
@@ -49,6 +51,7 @@ public:
         eEnterUpdateMode,  // switch it into update mode
         eRetryUpdateMode,  // find it in update mode after a power cycle, else switch again
         eReconnectSearch,  // find it after its reboot and read its revisions
+        eNextSearch,       // find the next plugged-in controller that needs an update, and read it
         // At once, on the UI thread; downloadStarted and waitLongerAnswered follow.
         eStartDownload,
         eAskToWaitLonger,
@@ -77,6 +80,14 @@ public:
         bool locked = false;
         // No switch: this program has no firmware for the controller's model.
         bool noImage = false;
+    };
+
+    // A controller plugged in, as a search sees it before it takes one.
+    struct tController {
+        std::string serialNumber;
+        // Its installed revision is older than the one this program carries, or it waits in
+        // update mode.
+        bool needsUpdate = false;
     };
 
     // What the worker reports on a tick while the download runs.
@@ -108,6 +119,11 @@ public:
     tStep tick();
     tStep controllerArrived();
 
+    // Which of the plugged-in controllers a search takes: the first that needs an update. The
+    // search for the next one takes no other; the first search then takes the first one plugged
+    // in. Nothing when there is none to take.
+    static std::optional<size_t> controllerToTake(const std::vector<tController>& plugged, eCall search);
+
     eState state() const { return m_state; }
     eScreen screen() const { return m_screen; }
     // The call on the helper thread that has not answered yet, or eNoCall.
@@ -137,8 +153,11 @@ private:
     int32_t m_ticksToSearch = 0;
     // The worker reported a downloaded image; the controller's return is awaited.
     bool m_workerDone = false;
-    // A controller arrived on the connect screen and is to be looked for.
+    // A controller arrived on the connect or the up-to-date screen and is to be looked for.
     bool m_arrivalPending = false;
+    // The running search for the next controller was asked for by Quit (FINISH), which quits
+    // when it finds none; one that an arrival started leaves the screen as it is.
+    bool m_quitUnlessNext = false;
 };
 
 }  // namespace Orv

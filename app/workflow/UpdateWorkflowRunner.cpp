@@ -61,7 +61,8 @@ void UpdateWorkflowRunner::takeAnswer(bool succeeded) {
     found.noImage = !succeeded &&
                     (answered == UpdateWorkflow::eEnterUpdateMode || answered == UpdateWorkflow::eRetryUpdateMode) &&
                     m_operations.noImageForController && m_operations.noImageForController();
-    if (succeeded && (answered == UpdateWorkflow::eSearch || answered == UpdateWorkflow::eReconnectSearch)) {
+    if (succeeded && (answered == UpdateWorkflow::eSearch || answered == UpdateWorkflow::eReconnectSearch ||
+                      answered == UpdateWorkflow::eNextSearch)) {
         m_view.showFirmware(m_read.info.serialNumber, m_read.installed, m_read.newest);
         found.updateAvailable = m_read.updateAvailable;
         found.installedIsNewest = m_read.installed == m_read.newest;
@@ -78,7 +79,8 @@ void UpdateWorkflowRunner::apply(UpdateWorkflow::tStep step) {
     case UpdateWorkflow::eSearch:
     case UpdateWorkflow::eEnterUpdateMode:
     case UpdateWorkflow::eRetryUpdateMode:
-    case UpdateWorkflow::eReconnectSearch: startCall(step.call); break;
+    case UpdateWorkflow::eReconnectSearch:
+    case UpdateWorkflow::eNextSearch: startCall(step.call); break;
     // The answers of these come at once and lead to the next step.
     case UpdateWorkflow::eStartDownload: apply(startDownload()); return;
     case UpdateWorkflow::eAskToWaitLonger: apply(askToWaitLonger()); return;
@@ -107,7 +109,8 @@ void UpdateWorkflowRunner::startCall(UpdateWorkflow::eCall call) {
     std::function<bool()> run;
     switch (call) {
     case UpdateWorkflow::eSearch:
-    case UpdateWorkflow::eReconnectSearch: run = [this] { return searchAndRead(); }; break;
+    case UpdateWorkflow::eReconnectSearch:
+    case UpdateWorkflow::eNextSearch: run = [this, call] { return searchAndRead(call); }; break;
     case UpdateWorkflow::eEnterUpdateMode: run = m_operations.enterUpdateMode; break;
     default:
         // After a power cycle the controller may already be in update mode; else it is found
@@ -124,8 +127,19 @@ void UpdateWorkflowRunner::startCall(UpdateWorkflow::eCall call) {
     m_call.start(std::move(run));
 }
 
-bool UpdateWorkflowRunner::searchAndRead() {
+bool UpdateWorkflowRunner::chooseController(UpdateWorkflow::eCall search) {
+    if (!m_operations.surveyControllers || !m_operations.chooseController) return search != UpdateWorkflow::eNextSearch;
+    const std::vector<UpdateWorkflow::tController> plugged = m_operations.surveyControllers();
+    const std::optional<size_t> taken = UpdateWorkflow::controllerToTake(plugged, search);
+    if (!taken) return search != UpdateWorkflow::eNextSearch;
+    m_operations.chooseController(plugged[*taken].serialNumber);
+    return true;
+}
+
+bool UpdateWorkflowRunner::searchAndRead(UpdateWorkflow::eCall search) {
     m_accessProblem.clear();
+    // After its reboot the controller just updated is looked for, whichever it is.
+    if (search != UpdateWorkflow::eReconnectSearch && !chooseController(search)) return false;
     if (!m_operations.findDevice()) {
         // Nothing found may still be a controller that is plugged in but closed to this user.
         if (!ControllerAccess::lockedControllers().empty()) m_accessProblem = ControllerAccess::permissionReason();

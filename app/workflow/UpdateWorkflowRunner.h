@@ -19,8 +19,9 @@ namespace Orv {
 // keeps the machine awake while the update runs, asks whether to wait longer for the controller,
 // and hands each screen to the view. UI thread only.
 //
-// Destroying the runner stops listening for controllers first, then waits for a call still
-// running on the helper thread, before the operations go.
+// Destroying the runner stops listening for controllers first, then stops a call still running on
+// the helper thread at its next wait (a closed window never waits out a switch into update mode)
+// and waits for it, before the operations go.
 class UpdateWorkflowRunner {
 public:
     // The logic's operations the wizard uses.
@@ -36,6 +37,10 @@ public:
         AppDescription::Percent downloadProgress;
         // Optional: without it a controller without an image is offered RETRY.
         AppDescription::Check noImageForController;
+        // Optional, both or neither: without them a search takes the first controller it finds,
+        // and none is offered after the first.
+        AppDescription::SurveyControllers surveyControllers;
+        AppDescription::ChooseController chooseController;
     };
 
     UpdateWorkflowRunner(IWizardView& view, tOperations operations);
@@ -62,8 +67,12 @@ private:
     UpdateWorkflow::tStep startDownload();
     UpdateWorkflow::tStep askToWaitLonger();
     // Finds the controller and, when found, reads its revisions into m_read; when not, tells a
-    // controller this user may not open in m_accessProblem (helper thread).
-    bool searchAndRead();
+    // controller this user may not open in m_accessProblem (helper thread). The first search and
+    // the one for the next controller first choose which controller to take.
+    bool searchAndRead(UpdateWorkflow::eCall search);
+    // Makes the controller that the search takes the one findDevice opens; false when there is
+    // none to take.
+    bool chooseController(UpdateWorkflow::eCall search);
 
     IWizardView& m_view;
     tOperations m_operations;

@@ -42,6 +42,11 @@ struct WindowCreationParams {
     bool mixedDpiHosting = true;
     bool inheritDpiContext = false;
     bool highResolutionRendering = false;
+    // With dpiAware: the desktop's scale (DPI / 96) rounded to a whole number, so that 144 DPI
+    // and more give 2 and pictures are drawn at exactly 1x or 2x, never stretched.
+    bool wholeNumberScale = false;
+    // With dpiAware: this whole-number scale instead of the desktop's; 0 follows the desktop.
+    int32_t fixedScale = 0;
     // Position from left and top, size from the width and height.
     GP::Rect rect;
     // UTF-8.

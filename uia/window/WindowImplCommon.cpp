@@ -136,6 +136,8 @@ bool WindowImplCommon::inputBlocked() const {
 bool WindowImplCommon::create(const WindowCreationParams& params) {
     m_highResolution = params.highResolutionRendering;
     m_dpiAware = params.dpiAware;
+    m_wholeNumberScale = params.wholeNumberScale;
+    m_fixedScale = params.fixedScale;
     m_ownerDeletedWithNative = m_owner->deleteWithNativeWindow();
     if (params.flags & WindowCreationParams::eParentGiven) {
         m_owner->setParent(params.parent);
@@ -224,7 +226,12 @@ int32_t WindowImplCommon::dpi() const {
     return system != nullptr ? system->dpi() : 96;
 }
 
-float WindowImplCommon::dpiScale() const { return m_dpiAware ? static_cast<float>(dpi()) * (1.0f / 96.0f) : 1.0f; }
+float WindowImplCommon::dpiScale() const {
+    if (!m_dpiAware) return 1.0f;
+    if (m_fixedScale > 0) return static_cast<float>(m_fixedScale);
+    const float scale = static_cast<float>(dpi()) * (1.0f / 96.0f);
+    return m_wholeNumberScale ? std::max(1.0f, std::round(scale)) : scale;
+}
 
 float WindowImplCommon::renderScale() const { return m_highResolution ? std::ceil(dpiScale()) : 1.0f; }
 

@@ -223,6 +223,8 @@ private:
     bool m_layered = false;
     bool m_highResolution = false;
     bool m_dpiAware = false;
+    bool m_wholeNumberScale = false;
+    int32_t m_fixedScale = 0;
     tNativeWindowPlan m_plan;
 
     std::string m_title;

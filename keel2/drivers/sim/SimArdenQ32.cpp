@@ -169,6 +169,11 @@ bool SimArdenQ32::heldByAnotherProgram(unsigned interface) const {
     return m_config.hasFault(SimFault::eInterfaceBusy) && interface == dfuInterfaceNumber();
 }
 
+bool SimArdenQ32::closedToThisUser() const {
+    std::lock_guard lock(m_mutex);
+    return m_config.hasFault(SimFault::eNoAccess);
+}
+
 void SimArdenQ32::unplug() {
     std::lock_guard lock(m_mutex);
     m_present = false;

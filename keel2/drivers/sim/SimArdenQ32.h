@@ -93,6 +93,8 @@ public:
     // Whether another program on the host holds the interface, so that a claim of it by the
     // program under test is refused as busy.
     bool heldByAnotherProgram(unsigned interface) const;
+    // Whether its device node is closed to the program under test, so that every open is refused.
+    bool closedToThisUser() const;
     // The kernel driver that binds the interface as soon as the controller enumerates (the
     // audio driver takes its MIDI interfaces); null for none.
     const char* kernelDriverOf(unsigned interface) const;

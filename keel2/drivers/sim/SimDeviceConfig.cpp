@@ -16,7 +16,7 @@ struct FaultSpelling {
     uint32_t longestMs = 0;  // > 0: a delay follows the block, "@BLOCK:MS"
 };
 
-constexpr std::array<FaultSpelling, 21> kFaults = {{
+constexpr std::array<FaultSpelling, 22> kFaults = {{
     {SimFault::eDetachFails, "detach-fails", false},
     {SimFault::eNoDfuReturn, "no-dfu-return", false},
     {SimFault::eDfuNewSerial, "dfu-new-serial", false},
@@ -38,6 +38,7 @@ constexpr std::array<FaultSpelling, 21> kFaults = {{
     {SimFault::eShortStatus, "short-status", false},
     {SimFault::eManifestSilent, "manifest-silent", false},
     {SimFault::eDfuNoSerial, "dfu-no-serial", false},
+    {SimFault::eNoAccess, "no-access", false},
 }};
 
 // Decimal, or hexadecimal after "0x".

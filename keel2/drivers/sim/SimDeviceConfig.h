@@ -32,6 +32,7 @@ enum class SimFault {
     eBusyForever,       // every GETSTATUS after a block answers dfuDNBUSY
     eShortStatus,       // GETSTATUS is answered with 4 of its 6 bytes
     eManifestSilent,    // neither tolerant nor detaching by itself: answers nothing in dfuMANIFEST until reset
+    eNoAccess,          // its device node is closed to this user: every open is refused as access denied
 };
 
 struct SimFaultAt {

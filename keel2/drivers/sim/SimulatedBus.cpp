@@ -50,6 +50,7 @@ ErrorCode SimulatedBus::open(const std::string& location, int claimInterface,
     auto ports = controllers();
     for (size_t i = 0; i < ports.size(); ++i) {
         if (location != kPortPrefix + std::to_string(i + 1)) continue;
+        if (ports[i]->closedToThisUser()) return ErrorCode::kAccessDenied;
         auto connection = ports[i]->connection(GP::Clock::now());
         if (!connection) return ErrorCode::kFileNotFound;
         device = std::make_unique<SimulatedBusDevice>(shared_from_this(), ports[i], *connection, claimInterface);

@@ -13,12 +13,14 @@
 #include "app/wizard/UpdateWizardMainWidget.h"
 #include "gp/common/MessageBox.h"
 #include "gp/storage/FileStream.h"
+#include "keel2/drivers/sim/SimArdenQ32.h"
 #include "uia/app/EventCodes.h"
 #include "uia/app/MessageLoop.h"
 #include "uia/picture/PngDecoder.h"
 #include "uia/window/StandaloneWindow.h"
 #include "wisp/core/WidgetSearch.h"
 #include "wisp/core/Window.h"
+#include "wisp/widgets/Label.h"
 
 #include "../PrivateRuntimeFolder.h"
 
@@ -44,8 +46,13 @@ using State = UpdateWizardMainWidget::eState;
 
 constexpr uint32_t kLeftButton = 1;  // X's button numbering
 constexpr double kTimeScale = 50;
+// The simulated controller's pauses as long as a real one's.
+constexpr double kRealTime = 1;
 // Longest the simulated update may take in real time before a test gives up.
 constexpr auto kPatience = 60s;
+// A program told to close while the switch runs ends within this, where the switch alone would take
+// some 20 s: its wait ends at the next look for the controller.
+constexpr auto kPromptEnd = 2s;
 // A spot of the title panel, where the pointer rests without lighting up a button.
 constexpr GP::Point kRestingSpot{5, 5};
 
@@ -73,14 +80,15 @@ protected:
     }
 
     // Starts the window system, plugs in the controllers and starts the program as its entry does.
-    void start(const std::vector<std::string>& controllers) {
+    void start(const std::vector<std::string>& controllers, double timeScale = kTimeScale,
+               WizardRunOptions options = {}) {
         driver = UIA::Testing::makeDriver();
         if (!driver->start()) GTEST_SKIP() << "the window system cannot run here";
         driverStarted = true;
         std::vector<Keel2::SimDeviceConfig> configs;
         for (const std::string& description : controllers) configs.push_back(controller(description));
-        simulation.emplace(configs, kTimeScale);
-        module = std::make_unique<LumoUpdaterAppModule>();
+        simulation.emplace(configs, timeScale);
+        module = std::make_unique<LumoUpdaterAppModule>(std::move(options));
         ASSERT_TRUE(module->init()) << "no other instance runs";
         moduleStarted = true;
         app = static_cast<FirmwareUpdaterApp*>(module->application());
@@ -169,6 +177,43 @@ TEST_F(UpdaterWindowTest, AnOldControllerIsUpdatedThroughItsScreensAsTheSavedPic
     EXPECT_TRUE(runUntil([&] { return app->isQuitting(); })) << "FINISH ends the program";
 }
 
+// With several controllers plugged in, the wizard takes the first that needs an update and, after
+// FINISH, offers the next one that does, until none is left.
+TEST_F(UpdaterWindowTest, SeveralControllersAreUpdatedOneAfterTheOther) {
+    start({"revision=0x0045,serial=AQ32-0001", "revision=0x0044,serial=AQ32-0002", "revision=0x0044,serial=AQ32-0003"});
+    auto serialShown = [&] {
+        Wisp::Widget* revisions = findWidget(wizard(), "FirmwareUpdaterFirmwarePanelRevisions");
+        return dynamic_cast<Wisp::Label&>(*revisions->children().at(2)->children().at(0)).text();
+    };
+    for (const char* serial : {"AQ32-0002", "AQ32-0003"}) {
+        SCOPED_TRACE(serial);
+        ASSERT_TRUE(reachState(State::eUpdateAvailable));
+        EXPECT_EQ(serialShown(), serial);
+        if (serial != std::string("AQ32-0002")) expectScreenAsSaved("next-controller");
+        clickWidget("FirmwareUpdaterButtonAction");
+        ASSERT_TRUE(runUntil([&] { return wizard().wizardState() == State::eUpdating; }));
+        ASSERT_TRUE(reachState(State::eFinished));
+        EXPECT_EQ(serialShown(), serial);
+        clickWidget("FirmwareUpdaterButtonQuit");
+    }
+    EXPECT_TRUE(runUntil([&] { return app->isQuitting(); })) << "FINISH ends the program once all are updated";
+    const auto controllers = simulation->bus().controllers();
+    ASSERT_EQ(controllers.size(), 3u);
+    EXPECT_TRUE(controllers[0]->receivedImage().empty()) << "the current one is left alone";
+    EXPECT_FALSE(controllers[1]->receivedImage().empty());
+    EXPECT_FALSE(controllers[2]->receivedImage().empty());
+}
+
+// At scale 2, as on a high-resolution screen, the window has twice the size and is drawn with the
+// 2x pictures and the fonts at twice their size.
+TEST_F(UpdaterWindowTest, AtScale2TheWindowShowsAsSavedAtTwiceTheSize) {
+    WizardRunOptions options;
+    options.scale = 2;
+    start({"revision=0x0044"}, kTimeScale, options);
+    ASSERT_TRUE(reachState(State::eUpdateAvailable));
+    expectScreenAsSaved("update-available@2x");
+}
+
 TEST_F(UpdaterWindowTest, AWholeUpdateRunsFromTheKeyboardAlone) {
     start({"revision=0x0044"});
     ASSERT_TRUE(reachState(State::eUpdateAvailable));
@@ -237,6 +282,23 @@ TEST_F(UpdaterWindowTest, ClosingTheWindowWithoutAnUpdateRunningQuitsWithoutAQue
     driver->closeButton();
     EXPECT_TRUE(runUntil([&] { return app->isQuitting(); }));
     EXPECT_FALSE(asked);
+}
+
+// A controller that never comes back in update mode keeps the switch waiting some 20 s; closing the
+// window meanwhile stops the wait at once instead of waiting it out.
+TEST_F(UpdaterWindowTest, ClosingTheWindowDuringTheSwitchEndsTheProgramPromptly) {
+    start({"revision=0x0044,fault=no-dfu-return"}, kRealTime);
+    ASSERT_TRUE(reachState(State::eUpdateAvailable));
+    clickWidget("FirmwareUpdaterButtonAction");
+    ASSERT_TRUE(runUntil([&] { return wizard().screen() == UpdateWorkflow::eSwitchingScreen; }));
+    ASSERT_TRUE(wizard().callRunning());
+
+    driver->closeButton();
+    ASSERT_TRUE(runUntil([&] { return app->isQuitting(); }));
+    const auto closed = std::chrono::steady_clock::now();
+    module->exit(true);
+    moduleStarted = false;
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, kPromptEnd) << "the switch ran on after the close";
 }
 
 // The About panel's links run the help commands, which hand the maker's addresses to the desktop's opener, here a

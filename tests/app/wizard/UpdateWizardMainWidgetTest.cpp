@@ -276,6 +276,7 @@ TEST_F(WizardTest, AnUpToDateControllerLeavesOnlyQuit) {
     EXPECT_EQ(searches, 1);
     EXPECT_FALSE(quitting());
     click("FirmwareUpdaterButtonQuit");
+    settle();  // it looks for another controller that needs an update first
     EXPECT_TRUE(quitting());
 }
 
@@ -319,6 +320,7 @@ TEST_F(WizardTest, AnUpdateRunsToTheFinishedScreenWithQuitHiddenAndIgnoredMeanwh
     EXPECT_FALSE(showing("FirmwareUpdaterButtonAction"));
     EXPECT_FALSE(showing("FirmwareUpdaterSpinningProgressWheel"));
     click("FirmwareUpdaterButtonQuit");
+    settle();  // it looks for another controller that needs an update first
     EXPECT_TRUE(quitting());
 }
 
@@ -673,12 +675,20 @@ TEST_F(WizardTest, AControllerPluggedInOnTheConnectScreenIsLookedForWithoutAClic
     GP::DeviceNotifications::stopDeviceNotifications();
 }
 
-TEST_F(WizardTest, DestroyingTheWizardWaitsForTheCallOnTheHelperThread) {
-    plugInController("revision=0x0044,fault=detach-fails");
+// A switch into update mode waits up to some 20 s for a controller that does not come back;
+// destroying the wizard (the window closes) stops the call at that wait and waits for it to end.
+TEST_F(WizardTest, DestroyingTheWizardStopsTheCallOnTheHelperThreadAndWaitsForIt) {
+    plugInController("revision=0x0044,fault=no-dfu-return");
     bool returned = false;
+    bool ended = false;
     auto enterUpdateMode = description->enterUpdateMode();
     start();
     auto enterAndTell = [&] {
+        // Set however the call leaves, answer or stop.
+        struct tEndMark {
+            bool& ended;
+            ~tEndMark() { ended = true; }
+        } mark{ended};
         const bool entered = enterUpdateMode();
         returned = true;
         return entered;
@@ -692,7 +702,8 @@ TEST_F(WizardTest, DestroyingTheWizardWaitsForTheCallOnTheHelperThread) {
     EXPECT_FALSE(quitting()) << "buttons wait for the call";
     pane.setRoot(nullptr, InternedName(""));
     wizard.reset();
-    EXPECT_TRUE(returned);
+    EXPECT_TRUE(ended) << "the wizard went before the call ended";
+    EXPECT_FALSE(returned) << "the call was waited out instead of stopped";
 }
 
 struct tAboutCase {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,8 @@ const std::vector<tCase> kCases = {
        {answered(true, kCurrent), {.screen = W::eUpToDateScreen}, W::eUpToDate},
        {action(), {}, W::eUpToDate},
        {tick(kWritten), {}, W::eUpToDate},
-       {quit(), {.call = W::eQuit}, W::eUpToDate}}}},
+       {quit(), {.call = W::eNextSearch, .timerTicks = kPoll}, W::eUpToDate},
+       {answered(false), {.call = W::eQuit}, W::eUpToDate}}}},
     {"AnUpdateRunsToFinishWithQuitIgnoredMeanwhile",
      {kToUpdateOffered,
       {{quit(), {.call = W::eQuit}, W::eUpdateAvailable}},
@@ -135,8 +137,32 @@ const std::vector<tCase> kCases = {
        {action(), {}, W::eUpdating},
        {tick(kWritten), {.call = W::eReconnectSearch, .timerTicks = kPoll}, W::eUpdating},
        {answered(true, kCurrent), {.screen = W::eFinishedScreen}, W::eFinished},
-       {quit(), {.call = W::eQuit}, W::eFinished}}},
+       {quit(), {.call = W::eNextSearch, .timerTicks = kPoll}, W::eFinished},
+       {answered(false), {.call = W::eQuit}, W::eFinished}}},
      UpdateResultCode::kDone},
+    {"FinishOffersTheNextControllerThatNeedsAnUpdate",
+     {kToUpdateOffered,
+      kToDownloading,
+      {{tick(kWritten), {.call = W::eReconnectSearch, .timerTicks = kPoll}, W::eUpdating},
+       {answered(true, kCurrent), {.screen = W::eFinishedScreen}, W::eFinished},
+       {arrival(), {}, W::eFinished},  // FINISH looks for it
+       {quit(), {.call = W::eNextSearch, .timerTicks = kPoll}, W::eFinished},
+       {action(), {}, W::eFinished},  // buttons wait for the search
+       {answered(true, kOld), {.screen = W::eUpdateAvailableScreen}, W::eUpdateAvailable}},
+      kToDownloading},
+     UpdateResultCode::kDone},
+    {"AControllerPluggedInOnTheUpToDateScreenIsOfferedWhenItNeedsAnUpdate",
+     {{{start(), {.screen = W::eConnectScreen, .call = W::eSearch, .timerTicks = kPoll}, W::eNoDevice},
+       {answered(true, kCurrent), {.screen = W::eUpToDateScreen}, W::eUpToDate},
+       {arrival(), {.timerTicks = W::kArrivalSettleTicks}, W::eUpToDate},
+       {tick(), {.call = W::eNextSearch, .timerTicks = kPoll}, W::eUpToDate},
+       {arrival(), {}, W::eUpToDate},                                            // the search in flight answers first
+       {answered(false), {.timerTicks = W::kArrivalSettleTicks}, W::eUpToDate},  // stays, no quit
+       {tick(), {.call = W::eNextSearch, .timerTicks = kPoll}, W::eUpToDate},
+       {answered(true, kCurrent), {}, W::eUpToDate},
+       {arrival(), {.timerTicks = W::kArrivalSettleTicks}, W::eUpToDate},
+       {tick(), {.call = W::eNextSearch, .timerTicks = kPoll}, W::eUpToDate},
+       {answered(true, kOld), {.screen = W::eUpdateAvailableScreen}, W::eUpdateAvailable}}}},
     {"AFailedSwitchOffersRetryWhichSaysWhenItFailsAgain",
      {kToUpdateOffered,
       {{action(),
@@ -217,6 +243,28 @@ const std::vector<tCase> kCases = {
 
 INSTANTIATE_TEST_SUITE_P(Paths, UpdateWorkflowTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<tCase>& info) { return info.param.name; });
+
+// Which plugged-in controller a search takes, by the search.
+TEST(UpdateWorkflowControllerChoiceTest, TheFirstThatNeedsAnUpdateIsTaken) {
+    using Plugged = std::vector<W::tController>;
+    const Plugged none;
+    const Plugged allCurrent{{"A", false}, {"B", false}};
+    const Plugged secondOld{{"A", false}, {"B", true}, {"C", true}};
+    struct tChoice {
+        const Plugged& plugged;
+        W::eCall search;
+        std::optional<size_t> taken;
+    };
+    const tChoice choices[] = {
+        {none, W::eSearch, std::nullopt}, {none, W::eNextSearch, std::nullopt},
+        {allCurrent, W::eSearch, 0},      {allCurrent, W::eNextSearch, std::nullopt},
+        {secondOld, W::eSearch, 1},       {secondOld, W::eNextSearch, 1},
+    };
+    for (const tChoice& choice : choices) {
+        EXPECT_EQ(W::controllerToTake(choice.plugged, choice.search), choice.taken)
+            << choice.plugged.size() << " plugged in, search " << choice.search;
+    }
+}
 
 // While the controller reboots the wheel turns on every tick and the search comes once every
 // kReconnectPollTicks; after kReconnectPolls searches the user is asked, Yes gives as many again.

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 namespace Orv::UIA::Testing {
 namespace {
@@ -106,17 +107,30 @@ TEST_F(HeadlessWindowTest, ScalesFollowTheDpiRules) {
         bool highResolution;
         float dpiScale;
         float renderScale;
+        bool wholeNumber = false;
+        int32_t fixedScale = 0;
     };
     const tCase cases[] = {
-        {96, true, true, 1.0f, 1.0f},   {120, true, true, 1.25f, 2.0f}, {192, true, true, 2.0f, 2.0f},
-        {144, true, false, 1.5f, 1.0f}, {144, false, true, 1.0f, 1.0f},
+        {96, true, true, 1.0f, 1.0f},
+        {120, true, true, 1.25f, 2.0f},
+        {192, true, true, 2.0f, 2.0f},
+        {144, true, false, 1.5f, 1.0f},
+        {144, false, true, 1.0f, 1.0f},
+        // Whole-number scales: 144 DPI and more is 2, below it 1; a fixed scale ignores the DPI.
+        {120, true, true, 1.0f, 1.0f, true},
+        {144, true, true, 2.0f, 2.0f, true},
+        {96, true, true, 2.0f, 2.0f, true, 2},
+        {192, true, true, 1.0f, 1.0f, true, 1},
+        {192, false, true, 1.0f, 1.0f, true, 2},
     };
     for (const tCase& scaleCase : cases) {
-        SCOPED_TRACE(scaleCase.dpi);
+        SCOPED_TRACE(std::to_string(scaleCase.dpi) + " DPI, fixed scale " + std::to_string(scaleCase.fixedScale));
         system->setDpi(scaleCase.dpi);
         WindowCreationParams params = clientSize(10, 10);
         params.dpiAware = scaleCase.aware;
         params.highResolutionRendering = scaleCase.highResolution;
+        params.wholeNumberScale = scaleCase.wholeNumber;
+        params.fixedScale = scaleCase.fixedScale;
         DETAIL::HeadlessWindowImpl& impl = createWindow(params);
         EXPECT_FLOAT_EQ(impl.dpiScale(), scaleCase.dpiScale);
         EXPECT_FLOAT_EQ(impl.renderScale(), scaleCase.renderScale);

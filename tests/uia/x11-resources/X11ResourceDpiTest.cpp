@@ -1,6 +1,7 @@
 // Xft.dpi as Xlib's resource manager finds it in a resource text, with only the lines that can
 // name it ever reaching Xlib: the text is another program's, and Xlib would follow its "#include"
 // lines to any file. (The values themselves are checked by the session suite, through the server.)
+// Beside it, the whole-number scale a desktop gives in GDK_SCALE.
 #include "uia/platform/x11/X11ResourceDpi.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,21 @@ TEST(X11ResourceDpi, OnlyLinesThatCanNameXftDpiCountAndTheMostSpecificWins) {
         EXPECT_EQ(X11ResourceDpi::fromResources(c.resources), c.dpi);
     }
     std::filesystem::remove(included);
+}
+
+TEST(X11ResourceDpi, AWholeNumberDesktopScaleStandsForItsMultipleOf96Dpi) {
+    struct tCase {
+        const char* scale;
+        std::optional<int32_t> dpi;
+    };
+    const tCase cases[] = {
+        {"1", 96},           {"2", 192},           {"10", 960},           {"11", std::nullopt},
+        {"0", std::nullopt}, {"-2", std::nullopt}, {"1.5", std::nullopt}, {"2 ", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const tCase& c : cases) {
+        EXPECT_EQ(X11ResourceDpi::fromScale(c.scale), c.dpi) << "\"" << c.scale << "\"";
+    }
 }
 
 }  // namespace

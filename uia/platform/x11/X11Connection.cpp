@@ -1,6 +1,7 @@
 #include "uia/platform/x11/X11Connection.h"
 
 #include "gp/common/Trace.h"
+#include "uia/platform/x11/X11ResourceDpi.h"
 #include "uia/platform/x11/X11ResourceText.h"
 
 #include <X11/XKBlib.h>
@@ -11,6 +12,7 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -44,6 +46,8 @@ constexpr std::string_view kTraceChannel = "+X11";
 // The resources are text any client of the display may write. A session's are a few kilobytes;
 // more than this (in 32-bit units) is not read.
 constexpr long kResourceReadLongs = 64 * 1024;
+// The environment variable in which GTK desktops give their whole-number window scale.
+constexpr const char* kDesktopScaleVariable = "GDK_SCALE";
 // Monitors came with RandR 1.5.
 constexpr int kRandrMonitorsMinor = 5;
 
@@ -199,8 +203,14 @@ bool X11Connection::refreshDpi() {
     }
     if (data != nullptr) XFree(data);
 
-    const std::optional<int32_t> dpi = X11ResourceDpi::fromResources(resources);
+    std::optional<int32_t> dpi = X11ResourceDpi::fromResources(resources);
     if (!dpi) return false;
+    // A desktop that scales its windows by a whole number says so in GDK_SCALE, whatever Xft.dpi
+    // says (GTK then leaves Xft.dpi at its unscaled value).
+    const char* desktopScale = std::getenv(kDesktopScaleVariable);
+    if (desktopScale != nullptr) {
+        if (auto scaled = X11ResourceDpi::fromScale(desktopScale)) dpi = std::max(*dpi, *scaled);
+    }
     return std::exchange(m_dpi, *dpi) != *dpi;
 }
 

@@ -108,4 +108,14 @@ std::optional<int32_t> fromResources(std::string_view resources) {
     return static_cast<int32_t>(std::lround(*parsed));
 }
 
+std::optional<int32_t> fromScale(std::string_view scale) {
+    int32_t factor = 0;
+    const auto [end, error] = std::from_chars(scale.data(), scale.data() + scale.size(), factor);
+    if (error != std::errc() || end != scale.data() + scale.size() || factor < 1 ||
+        factor * kDefaultDpi > kMaximumDpi) {
+        return std::nullopt;
+    }
+    return factor * kDefaultDpi;
+}
+
 }  // namespace Orv::UIA::DETAIL::X11ResourceDpi

@@ -20,4 +20,8 @@ constexpr double kMaximumDpi = 960;
 // are never parsed by it, so no file is opened and Xlib keeps no names from the text.
 std::optional<int32_t> fromResources(std::string_view resources);
 
+// The DPI that a whole-number desktop scale such as GDK_SCALE's ("2") stands for: kDefaultDpi
+// times it; nothing for a value that is not a whole number from 1 to kMaximumDpi / kDefaultDpi.
+std::optional<int32_t> fromScale(std::string_view scale);
+
 }  // namespace Orv::UIA::DETAIL::X11ResourceDpi
