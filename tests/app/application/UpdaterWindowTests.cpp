@@ -126,7 +126,9 @@ protected:
     // What the window shows, compared pixel for pixel with the picture of the same screen that
     // the off-screen program saved.
     void expectScreenAsSaved(const std::string& screen) {
-        runUntil([] { return true; });
+        // A change made in the pass that reached the screen (a button enabled again) is painted
+        // by a later one.
+        ASSERT_TRUE(runUntil([&] { return wizard().pane()->dirtyBits() == 0; })) << "the window keeps repainting";
         driver->settle();
         std::unique_ptr<UIA::Picture> shown = driver->screenshot();
         ASSERT_TRUE(shown);

@@ -59,7 +59,7 @@ protected:
         std::ostringstream out;
         JsonConsoleOutput output(out);
         LumoUpdaterUpgradeLogic logic(Keel2::UsbContext{std::move(bus)});
-        const int exitCode = ConsoleUpdater(logic, input, output, {true, {}}).run();
+        const int exitCode = ConsoleUpdater(logic, input, output, {true, {}, {}}).run();
         return {exitCode, lastLine(out.str())};
     }
 

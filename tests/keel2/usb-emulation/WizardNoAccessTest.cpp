@@ -48,7 +48,8 @@ TEST_F(WizardNoAccess, AControllerThisUserMayNotOpenIsNamedWithTheWayToMendIt) {
     UpdateWorkflowRunner runner(
         view, {description->findDevice(), description->enterUpdateMode(), description->reenterUpdateMode(),
                description->startUpdate(), description->readFirmwareInfo(), description->hasWorkerEnded(),
-               description->downloadProgress(), description->noImageForController()});
+               description->downloadProgress(), description->noImageForController(), description->surveyControllers(),
+               description->chooseController()});
     runner.start();
     for (int n = 0; n < kTickBound && runner.callRunning(); ++n) {
         std::this_thread::yield();
