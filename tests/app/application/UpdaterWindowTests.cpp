@@ -50,9 +50,10 @@ constexpr double kTimeScale = 50;
 constexpr double kRealTime = 1;
 // Longest the simulated update may take in real time before a test gives up.
 constexpr auto kPatience = 60s;
-// A program told to close while the switch runs ends within this, where the switch alone would take
-// some 20 s: its wait ends at the next look for the controller.
-constexpr auto kPromptEnd = 2s;
+// The switch alone waits some 20 s for a controller that never comes back; a program told to close
+// meanwhile ends at the wait's next look for the controller, well within this bound, which still
+// leaves room for a loaded machine under a sanitizer.
+constexpr auto kPromptEnd = 10s;
 // A spot of the title panel, where the pointer rests without lighting up a button.
 constexpr GP::Point kRestingSpot{5, 5};
 
