@@ -28,6 +28,9 @@ namespace {
 constexpr int kSingleInstanceMode = 0;
 // What a second start says after the running instance has come to the front.
 constexpr const char* kGaveWay = " is already running; its window was brought to the front.";
+// What it says while the running instance closes, and when that one neither answers nor ends.
+constexpr const char* kWaitingForOther = " is closing its other window; this one opens once it has ended.";
+constexpr const char* kOtherDoesNotAnswer = " is already running but does not answer; close it and start again.";
 
 constexpr std::string_view kTraceChannel = "+Updater";
 
@@ -43,9 +46,16 @@ bool FirmwareUpdaterApp::start() {
     if (!App::start()) return false;
     // A run that saves its screens is a tool's run: it neither gives way to the wizard a person
     // has open nor takes starts over from it.
-    if (!m_options.screenshotDir && checkSingleInstance(m_description.appId(), kSingleInstanceMode)) {
-        std::cout << m_description.productName() << kGaveWay << std::endl;
-        return false;
+    if (!m_options.screenshotDir) {
+        const std::string product = m_description.productName();
+        switch (checkSingleInstance(m_description.appId(), kSingleInstanceMode,
+                                    [&] { std::cout << product << kWaitingForOther << std::endl; })) {
+        case eInstanceCheck::eRunHere: break;
+        case eInstanceCheck::eHandedOver: std::cout << product << kGaveWay << std::endl; return false;
+        case eInstanceCheck::eOtherDoesNotAnswer:
+            std::cerr << product << kOtherDoesNotAnswer << std::endl;
+            return false;
+        }
     }
 
     Wisp::ManagerContainer::instance().styleManager().loadStyleSheet(kStyleSheet);

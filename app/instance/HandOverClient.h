@@ -4,6 +4,7 @@
 #include "app/instance/InstanceLocation.h"
 
 #include <chrono>
+#include <optional>
 
 namespace Orv {
 
@@ -15,8 +16,9 @@ public:
     // How long the running instance may take to handle the message.
     static constexpr std::chrono::seconds kAnswerPatience{5};
 
-    // True when the running instance handled the message's event.
-    static bool send(const InstanceLocation& location, const HandOverMessage& message);
+    // Whether the running instance handled the message's event; nothing when it could not be
+    // reached or did not answer (its loop has ended, or it hangs).
+    static std::optional<bool> send(const InstanceLocation& location, const HandOverMessage& message);
 };
 
 }  // namespace Orv

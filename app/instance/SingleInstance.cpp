@@ -4,6 +4,7 @@
 #include "app/instance/InstanceMarker.h"
 #include "app/instance/UriPattern.h"
 #include "gp/common/Trace.h"
+#include "gp/time/Clock.h"
 #include "uia/app/AppModule.h"
 #include "uia/app/ApplicationEntry.h"
 
@@ -14,6 +15,9 @@
 namespace Orv {
 
 namespace {
+
+// How often a start waiting for a closing instance tries its lock.
+constexpr auto kLockRetryPause = std::chrono::milliseconds(100);
 
 // Made on the first call and kept for the process: the marker when this process is the running
 // instance, else where the running one listens.
@@ -61,19 +65,37 @@ HandOverMessage messageFor(const std::string& argument) {
     return message;
 }
 
+// The lock goes with the running instance's process, so this start takes it once that process has
+// ended, within the patience. A lock that cannot be had for another reason leaves this start
+// outside the rule, as on the first call.
+bool claimOnceFree(tInstanceRecord& record) {
+    const GP::Clock::TimePoint giveUp = GP::Clock::now() + kClosingInstancePatience;
+    for (;;) {
+        if (InstanceMarker::claim(*record.location, record.marker) != InstanceMarker::eClaim::eHeldByOther) {
+            record.otherInstance = false;
+            return true;
+        }
+        if (GP::Clock::now() >= giveUp) return false;
+        GP::Clock::sleepFor(kLockRetryPause);
+    }
+}
+
 }  // namespace
 
-bool checkSingleInstance(std::string_view appId, int mode) {
+eInstanceCheck checkSingleInstance(std::string_view appId, int mode, const std::function<void()>& waiting) {
     UIA::AppModule* module = UIA::currentModule();
-    if (module == nullptr || module->application() == nullptr) return false;
+    if (module == nullptr || module->application() == nullptr) return eInstanceCheck::eRunHere;
     tInstanceRecord& record = instanceRecord(appId);
-    if (!record.otherInstance) return false;
+    if (!record.otherInstance) return eInstanceCheck::eRunHere;
 
     std::span<const std::string> arguments = UIA::commandLineArguments();
-    if (arguments.size() < 2 && mode == 1) return false;
+    if (arguments.size() < 2 && mode == 1) return eInstanceCheck::eRunHere;
     HandOverMessage message = arguments.size() >= 2 ? messageFor(arguments[1]) : HandOverMessage{};
-    HandOverClient::send(*record.location, message);
-    return true;
+    if (HandOverClient::send(*record.location, message).has_value()) return eInstanceCheck::eHandedOver;
+
+    GP::trace("+Instance", "the running instance did not take the start; waiting for it to end");
+    if (waiting) waiting();
+    return claimOnceFree(record) ? eInstanceCheck::eRunHere : eInstanceCheck::eOtherDoesNotAnswer;
 }
 
 }  // namespace Orv

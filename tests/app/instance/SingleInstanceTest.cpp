@@ -1,6 +1,7 @@
 #include "app/instance/HandOverMessage.h"
 #include "app/instance/InstanceLocation.h"
 #include "app/instance/SingleInstance.h"
+#include "gp/common/UniqueFd.h"
 #include "uia/app/AppModule.h"
 #include "uia/app/Application.h"
 #include "uia/app/EventCodes.h"
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -100,6 +102,14 @@ public:
         m_output = output[0];
     }
 
+    // The next line the process prints, without its line feed; empty at the end of its output.
+    std::string readLine() {
+        std::string line;
+        char c;
+        while (::read(m_output, &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    }
+
     // Waits for the process and returns what it printed; empty when it failed.
     std::string finish() {
         std::string text;
@@ -124,7 +134,7 @@ protected:
         auto owned = std::make_unique<RunningApplication>();
         app = owned.get();
         module.attachApplication(std::move(owned));
-        ASSERT_FALSE(checkSingleInstance(kAppId, 0)) << "this process is the running instance";
+        ASSERT_EQ(checkSingleInstance(kAppId, 0), eInstanceCheck::eRunHere) << "this process is the running instance";
         location = *InstanceLocation::find(kAppId);
     }
 
@@ -271,6 +281,44 @@ TEST(SingleInstanceStale, ASocketLeftByACrashedInstanceDoesNotBlockTheNextStart)
         << "the new instance listened on a socket of its own and removed it when it ended";
     std::filesystem::remove_all(folder);
 }
+
+// A running instance whose loop has ended (it is closing) takes no start over: the next start says
+// it waits, and opens its own once the other has let its lock go, or gives up when it never does.
+struct ClosingCase {
+    const char* name;
+    bool otherEnds;
+    const char* speedUp;  // of the probe's pauses: its patience is 10 s of program time
+    std::string printedAfterWaiting;
+};
+
+class SingleInstanceClosing : public testing::TestWithParam<ClosingCase> {};
+
+TEST_P(SingleInstanceClosing, TheNextStartWaitsForARunningInstanceThatNoLongerAnswers) {
+    const ClosingCase& c = GetParam();
+    char pattern[] = "/tmp/single-instance-closing-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    // The closing instance: it holds the lock, and its socket is gone or no longer served.
+    GP::UniqueFd lock(::open((folder + "/" + InstanceLocation::baseName(kAppId) + ".lock").c_str(),
+                             O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    ASSERT_EQ(::flock(lock.get(), LOCK_EX), 0);
+
+    const std::string previous = RuntimeFolder::path;
+    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    ::setenv("LUMO_PROBE_SPEED_UP", c.speedUp, 1);
+    Probe next({kAppId, "0"});
+    ::unsetenv("LUMO_PROBE_SPEED_UP");
+    ::setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+    EXPECT_EQ(next.readLine(), "waiting");
+    if (c.otherEnds) lock.reset();
+    EXPECT_EQ(next.finish(), c.printedAfterWaiting);
+    std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, SingleInstanceClosing,
+                         testing::Values(ClosingCase{"OtherEnds", true, "5", "first instance\n"},
+                                         ClosingCase{"OtherNeverEnds", false, "50", "no answer\n"}),
+                         [](const testing::TestParamInfo<ClosingCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace Orv

@@ -55,21 +55,19 @@ bool sendAll(int descriptor, std::string_view bytes) {
 
 }  // namespace
 
-bool HandOverClient::send(const InstanceLocation& location, const HandOverMessage& message) {
+std::optional<bool> HandOverClient::send(const InstanceLocation& location, const HandOverMessage& message) {
     GP::UniqueFd connection = connectTo(location.socketPath);
     if (!connection) {
         GP::trace(kTraceChannel, "the running instance does not answer at " + location.socketPath);
-        return false;
+        return std::nullopt;
     }
     int descriptor = connection.get();
-    char answer = '0';
-    if (sendAll(descriptor, message.encode())) {
-        pollfd wait{descriptor, POLLIN, 0};
-        auto patience =
-            std::chrono::duration_cast<std::chrono::milliseconds>(GP::Clock::toRealDuration(kAnswerPatience));
-        if (::poll(&wait, 1, static_cast<int>(patience.count())) > 0 && ::recv(descriptor, &answer, 1, 0) != 1) {
-            answer = '0';
-        }
+    if (!sendAll(descriptor, message.encode())) return std::nullopt;
+    pollfd wait{descriptor, POLLIN, 0};
+    auto patience = std::chrono::duration_cast<std::chrono::milliseconds>(GP::Clock::toRealDuration(kAnswerPatience));
+    char answer = 0;
+    if (::poll(&wait, 1, static_cast<int>(patience.count())) <= 0 || ::recv(descriptor, &answer, 1, 0) != 1) {
+        return std::nullopt;
     }
     return answer == '1';
 }
