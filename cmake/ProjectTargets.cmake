@@ -32,15 +32,15 @@ endfunction()
 
 # One GoogleTest program made of the .cpp files of the calling folder, registered with CTest.
 #   lumo_add_test_suite(name LINK libs... LABELS labels... [ENVIRONMENT k=v...] [SOURCES files...]
-#                       [PROPERTIES prop value...])
-# PROPERTIES are further CTest properties of every test, such as RESOURCE_LOCK for tests that share
-# the X server's keyboard and pointer. A suite whose code runs a second thread (a worker, a monitor,
+#                       [RESOURCE_LOCK names...] [PROPERTIES prop value...])
+# RESOURCE_LOCK names what the tests share with others and must hold alone, such as the X server's
+# keyboard and pointer (x11-input); PROPERTIES are further CTest properties of every test. A suite whose code runs a second thread (a worker, a monitor,
 # posts from other threads) carries the label "threads": scripts/test runs those suites again under
 # ThreadSanitizer, building them through the target lumo-threaded-tests. A suite labelled "x11"
 # needs the X server scripts/test starts: it gets a check that fails it at once, with a message,
 # when no display opens, and it is listed in the global property LUMO_X11_SUITES.
 function(lumo_add_test_suite name)
-  cmake_parse_arguments(ARG "" "" "LINK;LABELS;ENVIRONMENT;SOURCES;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINK;LABELS;ENVIRONMENT;SOURCES;RESOURCE_LOCK;PROPERTIES" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -67,16 +67,21 @@ function(lumo_add_test_suite name)
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${properties})
-  lumo_label_discovered_tests(${name} ${ARG_LABELS})
+  lumo_set_discovered_lists(${name} "${ARG_LABELS}" "${ARG_RESOURCE_LOCK}")
 endfunction()
 
-# Labels are a list, which does not survive the trip through gtest_discover_tests' properties
-# (only the first would become a label); they are set on the discovered tests afterwards.
-function(lumo_label_discovered_tests name)
-  set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
-  file(WRITE "${labels_file}"
-    "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARGN}\")\nendif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
+# Labels and resource locks are lists, which do not survive the trip through gtest_discover_tests'
+# properties (only the first item would hold: two suites that each hold two locks ran side by side);
+# they are set on the discovered tests afterwards.
+function(lumo_set_discovered_lists name labels locks)
+  set(lists_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_lists.cmake")
+  set(properties "LABELS \"${labels}\"")
+  if(locks)
+    string(APPEND properties " RESOURCE_LOCK \"${locks}\"")
+  endif()
+  file(WRITE "${lists_file}"
+    "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ${properties})\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${lists_file}")
 endfunction()
 
 # Puts a test program among those that scripts/test builds and runs under ThreadSanitizer.
