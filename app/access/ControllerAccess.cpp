@@ -112,4 +112,19 @@ std::string ControllerAccess::permissionReason(const std::filesystem::path& prog
         kRuleFileName, shellWord(program.string()), kLocalRuleFolder, triggerCommand());
 }
 
+std::string ControllerAccess::permissionSummary() { return permissionSummary(installedRule()); }
+
+std::string ControllerAccess::permissionSummary(const std::optional<std::filesystem::path>& installed) {
+    if (installed) {
+        return "This user may not open the Arden Q32. Its udev rule is installed, but it gives access only to the "
+               "user of the active desktop session at this computer. If that is you, unplug the controller and plug "
+               "it in again.";
+    }
+    return fmt::format(
+        "This user may not open the Arden Q32: the udev rule {}, which gives the user at this computer's desktop "
+        "access to it, is not installed. Install the Lumo Updater package, or run \"lumo-updater --list-devices\" "
+        "in a terminal for the commands that install the rule by hand.",
+        kRuleFileName);
+}
+
 }  // namespace Orv

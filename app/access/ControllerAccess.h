@@ -38,6 +38,11 @@ public:
     // that installs it; with the rule in place, what else keeps the user out.
     static std::string permissionReason(const std::filesystem::path& program,
                                         const std::optional<std::filesystem::path>& installed);
+
+    // The same in a few lines for the wizard's panel: what is missing and where the commands that
+    // mend it are found, without the commands themselves.
+    static std::string permissionSummary();
+    static std::string permissionSummary(const std::optional<std::filesystem::path>& installed);
 };
 
 }  // namespace Orv

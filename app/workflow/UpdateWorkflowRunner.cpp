@@ -142,7 +142,7 @@ bool UpdateWorkflowRunner::searchAndRead(UpdateWorkflow::eCall search) {
     if (search != UpdateWorkflow::eReconnectSearch && !chooseController(search)) return false;
     if (!m_operations.findDevice()) {
         // Nothing found may still be a controller that is plugged in but closed to this user.
-        if (!ControllerAccess::lockedControllers().empty()) m_accessProblem = ControllerAccess::permissionReason();
+        if (!ControllerAccess::lockedControllers().empty()) m_accessProblem = ControllerAccess::permissionSummary();
         return false;
     }
     m_read = {};

@@ -30,6 +30,21 @@ TEST(ControllerAccess, WithTheRuleInstalledTheReasonSaysWhoItServes) {
     EXPECT_FALSE(contains(reason, "--udev-rule")) << "nothing to install: " << reason;
 }
 
+// The wizard's panel holds a few lines: its summary names what is missing and where the commands
+// are, never a path or a command line of its own.
+TEST(ControllerAccess, TheWizardsSummaryIsShortAndPointsToTheCommands) {
+    const std::string missing = ControllerAccess::permissionSummary(std::nullopt);
+    const std::string installed = ControllerAccess::permissionSummary("/usr/lib/udev/rules.d/70-lumo-updater.rules");
+    EXPECT_TRUE(contains(missing, "the udev rule 70-lumo-updater.rules")) << missing;
+    EXPECT_TRUE(contains(missing, "\"lumo-updater --list-devices\"")) << missing;
+    EXPECT_TRUE(contains(installed, "active desktop session")) << installed;
+    for (const std::string& summary : {missing, installed}) {
+        EXPECT_FALSE(contains(summary, "/")) << summary;
+        EXPECT_FALSE(contains(summary, "sudo")) << summary;
+        EXPECT_LE(summary.size(), 300u) << summary;
+    }
+}
+
 // The program's own path goes into a command the user pastes into a shell: it must stay one word
 // whatever it holds.
 TEST(ControllerAccess, TheProgramPathStaysOneShellWord) {
