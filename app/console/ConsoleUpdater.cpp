@@ -111,11 +111,8 @@ bool ConsoleUpdater::chooseController() {
     }
     if (m_options.controller) {
         m_logic.chooseController(*m_options.controller, found);
-        return openChosenController();
-    }
-    std::string serial;
-    if (m_options.serial) {
-        serial = *m_options.serial;
+    } else if (m_options.serial) {
+        const std::string& serial = *m_options.serial;
         bool connected =
             std::any_of(found.begin(), found.end(), [&](const auto& c) { return c.info.serialNumber == serial; });
         if (!connected) {
@@ -124,6 +121,7 @@ bool ConsoleUpdater::chooseController() {
             m_exitForChoice = kNoController;
             return false;
         }
+        m_logic.chooseSerialNumber(serial);
     } else if (found.size() > 1) {
         m_output.controllers(found);
         m_output.message(eTone::eError, "Several controllers are connected; choose one with --serial.");
@@ -131,13 +129,7 @@ bool ConsoleUpdater::chooseController() {
         return false;
     } else {
         m_logic.chooseController(found.front(), found);
-        return openChosenController();
     }
-    m_logic.chooseSerialNumber(serial);
-    return openChosenController();
-}
-
-bool ConsoleUpdater::openChosenController() {
     if (m_logic.findDevice()) return true;
     m_output.message(eTone::eError, "The " + std::string(WizardMessages::kDeviceName) + " went away.");
     m_exitForChoice = kNoController;

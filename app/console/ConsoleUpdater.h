@@ -45,7 +45,6 @@ public:
 private:
     int finish(int exitCode);
     bool chooseController();
-    bool openChosenController();
     bool askUpdate();
     bool enterUpdateMode();
     bool followDownload();
