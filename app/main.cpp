@@ -7,8 +7,10 @@
 #include "app/console/ConsoleUpdater.h"
 #include "app/console/DeviceListing.h"
 #include "app/console/JsonConsoleOutput.h"
+#include "app/console/ParentConsole.h"
 #include "app/console/SimulatedControllers.h"
 #include "app/console/StandardConsole.h"
+#include "app/console/StandardConsoleMode.h"
 #include "app/console/TextConsoleOutput.h"
 #include "app/logic/LumoUpdaterUpgradeLogic.h"
 #include "gp/time/Clock.h"
@@ -30,6 +32,9 @@ int main(int argc, char** argv) {
     using Orv::CommandLine;
     std::string error;
     auto line = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    // The wizard is a window of its own; every other face, a bad command line too, speaks through
+    // the console of whoever started the program (which, on Windows, opens none for it).
+    if (!line || line->action != CommandLine::eAction::eWizard) Orv::ParentConsole::attach();
     if (!line) {
         std::cerr << CommandLine::badCommandLine(error);
         return CommandLine::kExitUsage;
@@ -88,6 +93,8 @@ int main(int argc, char** argv) {
         Orv::LumoUpdaterAppModule module(options);
         exitCode = Orv::UIA::runApplicationEntry(argc, argv);
     } else if (line->action == CommandLine::eAction::eConsole) {
+        // UTF-8 and a progress line redrawn in place, for this run; the terminal is put back after.
+        Orv::StandardConsoleMode consoleMode;
         std::unique_ptr<Orv::IConsoleInput> input = Orv::makeStandardConsoleInput();
         std::unique_ptr<Orv::IConsoleOutput> output;
         if (line->json) {

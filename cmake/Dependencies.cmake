@@ -8,7 +8,6 @@ find_package(Freetype REQUIRED)
 find_package(PNG REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(JPEG REQUIRED)
-find_package(X11 REQUIRED COMPONENTS Xext Xi Xcursor Xtst Xrandr)
 
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 # AGG is used for its headers only (the rasterizer, paths and pixel formats are templates); its
@@ -17,10 +16,21 @@ pkg_check_modules(AGG REQUIRED libagg)
 add_library(Agg::Headers INTERFACE IMPORTED)
 set_target_properties(Agg::Headers PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${AGG_INCLUDE_DIRS}")
 pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
-pkg_check_modules(LIBUDEV REQUIRED IMPORTED_TARGET libudev)
-pkg_check_modules(LIBSYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
-# The emulated USB bus of lumo-sim-usb and the usb-emulation tests.
-pkg_check_modules(UMOCKDEV IMPORTED_TARGET umockdev-1.0)
+
+# The desktop of each platform: on Linux X11, udev (device arrival) and sd-bus (logind, the portal),
+# and umockdev for the emulated USB bus of lumo-sim-usb and the usb-emulation tests; on Windows the
+# system's own libraries. LUMO_PLATFORM_LIBRARIES names what the platform folders link.
+if(LUMO_PLATFORM STREQUAL "linux")
+  find_package(X11 REQUIRED COMPONENTS Xext Xi Xcursor Xtst Xrandr)
+  pkg_check_modules(LIBUDEV REQUIRED IMPORTED_TARGET libudev)
+  pkg_check_modules(LIBSYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
+  pkg_check_modules(UMOCKDEV IMPORTED_TARGET umockdev-1.0)
+  set(LUMO_GP_PLATFORM_LIBRARIES PkgConfig::LIBUDEV ${CMAKE_DL_LIBS})
+  set(LUMO_UIA_PLATFORM_LIBRARIES X11::X11 X11::Xext X11::Xi X11::Xcursor X11::Xtst X11::Xrandr PkgConfig::LIBSYSTEMD)
+else()
+  set(LUMO_GP_PLATFORM_LIBRARIES user32 advapi32 dbghelp psapi shell32 ole32 uuid winmm)
+  set(LUMO_UIA_PLATFORM_LIBRARIES user32 gdi32 shell32 ole32)
+endif()
 
 if(LUMO_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -1,5 +1,36 @@
 # Helpers that give every project target the same warnings and layout rules.
 
+# ---- The platform
+#
+# LUMO_PLATFORM is the system the build is for: linux, or windows (the mingw-w64 cross-build). It
+# selects the platform folders that are compiled: a source below a folder platform/<name>/ is built
+# only where <name> is one of LUMO_PLATFORM_FOLDERS. The headless window system is every platform's.
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  set(lumo_default_platform windows)
+else()
+  set(lumo_default_platform linux)
+endif()
+set(LUMO_PLATFORM "${lumo_default_platform}" CACHE STRING "The platform the build is for: linux or windows")
+set_property(CACHE LUMO_PLATFORM PROPERTY STRINGS linux windows)
+set(lumo_platform_folders_linux posix linux x11 headless)
+set(lumo_platform_folders_windows win32 headless)
+if(NOT DEFINED lumo_platform_folders_${LUMO_PLATFORM})
+  message(FATAL_ERROR "LUMO_PLATFORM is ${LUMO_PLATFORM}: it must be linux or windows")
+endif()
+set(LUMO_PLATFORM_FOLDERS ${lumo_platform_folders_${LUMO_PLATFORM}})
+set(lumo_every_platform_folder posix linux x11 headless win32)
+
+# Removes from the list named `variable` every source below a platform folder of another platform.
+function(lumo_keep_platform_sources variable)
+  set(sources ${${variable}})
+  foreach(folder IN LISTS lumo_every_platform_folder)
+    if(NOT folder IN_LIST LUMO_PLATFORM_FOLDERS)
+      list(FILTER sources EXCLUDE REGEX "/platform/${folder}/")
+    endif()
+  endforeach()
+  set(${variable} ${sources} PARENT_SCOPE)
+endfunction()
+
 # Warnings are errors on our own code only; third-party headers come in as system headers.
 function(lumo_project_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
@@ -11,13 +42,14 @@ function(lumo_project_options target)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
 endfunction()
 
-# A library made of every .cpp below its folder. Folders named in EXCLUDE (relative to the
-# library's folder) are left out, so a platform folder can be built only where it belongs. LINK
+# A library made of every .cpp below its folder that belongs to this platform. Folders named in
+# EXCLUDE (relative to the library's folder) are left out as well. LINK
 # names what its users see too; PRIVATE_LINK what only its own platform code uses (libudev, X11,
 # libusb), which its users neither include nor link against by name.
 function(lumo_add_library target)
   cmake_parse_arguments(ARG "" "" "EXCLUDE;LINK;PRIVATE_LINK" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  lumo_keep_platform_sources(sources)
   foreach(folder IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
   endforeach()
@@ -30,7 +62,8 @@ function(lumo_add_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LINK} PRIVATE ${ARG_PRIVATE_LINK})
 endfunction()
 
-# One GoogleTest program made of the .cpp files of the calling folder, registered with CTest.
+# One GoogleTest program made of the .cpp files of the calling folder and of its platform/<name>/
+# folders that belong to this platform, registered with CTest.
 #   lumo_add_test_suite(name LINK libs... LABELS labels... [ENVIRONMENT k=v...] [SOURCES files...]
 #                       [RESOURCE_LOCK names...] [PROPERTIES prop value...])
 # RESOURCE_LOCK names what the tests share with others and must hold alone, such as the X server's
@@ -44,8 +77,10 @@ function(lumo_add_test_suite name)
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
-    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
+         "${CMAKE_CURRENT_SOURCE_DIR}/platform/*/*.cpp")
   endif()
+  lumo_keep_platform_sources(sources)
   add_executable(${name} ${sources})
   lumo_project_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)

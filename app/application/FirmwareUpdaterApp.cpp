@@ -10,7 +10,7 @@
 #include "gp/text/InternedName.h"
 #include "uia/app/AppModule.h"
 #include "uia/app/EventCodes.h"
-#include "uia/app/OpenAddress.h"
+#include "uia/UiaPlatform.h"
 #include "uia/window/StandaloneWindow.h"
 #include "uia/window/WindowCreationParams.h"
 #include "wisp/core/Window.h"
@@ -112,8 +112,8 @@ bool FirmwareUpdaterApp::handleEvent(uint32_t type, void* data, void* context) {
             if (m_showAbout) m_showAbout();
             return true;
         // Whether the browser opened is the desktop's business: a failure leaves the window as it is.
-        case eOpenKnowledgeBaseCommand: UIA::openAddress(m_description.knowledgeBaseAddress()); return true;
-        case eOpenWebSiteCommand: UIA::openAddress(m_description.webSiteAddress()); return true;
+        case eOpenKnowledgeBaseCommand: UIA::Platform::openAddress(m_description.knowledgeBaseAddress()); return true;
+        case eOpenWebSiteCommand: UIA::Platform::openAddress(m_description.webSiteAddress()); return true;
         default: break;
         }
     }

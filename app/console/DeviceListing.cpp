@@ -30,9 +30,15 @@ struct ListedClass {
 struct ListingSummary {
     bool controllerSeen = false;
     bool controllerLocked = false;
+    bool dfuUnreachable = false;  // the system's driver of a controller's DFU interface is none the updater uses
 };
 
-std::string openFailureText(ErrorCode error, bool controller) {
+std::string openFailureText(ErrorCode error, bool controller, bool dfuUnreachable) {
+    // Where the system binds a driver per interface, a controller whose DFU interface has none the
+    // updater can use fails to open for that reason, whatever the error says.
+    if (controller && dfuUnreachable && error != ErrorCode::kFileNotFound) {
+        return "no driver the updater can use holds its DFU interface (see below)";
+    }
     switch (error) {
     case ErrorCode::kAccessDenied:
         // Only the controller has to be opened; other devices are closed to users as a rule.
@@ -95,7 +101,8 @@ void listPath(std::ostream& out, const std::wstring& path, const ListedClass& li
         if (!info) out << "    the device did not answer the identity request; numbers from the path:\n";
     } else {
         summary.controllerLocked = summary.controllerLocked || (controller && opened == ErrorCode::kAccessDenied);
-        out << "    cannot open: " << openFailureText(opened, controller) << "; numbers from the path:\n";
+        out << "    cannot open: " << openFailureText(opened, controller, summary.dfuUnreachable)
+            << "; numbers from the path:\n";
     }
     USBDeviceInfo shown = info.value_or(DeviceIdentity::parsePathIdentity(path));
     out << fmt::format("    vendor {:04x}, product {:04x}, revision {}\n", shown.vendorId, shown.productId,
@@ -114,7 +121,55 @@ void listPath(std::ostream& out, const std::wstring& path, const ListedClass& li
     }
 }
 
+// What a node's driver means for the updater.
+std::string driverText(const ControllerAccess::tDriverNode& node) {
+    using eDriverFit = ControllerAccess::eDriverFit;
+    const char* const seeBelow = node.holdsDfu ? " (see below)" : "";
+    std::string text;
+    switch (node.fit) {
+    case eDriverFit::eNoDriver: return fmt::format("no driver is installed{}", seeBelow);
+    case eDriverFit::eReachable:
+        text = node.holdsDfu && !node.problem ? "the updater reaches the controller through it"
+                                              : "a driver the updater can use";
+        break;
+    case eDriverFit::eCompositeParent: text = "the system's driver of a device of several interfaces"; break;
+    case eDriverFit::eSystemAudio: text = "the system's audio driver, which keeps this interface"; break;
+    case eDriverFit::eOther:
+        text = node.holdsDfu ? "the updater cannot reach the controller through it" : "not one the updater uses";
+        break;
+    }
+    text = fmt::format("driver {}: {}", ControlCharacters::escapedForTerminal(node.driver), text);
+    if (node.problem) text += fmt::format(", but the system reports problem code {} for it", *node.problem);
+    if (node.fit != eDriverFit::eNoDriver && ControllerAccess::dfuUnreachable({node})) text += seeBelow;
+    return text;
+}
+
+// Each node of the controller as the system holds it: which mode, which interface, which driver.
+void listDriverNode(std::ostream& out, const ControllerAccess::tDriverNode& node) {
+    out << "  " << ControlCharacters::escapedForTerminal(node.instanceId) << '\n';
+    std::string what;
+    if (node.interfaceNumber) {
+        what = fmt::format("interface {}", *node.interfaceNumber);
+    } else {
+        what = node.productId == dfuModeProductIdOf(kRuntimeProductId)
+                   ? "the Arden Q32 in DFU mode (its firmware update mode)"
+                   : "the Arden Q32 in run-time mode";
+    }
+    if (node.interfaceClass) {
+        const UsbInterfaceSummary kind{
+            node.interfaceNumber.value_or(0), *node.interfaceClass, node.interfaceSubClass, node.interfaceProtocol, {}};
+        what += ", " + interfaceText(kind);
+    }
+    out << "    " << what << "; " << driverText(node) << '\n';
+}
+
 }  // namespace
+
+void DeviceListing::listDrivers(std::ostream& out, const std::vector<ControllerAccess::tDriverNode>& nodes) {
+    if (nodes.empty()) return;
+    out << "Drivers of the Arden Q32\n";
+    for (const ControllerAccess::tDriverNode& node : nodes) listDriverNode(out, node);
+}
 
 int DeviceListing::run(std::ostream& out) {
     const ListedClass classes[] = {
@@ -123,6 +178,8 @@ int DeviceListing::run(std::ostream& out) {
         {"DFU interfaces", {USBDeviceFilter::Dfu, 0, 0, kOrvDfuGuidMagic, ""}},
     };
     ListingSummary summary;
+    const std::vector<ControllerAccess::tDriverNode> nodes = ControllerAccess::driverNodes();
+    summary.dfuUnreachable = ControllerAccess::dfuUnreachable(nodes);
     for (const ListedClass& listed : classes) {
         out << listed.title << '\n';
         auto interfaceClass = DeviceIdentity::resolveInterfaceGuid(listed.filter);
@@ -135,10 +192,11 @@ int DeviceListing::run(std::ostream& out) {
         if (paths.empty()) out << "  (none)\n";
         for (const std::wstring& path : paths) listPath(out, path, listed, summary);
     }
+    listDrivers(out, nodes);
     out << '\n';
-    if (summary.controllerLocked) {
+    if (summary.controllerLocked || summary.dfuUnreachable) {
         out << ControllerAccess::permissionReason() << '\n';
-    } else if (!summary.controllerSeen) {
+    } else if (!summary.controllerSeen && nodes.empty()) {
         out << "No Arden Q32 is connected.\n";
     }
     return 0;

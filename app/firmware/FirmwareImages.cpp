@@ -1,17 +1,18 @@
 #include "app/firmware/FirmwareImages.h"
+#include "gp/resources/EmbeddedData.h"
 
 // The two images are pulled into read-only data by the assembler; LUMO_FIRMWARE_DIR is the
 // folder of the committed image files.
 // One directive per line reads better than the formatter's line breaks.
 // clang-format off
-asm(".section .rodata.lumo_firmware,\"a\"\n"
-    ".balign 16\n.globl lumo_firmware_none\n.hidden lumo_firmware_none\nlumo_firmware_none:\n"
+asm(LUMO_EMBED_SECTION("lumo_firmware")
+    ".balign 16\n" LUMO_EMBED_LABEL("lumo_firmware_none")
     ".incbin \"" LUMO_FIRMWARE_DIR "/ArdenQ32-none.bin\"\n"
-    ".globl lumo_firmware_none_end\n.hidden lumo_firmware_none_end\nlumo_firmware_none_end:\n"
-    ".balign 16\n.globl lumo_firmware_non3\n.hidden lumo_firmware_non3\nlumo_firmware_non3:\n"
+    LUMO_EMBED_LABEL("lumo_firmware_none_end")
+    ".balign 16\n" LUMO_EMBED_LABEL("lumo_firmware_non3")
     ".incbin \"" LUMO_FIRMWARE_DIR "/ArdenQ32-non3.bin\"\n"
-    ".globl lumo_firmware_non3_end\n.hidden lumo_firmware_non3_end\nlumo_firmware_non3_end:\n"
-    ".previous\n");
+    LUMO_EMBED_LABEL("lumo_firmware_non3_end")
+    LUMO_EMBED_END);
 // clang-format on
 
 extern "C" const uint8_t lumo_firmware_none[];

@@ -7,8 +7,9 @@
 namespace Orv {
 
 // What a second start of the program tells the running instance: a file or folder to open, a
-// URI, or only that it should come to the front. On the wire: the four bytes "OSI1", the kind
-// and the text length as 32-bit little-endian values, then the text (UTF-8, no terminating zero).
+// URI, or only that it should come to the front. On the POSIX socket: the four bytes "OSI1", the
+// kind and the text length as 32-bit little-endian values, then the text (UTF-8, no terminating
+// zero); Windows carries it as WM_COPYDATA, with the kind as its dwData.
 struct HandOverMessage {
     enum eKind : uint32_t { eRaiseOnly = 0, eOpenFile = 10003, eOpenText = 10006 };
     enum class eParse { eIncomplete, eComplete, eMalformed };

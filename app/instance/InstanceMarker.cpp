@@ -1,6 +1,7 @@
 #include "app/instance/InstanceMarker.h"
 
 #include "app/instance/UriPattern.h"
+#include "app/instance/Utf8Path.h"
 #include "uia/app/AppModule.h"
 #include "uia/app/Application.h"
 #include "uia/app/EventCodes.h"
@@ -14,7 +15,8 @@ namespace {
 
 bool namesExistingFileOrFolder(const std::string& path) {
     std::error_code error;
-    return std::filesystem::path(path).is_absolute() && std::filesystem::exists(path, error);
+    const std::optional<std::filesystem::path> named = pathFromUtf8(path);
+    return named && named->is_absolute() && std::filesystem::exists(*named, error);
 }
 
 }  // namespace

@@ -1,47 +1,38 @@
 #pragma once
 
-#include "app/instance/HandOverConnection.h"
-#include "app/instance/InstanceLocation.h"
-#include "gp/common/UniqueFd.h"
-#include "uia/app/ILoopSource.h"
+#include "app/instance/HandOverMessage.h"
 
 #include <memory>
-#include <vector>
+#include <string_view>
 
 namespace Orv {
 
-// The running instance's side of the single-instance rule: it holds the lock of its location and
-// listens on the socket for second starts. A message is checked again here (an existing absolute
-// path for eOpenFile, a text of the URI pattern for eOpenText), sent to the current application as
-// eOpenFile or eOpenText, and the main window comes to the front.
-class InstanceMarker : public UIA::ILoopSource {
+// The running instance's side of the single-instance rule. While a marker lives, this process is
+// the running instance of its application and second starts reach it through the platform's
+// rendezvous (a Unix socket on POSIX, a message-only window on Windows). Whatever arrives there is
+// checked again by deliver: anything on the computer may knock, not only our own second start.
+class InstanceMarker {
 public:
     enum class eClaim { eClaimed, eHeldByOther, eFailed };
 
-    // Takes the location's lock. When it is free this process becomes the running instance: a
-    // socket a crashed instance left behind is replaced, and `marker` listens. When another
-    // process holds the lock, that process is the running instance.
-    static eClaim claim(const InstanceLocation& location, std::unique_ptr<InstanceMarker>& marker);
+    // Tries to make this process the running instance of `appId`. eClaimed: `marker` holds the
+    // place from now on. eHeldByOther: another process is the running instance. eFailed: this
+    // start cannot take part in the rule; the always-on "+Instance" trace says why. Made by the
+    // platform: a running instance that ended, or crashed, never keeps the place.
+    static eClaim claim(std::string_view appId, std::unique_ptr<InstanceMarker>& marker);
 
-    // Stops listening, removes the socket and lets the lock go.
-    ~InstanceMarker() override;
+    // Gives the place up: the next start becomes the running instance.
+    virtual ~InstanceMarker() = default;
     InstanceMarker(const InstanceMarker&) = delete;
     InstanceMarker& operator=(const InstanceMarker&) = delete;
 
-    // Hands a message to the current application; true when it handled the event.
+    // Hands a message to the current application: an existing absolute path as eOpenFile, a text
+    // of the URI pattern as eOpenText, anything else not at all; the main window then comes to the
+    // front. True when the application handled the event.
     static bool deliver(const HandOverMessage& message);
 
-    int pollDescriptor() const override { return m_listener.get(); }
-    void dispatch(bool readable, GP::Clock::TimePoint now) override;
-
-private:
-    InstanceMarker(InstanceLocation location, GP::UniqueFd lock, GP::UniqueFd listener);
-    void finish(HandOverConnection* connection);
-
-    InstanceLocation m_location;
-    GP::UniqueFd m_lock;
-    GP::UniqueFd m_listener;
-    std::vector<std::unique_ptr<HandOverConnection>> m_connections;
+protected:
+    InstanceMarker() = default;
 };
 
 }  // namespace Orv

@@ -3,6 +3,7 @@
 #include "app/instance/HandOverClient.h"
 #include "app/instance/InstanceMarker.h"
 #include "app/instance/UriPattern.h"
+#include "app/instance/Utf8Path.h"
 #include "gp/common/Trace.h"
 #include "gp/time/Clock.h"
 #include "uia/app/AppModule.h"
@@ -11,32 +12,29 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace Orv {
 
 namespace {
 
-// How often a start waiting for a closing instance tries its lock.
+// How often a start waiting for a closing instance tries to take its place.
 constexpr auto kLockRetryPause = std::chrono::milliseconds(100);
 
 // Made on the first call and kept for the process: the marker when this process is the running
-// instance, else where the running one listens.
+// instance, else whether another one is. A start that cannot take part in the rule (the claim
+// failed) runs as if it were alone.
 struct tInstanceRecord {
+    std::string appId;
     bool otherInstance = false;
-    std::optional<InstanceLocation> location;
     std::unique_ptr<InstanceMarker> marker;
 };
 
 tInstanceRecord& instanceRecord(std::string_view appId) {
     static tInstanceRecord record = [appId] {
         tInstanceRecord made;
-        made.location = InstanceLocation::find(appId);
-        if (!made.location) {
-            GP::trace("+Instance", "no private folder for the instance socket; this start does not look for another");
-        } else {
-            made.otherInstance =
-                InstanceMarker::claim(*made.location, made.marker) == InstanceMarker::eClaim::eHeldByOther;
-        }
+        made.appId = std::string(appId);
+        made.otherInstance = InstanceMarker::claim(made.appId, made.marker) == InstanceMarker::eClaim::eHeldByOther;
         return made;
     }();
     return record;
@@ -46,11 +44,12 @@ tInstanceRecord& instanceRecord(std::string_view appId) {
 HandOverMessage messageFor(const std::string& argument) {
     HandOverMessage message;
     std::error_code error;
-    if (!argument.empty() && std::filesystem::exists(argument, error)) {
-        std::filesystem::path absolute = std::filesystem::absolute(argument, error).lexically_normal();
+    const std::optional<std::filesystem::path> named = pathFromUtf8(argument);
+    if (!argument.empty() && named && std::filesystem::exists(*named, error)) {
+        std::filesystem::path absolute = std::filesystem::absolute(*named, error).lexically_normal();
         if (!error) {
             message.kind = HandOverMessage::eOpenFile;
-            message.text = absolute.string();
+            message.text = utf8OfPath(absolute);
         }
     } else if (matchesGenericUriPattern(argument)) {
         message.kind = HandOverMessage::eOpenText;
@@ -65,13 +64,13 @@ HandOverMessage messageFor(const std::string& argument) {
     return message;
 }
 
-// The lock goes with the running instance's process, so this start takes it once that process has
-// ended, within the patience. A lock that cannot be had for another reason leaves this start
+// The running instance's place goes with its process, so this start takes it once that process has
+// ended, within the patience. A place that cannot be had for another reason leaves this start
 // outside the rule, as on the first call.
 bool claimOnceFree(tInstanceRecord& record) {
     const GP::Clock::TimePoint giveUp = GP::Clock::now() + kClosingInstancePatience;
     for (;;) {
-        if (InstanceMarker::claim(*record.location, record.marker) != InstanceMarker::eClaim::eHeldByOther) {
+        if (InstanceMarker::claim(record.appId, record.marker) != InstanceMarker::eClaim::eHeldByOther) {
             record.otherInstance = false;
             return true;
         }
@@ -91,7 +90,7 @@ eInstanceCheck checkSingleInstance(std::string_view appId, int mode, const std::
     std::span<const std::string> arguments = UIA::commandLineArguments();
     if (arguments.size() < 2 && mode == 1) return eInstanceCheck::eRunHere;
     HandOverMessage message = arguments.size() >= 2 ? messageFor(arguments[1]) : HandOverMessage{};
-    if (HandOverClient::send(*record.location, message).has_value()) return eInstanceCheck::eHandedOver;
+    if (HandOverClient::send(record.appId, message).has_value()) return eInstanceCheck::eHandedOver;
 
     GP::trace("+Instance", "the running instance did not take the start; waiting for it to end");
     if (waiting) waiting();

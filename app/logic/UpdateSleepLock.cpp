@@ -1,11 +1,13 @@
 #include "app/logic/UpdateSleepLock.h"
 
+#include "uia/UiaPlatform.h"
+
 #include <string>
 
 namespace Orv::UpdateSleepLock {
 
 std::unique_ptr<UIA::SleepInhibitor> acquire() {
-    return UIA::SleepInhibitor::acquire({std::string(kWho), std::string(kWhy)});
+    return UIA::Platform::acquireSleepInhibitor({std::string(kWho), std::string(kWhy)});
 }
 
 }  // namespace Orv::UpdateSleepLock

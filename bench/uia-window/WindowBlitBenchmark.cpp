@@ -61,7 +61,7 @@ double memcpyNanoseconds() {
 }
 
 void blitFrames(benchmark::State& state, bool sharedMemory) {
-    if (!WindowSystem::start(eWindowSystemKind::eX11)) {
+    if (!WindowSystem::start(eWindowSystemKind::eNative)) {
         state.SkipWithError("no X display");
         return;
     }

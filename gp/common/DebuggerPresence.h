@@ -1,12 +1,14 @@
 #pragma once
 
+#include "gp/GpPlatform.h"
+
 namespace Orv::GP {
 
-// Whether a debugger is attached to this process (a tracer, on Linux). Trace text that the
-// system sends to an attached debugger goes to standard error here.
+// Whether a debugger is attached to this process (a tracer, on Linux); isDebuggerAttached of the
+// platform (gp/GpPlatform.h).
 class DebuggerPresence {
 public:
-    static bool isAttached();
+    static bool isAttached() { return isDebuggerAttached(); }
 };
 
 }  // namespace Orv::GP

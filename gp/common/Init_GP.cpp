@@ -25,7 +25,7 @@ bool Init_GP(uint32_t applicationCode, const char* applicationName) {
     if (applicationName != nullptr) ApplicationIdentity::setName(applicationName);
     // Nothing in the program depends on broadcasts: without them, devices are found by scanning.
     if (!DeviceNotifications::startDeviceNotifications(applicationCode)) {
-        trace("+GP", "device-change broadcasts are unavailable (no udev monitor); devices are found by scanning");
+        trace("+GP", "device-change broadcasts are unavailable (no system monitor); devices are found by scanning");
     }
     DeviceNotificationHelper::startVolumeTracking();
     g_initialised = true;

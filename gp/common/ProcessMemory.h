@@ -1,13 +1,13 @@
 #pragma once
 
+#include "gp/GpPlatform.h"
+
 #include <cstdint>
 #include <optional>
 
 namespace Orv::GP {
 
-// The memory this process holds in physical pages right now (its resident set), in bytes;
-// nothing where the system does not say.
-std::optional<uint64_t> residentSetBytes();
+// The resident set is the platform's: residentSetBytes in gp/GpPlatform.h.
 
 // The bytes of heap blocks allocated and not yet freed, as a sanitizer's allocator counts them;
 // nothing in other builds, where the allocator does not say for every thread.

@@ -1,7 +1,9 @@
 #include "gp/common/Trace.h"
 
-#include "gp/common/DescriptorOutput.h"
+#include "gp/GpPlatform.h"
 
+#include <cstdio>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -9,10 +11,15 @@ namespace Orv::GP {
 
 namespace {
 
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 struct TraceConfiguration {
     int mode = 0;
     std::set<std::string> prefixes;
-    int output = -1;
+    // Null for the platform's trace output.
+    std::unique_ptr<std::FILE, FileCloser> file;
 };
 
 std::mutex g_traceMutex;
@@ -48,20 +55,26 @@ bool Trace::isChannelEnabled(std::string_view channel) {
 }
 
 void Trace::write(std::string_view channel, std::string_view text) {
-    std::string line;
-    int output;
     {
         std::lock_guard lock(g_traceMutex);
         if (!enabledLocked(channel)) return;
-        output = g_configuration.output >= 0 ? g_configuration.output : kStandardErrorDescriptor;
     }
+    std::string line;
     if (!channel.empty()) {
         if (channel.front() == '+' || channel.front() == '-') channel.remove_prefix(1);
         line.append(channel).append(": ");
     }
     line.append(text).push_back('\n');
-    // One write per line keeps lines from different threads whole.
-    writeAllTo(output, line);
+    // One write per line keeps lines from different threads whole. A file is written under the
+    // lock, so that a change of output cannot close it under the write.
+    std::unique_lock lock(g_traceMutex);
+    if (std::FILE* file = g_configuration.file.get()) {
+        std::fwrite(line.data(), 1, line.size(), file);
+        std::fflush(file);
+        return;
+    }
+    lock.unlock();
+    writeTraceOutput(line);
 }
 
 void Trace::setChannelMode(int mode) {
@@ -79,9 +92,16 @@ void Trace::clearChannelPrefixes() {
     g_configuration.prefixes.clear();
 }
 
-void Trace::setOutput(int descriptor) {
+bool Trace::setOutputFile(const std::filesystem::path& path) {
+    std::unique_ptr<std::FILE, FileCloser> file(openUninheritedFile(path, "ab"));
     std::lock_guard lock(g_traceMutex);
-    g_configuration.output = descriptor;
+    g_configuration.file = std::move(file);
+    return g_configuration.file != nullptr;
+}
+
+void Trace::setSystemOutput() {
+    std::lock_guard lock(g_traceMutex);
+    g_configuration.file.reset();
 }
 
 }  // namespace Orv::GP

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,12 @@ public:
     static void setChannelMode(int mode);
     static void addChannelPrefix(std::string prefix);
     static void clearChannelPrefixes();
-    // Where lines go: a file descriptor the caller keeps open, or -1 for stderr.
-    static void setOutput(int descriptor);
+    // Where lines go. By default, and after setSystemOutput, to the platform's trace output: the
+    // standard error stream, and the debugger's output on Windows. setOutputFile sends them to the
+    // end of a file instead (created when missing), kept open until the output changes; when the
+    // file cannot be opened it returns false and lines go to the platform's output.
+    static bool setOutputFile(const std::filesystem::path& path);
+    static void setSystemOutput();
 };
 
 inline bool isTraceChannelEnabled(std::string_view channel) { return Trace::isChannelEnabled(channel); }

@@ -3,12 +3,12 @@
 #include "gp/notify/DeviceChangeMessage.h"
 
 #include <functional>
-#include <memory>
 
 namespace Orv::GP {
 
 // The platform's source of device-change broadcasts. It runs on a thread of its own and hands
-// every broadcast to the sink it was made with.
+// every broadcast to the sink it was made with. The platform makes it with
+// createSystemDeviceChangeMonitor (gp/GpPlatform.h).
 class DeviceChangeMonitor {
 public:
     using Sink = std::function<void(const DeviceChangeMessage&)>;
@@ -19,9 +19,6 @@ public:
     virtual bool start() = 0;
     // Returns once the monitor thread has ended; no sink call runs afterwards.
     virtual void stop() = 0;
-
-    // The monitor of this platform (udev and the mount table on Linux).
-    static std::unique_ptr<DeviceChangeMonitor> createSystemMonitor(Sink sink);
 };
 
 }  // namespace Orv::GP

@@ -1,6 +1,6 @@
 #include "gp/notify/DeviceNotifications.h"
 
-#include "gp/notify/DeviceChangeMonitor.h"
+#include "gp/GpPlatform.h"
 
 #include <fmt/format.h>
 
@@ -75,7 +75,7 @@ bool DeviceNotifications::startDeviceNotifications(uint32_t applicationCode, boo
         r.title = titleFor(applicationCode);
     }
     if (!withSystemMonitor) return true;
-    auto monitor = DeviceChangeMonitor::createSystemMonitor([](const DeviceChangeMessage& m) { deliver(m); });
+    auto monitor = createSystemDeviceChangeMonitor([](const DeviceChangeMessage& m) { deliver(m); });
     if (!monitor || !monitor->start()) return false;
     std::lock_guard lock(r.mutex);
     r.monitor = std::move(monitor);

@@ -11,8 +11,9 @@ namespace Orv::GP {
 // The process's one receiver of device-change broadcasts and its ordered list of listeners.
 //
 // It exists from startDeviceNotifications (run by Init_GP) to stopDeviceNotifications (run at
-// shut-down); calls made outside that span are ignored. On Linux a udev monitor thread feeds it
-// USB interface arrivals and removals and mount changes; tests feed it with deliver().
+// shut-down); calls made outside that span are ignored. The platform's monitor thread feeds it (a
+// udev monitor and the mount table on Linux, a hidden notification window on Windows): USB
+// interface arrivals and removals and volume changes; tests feed it with deliver().
 class DeviceNotifications {
 public:
     // The monitor of the system's broadcasts is optional so that tests can drive the registry

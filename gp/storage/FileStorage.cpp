@@ -1,7 +1,6 @@
 #include "gp/storage/FileStorage.h"
 
-#include "gp/storage/FileLock.h"
-#include "gp/storage/FileOpenMode.h"
+#include "gp/GpPlatform.h"
 
 #include <algorithm>
 #include <system_error>
@@ -29,7 +28,7 @@ bool FileStorage::open(const std::filesystem::path& path, uint32_t mode, int loc
     default: return false;
     }
 
-    m_file = std::fopen(path.c_str(), uninheritedFileMode(fopenMode).c_str());
+    m_file = openUninheritedFile(path, fopenMode);
     if (m_file == nullptr) {
         m_state = eFailed;
         return false;

@@ -25,7 +25,8 @@ public:
     StopScope& operator=(const StopScope&) = delete;
 
 private:
-    std::stop_token m_previous;
+    std::stop_token m_token;
+    const std::stop_token* m_previous;
 };
 
 // While one lives, the calling thread's interruption points do nothing and its sleeps last their

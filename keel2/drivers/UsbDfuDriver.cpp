@@ -3,7 +3,7 @@
 #include "gp/notify/DeviceInterfaceClasses.h"
 #include "gp/notify/DeviceInterfacePath.h"
 #include "keel2/ErrorCodes.h"
-#include "keel2/drivers/libusb/LibusbTransport.h"
+#include "keel2/Keel2Platform.h"
 
 #include <algorithm>
 #include <mutex>
@@ -29,7 +29,7 @@ std::string narrow(const std::wstring& text) {
     result.reserve(text.size());
     for (wchar_t c : text) {
         // Paths are plain ASCII; anything else cannot name a device of this driver.
-        if (c < 0 || c > 0x7F) return {};
+        if (static_cast<uint32_t>(c) > 0x7F) return {};
         result += static_cast<char>(c);
     }
     return result;
@@ -74,7 +74,7 @@ std::shared_ptr<UsbTransport> UsbDfuDriver::transport() {
     if (!state().transportChosen) {
         // Real devices are reached only when they are asked for, so a simulated run never starts
         // libusb.
-        state().transport = LibusbTransport::create();
+        state().transport = Platform::createSystemUsbTransport();
         state().transportChosen = true;
     }
     return state().transport;

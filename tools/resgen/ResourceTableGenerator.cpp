@@ -74,7 +74,7 @@ bool parseList(const std::filesystem::path& list, const std::filesystem::path& b
         resource.file = std::filesystem::path(file).is_absolute() ? std::filesystem::path(file) : base / file;
         std::error_code error;
         resource.size = std::filesystem::file_size(resource.file, error);
-        if (error || !isPlainText(resource.type) || !isPlainText(resource.file.string())) {
+        if (error || !isPlainText(resource.type) || !isPlainText(resource.file.generic_string())) {
             std::cerr << list.string() << ":" << lineNumber << ": cannot embed " << resource.file << "\n";
             return false;
         }
@@ -86,14 +86,14 @@ bool parseList(const std::filesystem::path& list, const std::filesystem::path& b
 std::string tableSource(const std::vector<Resource>& resources) {
     std::ostringstream out;
     out << "// Made by lumo-resgen; do not edit.\n"
+        << "#include \"gp/resources/EmbeddedData.h\"\n"
         << "#include \"resources/ProgramResources.h\"\n\n"
-        << "asm(\".section .rodata.lumo_resources,\\\"a\\\"\\n\"\n";
+        << "asm(LUMO_EMBED_SECTION(\"lumo_resources\")\n";
     for (size_t i = 0; i < resources.size(); ++i) {
-        out << "    \".balign 16\\n.globl lumo_resource_" << i << "\\n.hidden lumo_resource_" << i
-            << "\\nlumo_resource_" << i << ":\\n\"\n"
-            << "    \".incbin \\\"" << resources[i].file.string() << "\\\"\\n.byte 0\\n\"\n";
+        out << "    \".balign 16\\n\" LUMO_EMBED_LABEL(\"lumo_resource_" << i << "\")\n"
+            << "    \".incbin \\\"" << resources[i].file.generic_string() << "\\\"\\n.byte 0\\n\"\n";
     }
-    out << "    \".previous\\n\");\n\n";
+    out << "    LUMO_EMBED_END);\n\n";
     for (size_t i = 0; i < resources.size(); ++i) {
         out << "extern \"C\" const unsigned char lumo_resource_" << i << "[];\n";
     }
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     }
     std::ofstream depfile(argv[4], std::ios::trunc);
     depfile << depfilePath(argv[3]) << ":";
-    for (const Resource& r : resources) depfile << " \\\n  " << depfilePath(r.file.string());
+    for (const Resource& r : resources) depfile << " \\\n  " << depfilePath(r.file.generic_string());
     depfile << "\n";
     return depfile ? 0 : 1;
 }

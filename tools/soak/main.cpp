@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
               << options->timeScale << std::endl;
     Soak::PrivateRuntimeFolder runtimeFolder;
     if (!runtimeFolder.made()) {
-        std::cerr << "lumo-soak: cannot make a private runtime folder\n";
+        std::cerr << "lumo-soak: cannot make a private scope for its running instance\n";
         return kExitFailed;
     }
     Soak::SoakWatchdog watchdog(kExitStuck);

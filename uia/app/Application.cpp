@@ -4,6 +4,7 @@
 #include "uia/app/IMainWindow.h"
 #include "uia/app/InternalWindow.h"
 #include "uia/app/MessageLoop.h"
+#include "uia/UiaPlatform.h"
 #include "uia/power/SystemSleepWatch.h"
 
 namespace Orv::UIA {
@@ -58,7 +59,7 @@ int Application::run() {
 // The screen list is the window system's, built when it starts. Without a way to hear of sleep
 // the application runs on without the hooks.
 bool Application::start() {
-    m_sleepWatch = SystemSleepWatch::start({[this] { onSystemSuspend(); }, [this] { onSystemResume(); }});
+    m_sleepWatch = Platform::startSystemSleepWatch({[this] { onSystemSuspend(); }, [this] { onSystemResume(); }});
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "uia/app/MessageLoop.h"
 
+#include "uia/UiaPlatform.h"
+
 #include <algorithm>
 
 namespace Orv::UIA {
@@ -9,7 +11,7 @@ MessageLoop& MessageLoop::current() {
     return *loop;
 }
 
-MessageLoop::MessageLoop() : m_waiter(LoopWaiter::create()) {}
+MessageLoop::MessageLoop() : m_waiter(Platform::createLoopWaiter()) {}
 
 void MessageLoop::addSource(ILoopSource* source) {
     if (!contains(source)) m_sources.push_back(source);
@@ -36,14 +38,14 @@ void MessageLoop::runOnePass() {
     // Sources may join or leave while others run, so the pass works on a copy and skips any that
     // have left in the meantime.
     std::vector<ILoopSource*> sources = m_sources;
-    std::vector<int> descriptors;
-    descriptors.reserve(sources.size());
+    std::vector<tLoopWaitable> waitables;
+    waitables.reserve(sources.size());
     // Objects waiting for deletion make the outermost pass come round at once, so they are not held
     // while the loop sleeps. (A nested pass must wait: they go only when the outer one ends.)
     bool pending = m_passDepth == 1 && !m_deferredDeletions.empty();
     std::optional<GP::Clock::TimePoint> deadline;
     for (ILoopSource* source : sources) {
-        descriptors.push_back(source->pollDescriptor());
+        waitables.push_back(source->waitable());
         pending = pending || source->hasPendingEvents();
         if (auto next = source->nextDeadline(); next && (!deadline || *next < *deadline)) deadline = next;
     }
@@ -56,8 +58,8 @@ void MessageLoop::runOnePass() {
             std::max(std::chrono::nanoseconds::zero(), std::chrono::duration_cast<std::chrono::nanoseconds>(
                                                            GP::Clock::toRealDuration(*deadline - GP::Clock::now())));
     }
-    std::unique_ptr<bool[]> readable(new bool[sources.size()]());
-    m_waiter->wait(descriptors, std::span<bool>(readable.get(), sources.size()), timeout);
+    std::unique_ptr<bool[]> signalled(new bool[sources.size()]());
+    m_waiter->wait(waitables, std::span<bool>(signalled.get(), sources.size()), timeout);
 
     GP::Clock::TimePoint now = GP::Clock::now();
     for (size_t i = 0; i < sources.size(); ++i) {
@@ -65,7 +67,7 @@ void MessageLoop::runOnePass() {
         if (!contains(source)) continue;
         auto next = source->nextDeadline();
         bool due = next && *next <= now;
-        if (readable[i] || due || source->hasPendingEvents()) source->dispatch(readable[i], now);
+        if (signalled[i] || due || source->hasPendingEvents()) source->dispatch(signalled[i], now);
     }
     // An outer pass may still be inside the dispatch of something handed over during this one.
     if (--m_passDepth == 0) destroyDeferred();

@@ -8,7 +8,7 @@
 
 namespace Orv::UIA {
 
-// The UI thread's message loop: one wait over the sources' descriptors, a wake-up for work queued
+// The UI thread's message loop: one wait over the sources' waitables, a wake-up for work queued
 // by other threads, and the earliest deadline; then every ready source runs once, in the order in
 // which the sources were added.
 class MessageLoop {

@@ -17,10 +17,6 @@ public:
     // dialog: hand it to MessageLoop::deleteLater instead.
     using Callback = std::function<void(const std::string& path)>;
 
-    // Shows the dialog beside the current message loop. Destroying the object closes a dialog still
-    // open, and its callback is then never called.
-    static std::unique_ptr<FileDialog> show(const FileDialogRequest& request, Callback callback);
-
     virtual ~FileDialog() = default;
 
     // True once the dialog is over, whatever its outcome.

@@ -71,54 +71,39 @@ constexpr std::array<int32_t, 256> buildTable() {
 
 constexpr std::array<int32_t, 256> kTable = buildTable();
 
-// evdev codes of the keys that the PC keyboard reports with an extended (E0) scan code; each maps
-// to the scan code it shares with a keypad key.
-struct tExtendedKey {
-    uint32_t evdev;
-    uint32_t scanCode;
-};
-constexpr tExtendedKey kExtendedKeys[] = {
-    {96, 0x1C},   // keypad Enter
-    {98, 0x35},   // keypad /
-    {102, 0x47},  // Home
-    {103, 0x48},  // Up
-    {104, 0x49},  // Page Up
-    {105, 0x4B},  // Left
-    {106, 0x4D},  // Right
-    {107, 0x4F},  // End
-    {108, 0x50},  // Down
-    {109, 0x51},  // Page Down
-    {110, 0x52},  // Insert
-    {111, 0x53},  // Delete
-};
+// The make codes of the keypad keys that the keyboard sends without the E0 prefix.
+constexpr uint8_t kKeypadMultiply = 0x37;
+constexpr uint8_t kNumLock = 0x45;
+constexpr uint8_t kKeypadFirst = 0x47;  // keypad 7
+constexpr uint8_t kKeypadLast = 0x53;   // the decimal key
+// The two keypad keys that the keyboard sends with the E0 prefix.
+constexpr uint8_t kKeypadEnter = 0x1C;
+constexpr uint8_t kKeypadDivide = 0x35;
+// The keypad index of a key: its make code + this.
+constexpr uint32_t kKeypadIndex = 0x80;
 
 }  // namespace
 
 int32_t ScanCodeTable::entry(uint32_t index) { return index < kTable.size() ? kTable[index] : kNoEntry; }
 
-bool ScanCodeTable::isKeypadEvdev(uint32_t evdevCode) {
-    switch (evdevCode) {
-    case 55:  // *
-    case 69:  // Num Lock
-    case 74:  // -
-    case 78:  // +
-    case 96:  // Enter
-    case 98:  // /
-        return true;
-    default: return (evdevCode >= 71 && evdevCode <= 83);  // the digits and the decimal key
-    }
+bool ScanCodeTable::isKeypad(uint16_t scanCode) {
+    const uint8_t code = makeCode(scanCode);
+    if (isExtended(scanCode)) return code == kKeypadEnter || code == kKeypadDivide;
+    if ((scanCode & 0xFF00) != 0) return false;
+    return code == kKeypadMultiply || code == kNumLock || (code >= kKeypadFirst && code <= kKeypadLast);
 }
 
-int32_t ScanCodeTable::physicalKeyForEvdev(uint32_t evdevCode) {
-    uint32_t scanCode = evdevCode;
-    if (evdevCode > 88) {
-        scanCode = 0;
-        for (const tExtendedKey& key : kExtendedKeys) {
-            if (key.evdev == evdevCode) scanCode = key.scanCode;
-        }
-        if (scanCode == 0) return kNoEntry;
+int32_t ScanCodeTable::physicalKey(uint16_t scanCode) {
+    const uint8_t code = makeCode(scanCode);
+    if (isExtended(scanCode)) {
+        // The navigation block beside the keypad: Home, the arrows, Page Up and Down, End,
+        // Insert and Delete.
+        const bool navigation = code >= kKeypadFirst && code <= kKeypadLast;
+        if (!navigation && !isKeypad(scanCode)) return kNoEntry;
+    } else if ((scanCode & 0xFF00) != 0) {
+        return kNoEntry;
     }
-    return entry(isKeypadEvdev(evdevCode) ? scanCode + 0x80 : scanCode);
+    return entry(isKeypad(scanCode) ? code + kKeypadIndex : code);
 }
 
 }  // namespace Orv::UIA

@@ -16,11 +16,6 @@ public:
         std::string why;
     };
 
-    // Takes the lock, waiting for the system at most a couple of seconds. Returns nullptr when the
-    // system offers no such lock or refuses it: the trace says so in one line, and the caller goes
-    // on without it.
-    static std::unique_ptr<SleepInhibitor> acquire(const tReason& reason);
-
     virtual ~SleepInhibitor() = default;
 
     // False when the lock holds sleep and shutdown only, because closing the lid was not ours to

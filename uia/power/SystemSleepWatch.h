@@ -15,10 +15,6 @@ public:
         std::function<void()> resumed;
     };
 
-    // Starts watching, waiting for the system at most a couple of seconds. Returns nullptr when the
-    // system does not tell (the trace says why in one line); the program goes on without the hooks.
-    static std::unique_ptr<SystemSleepWatch> start(tHooks hooks);
-
     virtual ~SystemSleepWatch() = default;
 };
 

@@ -19,7 +19,7 @@ void WindowBase::restoreCursor() {
     if (m_impl) m_impl->restoreCursor();
 }
 
-bool WindowBase::preTranslateKey(uint32_t, bool) { return false; }
+bool WindowBase::preTranslateKey(uint16_t, bool) { return false; }
 
 bool WindowBase::updateLayered(const Picture& picture) {
     return m_impl != nullptr && m_layered && m_impl->updateLayered(picture);

@@ -31,9 +31,9 @@ public:
 
     virtual void setCursor(CursorHandle cursor);
     virtual void restoreCursor();
-    // Asked first for every key press and release (evdev code); true leaves the key untranslated:
-    // no key or text event follows.
-    virtual bool preTranslateKey(uint32_t evdevCode, bool press);
+    // Asked first for every key press and release, with the key's scan code (ScanCodeTable's form);
+    // true leaves the key untranslated: no key or text event follows.
+    virtual bool preTranslateKey(uint16_t scanCode, bool press);
 
     // Null before creation and once the native window is gone.
     DETAIL::WindowImpl* impl() const { return m_impl; }

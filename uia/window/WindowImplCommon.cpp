@@ -409,7 +409,55 @@ void WindowImplCommon::restoreCursor() {
     if (m_nativeAlive) nativeApplyCursor(CursorTable::standardCursor(eCursorArrow));
 }
 
+// ---- showing and the window's state -----------------------------------------------------------
+
+bool WindowImplCommon::isVisible() const { return m_nativeAlive && nativeIsVisible(); }
+
+void WindowImplCommon::show(bool visible) {
+    if (m_nativeAlive) nativeShow(visible);
+}
+
+void WindowImplCommon::raise() {
+    if (m_nativeAlive) nativeRaise();
+}
+
+void WindowImplCommon::focus() {
+    if (m_nativeAlive) nativeFocus();
+}
+
+void WindowImplCommon::maximize() {
+    if (m_nativeAlive) nativeMaximize();
+}
+
+void WindowImplCommon::minimize() {
+    if (m_nativeAlive) nativeMinimize();
+}
+
+void WindowImplCommon::restore() {
+    if (m_nativeAlive) nativeRestore();
+}
+
+// The state is set before the window system is asked, so that handlers of the events the change
+// causes see it already.
+bool WindowImplCommon::enterFullScreen() {
+    if (!m_nativeAlive) return false;
+    if (m_fullScreen) return true;
+    m_fullScreen = true;
+    if (!nativeSetFullScreen(true)) m_fullScreen = false;
+    return m_fullScreen;
+}
+
+void WindowImplCommon::exitFullScreen() {
+    if (!m_nativeAlive || !m_fullScreen) return;
+    m_fullScreen = false;
+    nativeSetFullScreen(false);
+}
+
 // ---- painting ---------------------------------------------------------------------------------
+
+void WindowImplCommon::blitPixels(const Picture& picture, const GP::Rect& source, int32_t x, int32_t y) {
+    if (m_nativeAlive) nativeBlit(picture, source, x, y);
+}
 
 void WindowImplCommon::invalidate() {
     if (m_nativeAlive) m_invalid.add(clientBounds());
@@ -456,13 +504,26 @@ bool WindowImplCommon::updateLayered(const Picture& picture) {
     return true;
 }
 
-void WindowImplCommon::handleResized(GP::Size clientPixels, int32_t state) {
-    if (!m_nativeAlive) return;
+void WindowImplCommon::reportResized(GP::Size clientPixels, int32_t state) {
     m_plan.clientSize = clientPixels;
     dispatch([&] {
         tResizedEventData resized{state};
         sendEvent(eResized, &resized, false);
     });
+}
+
+void WindowImplCommon::handleResized(GP::Size clientPixels) {
+    if (m_nativeAlive)
+        reportResized(clientPixels, m_maximized ? tResizedEventData::eMaximized : tResizedEventData::eNormal);
+}
+
+void WindowImplCommon::handleStateChanged(bool maximized, bool minimized) {
+    if (!m_nativeAlive || (maximized == m_maximized && minimized == m_minimized)) return;
+    m_maximized = maximized;
+    m_minimized = minimized;
+    reportResized(nativeClientSize(), m_minimized   ? tResizedEventData::eMinimized
+                                      : m_maximized ? tResizedEventData::eMaximized
+                                                    : tResizedEventData::eNormal);
 }
 
 void WindowImplCommon::handleRaisedToTop() {
@@ -656,15 +717,15 @@ void WindowImplCommon::checkModifiers(uint32_t modifiers) {
 void WindowImplCommon::handleKey(const tKeyInput& input) {
     if (inputBlocked()) return;
     dispatch([&] {
-        if (m_owner != nullptr && m_owner->preTranslateKey(input.evdevCode, input.press)) return;
+        if (m_owner != nullptr && m_owner->preTranslateKey(input.scanCode, input.press)) return;
         uint32_t modifiers = modifiersAfter(input);
         tKeyEventData data;
         data.keyWord = input.keyCode | modifiers;
-        data.physicalKey = ScanCodeTable::physicalKeyForEvdev(input.evdevCode);
+        data.physicalKey = ScanCodeTable::physicalKey(input.scanCode);
         // Alt on its own belongs to the system (menus): it changes the modifiers and nothing else.
         bool altKey = input.role == eModifierRole::eAlt;
         if (input.press) {
-            bool firstPress = m_keysDown.insert(input.evdevCode).second;
+            bool firstPress = m_keysDown.insert(input.scanCode).second;
             checkModifiers(modifiers);
             if (altKey) return;
             data.firstPress = firstPress ? 1 : 0;
@@ -674,7 +735,7 @@ void WindowImplCommon::handleKey(const tKeyInput& input) {
                 handleCloseRequest();
             }
         } else {
-            m_keysDown.erase(input.evdevCode);
+            m_keysDown.erase(input.scanCode);
             if (!altKey) sendEvent(eKeyUp, &data, true);
             checkModifiers(modifiers);
         }

@@ -1,11 +1,12 @@
 #include "uia/window/WindowSystem.h"
 
+#include "uia/UiaPlatform.h"
+
 #include "gp/common/MessageBox.h"
 #include "uia/app/AppModule.h"
 #include "uia/app/Application.h"
 #include "uia/app/EventCodes.h"
 #include "uia/app/MessageLoop.h"
-#include "uia/window/MessageBoxWindow.h"
 #include "uia/window/WindowBase.h"
 #include "uia/window/WindowImplCommon.h"
 
@@ -23,13 +24,11 @@ WindowSystem::~WindowSystem() = default;
 
 bool WindowSystem::start(eWindowSystemKind kind) {
     if (g_current) return kind == eWindowSystemKind::eAutomatic || g_current->kind() == kind;
-    std::unique_ptr<WindowSystem> system = make(kind);
+    std::unique_ptr<WindowSystem> system = Platform::createWindowSystem(kind);
     if (!system || !system->open()) return false;
     g_current = std::move(system);
     g_current->rebuildScreens();
-    // With a display, questions are asked in a window of the program's own; without one, the
-    // foundation's answer without a display stays.
-    if (g_current->kind() == eWindowSystemKind::eX11) GP::setMessageBoxPresenter(&MessageBoxWindow::present);
+    if (GP::MessageBoxPresenter presenter = g_current->messageBoxPresenter()) GP::setMessageBoxPresenter(presenter);
     return true;
 }
 
@@ -44,7 +43,7 @@ void WindowSystem::stop() {
     // Shut-down runs outside any pass of the loop: what the windows handed over goes now, while
     // the system they belong to is still there.
     MessageLoop::current().destroyDeferred();
-    if (g_current->kind() == eWindowSystemKind::eX11) GP::setMessageBoxPresenter({});
+    if (g_current->messageBoxPresenter()) GP::setMessageBoxPresenter({});
     g_current->close();
     g_current.reset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gp/common/MessageBox.h"
 #include "uia/window/ScreenList.h"
 
 #include <cstdint>
@@ -22,8 +23,8 @@ class WindowImplCommon;
 
 // Which window system the platform runs on.
 enum class eWindowSystemKind {
-    eAutomatic,  // X11 when a display can be opened, else headless
-    eX11,
+    eAutomatic,  // the platform's own when it can run (a display opens), else headless
+    eNative,     // the platform's own: X11 on Linux, Win32 on Windows
     eHeadless,
 };
 
@@ -36,7 +37,7 @@ enum class eWindowRole { eWindow, eMainWindow, eStandaloneWindow };
 class WindowSystem {
 public:
     // Starts the window system of the kind asked for; eAutomatic falls back to headless without a
-    // display. False when an explicitly asked X11 display cannot be opened. Starting again while
+    // display. False when the native one, asked for explicitly, cannot run. Starting again while
     // one runs changes nothing and reports whether it is of the kind asked for (any, for
     // eAutomatic).
     static bool start(eWindowSystemKind kind);
@@ -71,6 +72,9 @@ public:
     virtual Clipboard& clipboard() = 0;
     // Drag and drop with this window system's windows and other programs; null where it has none.
     virtual DragDrop* dragDrop() { return nullptr; }
+    // How the program's questions are shown while this window system runs; empty where nobody can
+    // see a window, and the foundation's answer without a display stays.
+    virtual GP::MessageBoxPresenter messageBoxPresenter() const { return {}; }
 
     // Makes an implementation for `owner`, links the two and creates the native window. Returns
     // the implementation, which the window system owns until its native window is gone and no
@@ -101,8 +105,6 @@ protected:
     void displayLost();
 
 private:
-    // Defined by the platform: the window system of a kind, or null when it cannot run.
-    static std::unique_ptr<WindowSystem> make(eWindowSystemKind kind);
     template <class Step>
     void forEachWindow(Step&& step);
 

@@ -1,11 +1,11 @@
-#include "gp/common/DebuggerPresence.h"
+#include "gp/GpPlatform.h"
 
 #include <fstream>
 #include <string>
 
 namespace Orv::GP {
 
-bool DebuggerPresence::isAttached() {
+bool isDebuggerAttached() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {

@@ -1,4 +1,4 @@
-#include "gp/notify/MountedDrives.h"
+#include "gp/GpPlatform.h"
 
 #include <mntent.h>
 
@@ -35,7 +35,7 @@ std::optional<VolumeList::eDriveType> driveTypeOf(std::string_view source, std::
 
 }  // namespace
 
-std::vector<VolumeList::tDrive> MountedDrives::list() {
+std::vector<VolumeList::tDrive> listMountedDrives() {
     std::vector<VolumeList::tDrive> drives;
     FILE* table = setmntent("/proc/self/mounts", "r");
     if (table == nullptr) return drives;

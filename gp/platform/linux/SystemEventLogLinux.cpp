@@ -1,4 +1,4 @@
-#include "gp/common/SystemEventLog.h"
+#include "gp/GpPlatform.h"
 
 #include <syslog.h>
 
@@ -13,21 +13,24 @@ std::string g_source;  // openlog keeps the pointer, so the name must outlive it
 
 }  // namespace
 
-void SystemEventLog::registerSource(const std::string& name) {
+// syslog(3) reports no failure: the entries go to the system logger when one listens.
+bool registerEventLogSource(const std::string& name) {
     std::lock_guard lock(g_mutex);
     g_source = name;
     openlog(g_source.c_str(), LOG_PID, LOG_USER);
+    return true;
 }
 
-bool SystemEventLog::hasSource() {
+bool hasEventLogSource() {
     std::lock_guard lock(g_mutex);
     return !g_source.empty();
 }
 
-void SystemEventLog::reportError(uint32_t eventId, const std::string& text) {
+bool reportEventLogError(uint32_t eventId, const std::string& text) {
     std::lock_guard lock(g_mutex);
-    if (g_source.empty()) return;
+    if (g_source.empty()) return false;
     syslog(LOG_ERR, "[0x%08X] %s", eventId, text.c_str());
+    return true;
 }
 
 }  // namespace Orv::GP

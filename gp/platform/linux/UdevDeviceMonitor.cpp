@@ -1,8 +1,8 @@
 #include "gp/platform/linux/UdevDeviceMonitor.h"
 
+#include "gp/GpPlatform.h"
 #include "gp/notify/DeviceInterfaceClasses.h"
 #include "gp/notify/DeviceInterfacePath.h"
-#include "gp/notify/MountedDrives.h"
 
 #include <fcntl.h>
 #include <libudev.h>
@@ -67,7 +67,7 @@ std::optional<DeviceInterfaceBroadcast> broadcastFor(udev_device* device) {
 
 }  // namespace
 
-std::unique_ptr<DeviceChangeMonitor> DeviceChangeMonitor::createSystemMonitor(Sink sink) {
+std::unique_ptr<DeviceChangeMonitor> createSystemDeviceChangeMonitor(DeviceChangeMonitor::Sink sink) {
     return std::make_unique<UdevDeviceMonitor>(std::move(sink));
 }
 
@@ -158,7 +158,7 @@ void UdevDeviceMonitor::readMountChange() {
 
 std::set<std::string> UdevDeviceMonitor::mountedVolumes() const {
     std::set<std::string> names;
-    for (const VolumeList::tDrive& drive : MountedDrives::list()) names.insert(drive.name);
+    for (const VolumeList::tDrive& drive : listMountedDrives()) names.insert(drive.name);
     return names;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gp/common/UniqueFd.h"
 #include "gp/notify/DeviceChangeMonitor.h"
+#include "gp/platform/posix/UniqueFd.h"
 
 #include <set>
 #include <string>

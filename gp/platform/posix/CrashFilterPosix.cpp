@@ -1,45 +1,28 @@
-#include "gp/common/CrashFilter.h"
+#include "gp/GpPlatform.h"
 
-#include "gp/common/DescriptorOutput.h"
+#include "gp/platform/posix/DescriptorOutput.h"
 
 #include <execinfo.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
-#include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <string_view>
 
 namespace Orv::GP {
 
 namespace {
 
-// Everything below is read inside a signal handler, so it lives in fixed buffers filled by arm()
-// and is written out with write(2) only: no allocation, no stdio, no locks.
-constexpr size_t kPathCapacity = 4096;
-constexpr size_t kTextCapacity = 2048;
+// Everything below runs inside a signal handler: fixed buffers, write(2) only; no allocation, no
+// stdio, no locks.
 constexpr int kMaxFrames = 64;
+constexpr size_t kCopyBufferBytes = 4096;
+constexpr mode_t kReportFileMode = 0600;
 constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
-enum eArmedState : int { eUnarmed = 0, eArmed = 1, eFired = 2 };
-
-std::atomic<int> g_state{eUnarmed};
-unsigned g_options = 0;
-char g_firstPath[kPathCapacity];
-char g_secondPath[kPathCapacity];
-char g_messageText[kTextCapacity];
-char g_caption[kTextCapacity];
 std::array<struct sigaction, kCrashSignals.size()> g_previousActions;
 bool g_installed = false;
-
-void copyCut(char* destination, size_t capacity, const std::string& source) {
-    size_t length = std::min(source.size(), capacity - 1);
-    std::memcpy(destination, source.data(), length);
-    destination[length] = '\0';
-}
 
 void putNumber(int fd, unsigned long value, unsigned base) {
     char digits[32];
@@ -53,7 +36,7 @@ void putNumber(int fd, unsigned long value, unsigned base) {
     writeAllTo(fd, std::string_view(text, count));
 }
 
-std::string_view signalName(int signal) {
+std::string_view signalName(uint32_t signal) {
     switch (signal) {
     case SIGSEGV: return "SIGSEGV";
     case SIGBUS: return "SIGBUS";
@@ -67,43 +50,12 @@ std::string_view signalName(int signal) {
 void copyFile(int to, const char* path) {
     int from = ::open(path, O_RDONLY | O_CLOEXEC);
     if (from < 0) return;
-    char buffer[4096];
+    char buffer[kCopyBufferBytes];
     ssize_t count;
     while ((count = ::read(from, buffer, sizeof buffer)) > 0) {
         writeAllTo(to, std::string_view(buffer, static_cast<size_t>(count)));
     }
     ::close(from);
-}
-
-// O_SYNC stands for the write-through of the report: it must be on disk before the process dies.
-bool writeReport(const char* path, int signal, const siginfo_t* info, bool full) {
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_SYNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    writeAllTo(fd, "Crash report\nsignal: ");
-    putNumber(fd, static_cast<unsigned long>(signal), 10);
-    writeAllTo(fd, " (");
-    writeAllTo(fd, signalName(signal));
-    writeAllTo(fd, ")\n");
-    if (info != nullptr) {
-        writeAllTo(fd, "code: ");
-        writeAllTo(fd, info->si_code < 0 ? "-" : "");
-        putNumber(fd, static_cast<unsigned long>(info->si_code < 0 ? -info->si_code : info->si_code), 10);
-        writeAllTo(fd, "\naddress: 0x");
-        putNumber(fd, reinterpret_cast<unsigned long>(info->si_addr), 16);
-        writeAllTo(fd, "\n");
-    }
-    writeAllTo(fd, "message: ");
-    writeAllTo(fd, g_messageText);
-    writeAllTo(fd, "\nbacktrace:\n");
-    void* frames[kMaxFrames];
-    int count = ::backtrace(frames, kMaxFrames);
-    ::backtrace_symbols_fd(frames, count, fd);
-    if (full) {
-        writeAllTo(fd, "memory map:\n");
-        copyFile(fd, "/proc/self/maps");
-    }
-    ::close(fd);
-    return true;
 }
 
 size_t indexOf(int signal) {
@@ -113,8 +65,8 @@ size_t indexOf(int signal) {
     return 0;
 }
 
-// Lets the crash go on: the handler in place before arm() (a sanitizer's, say) sees the signal
-// with its original information; with the default action the signal is delivered again.
+// Lets the crash go on: the handler in place before (a sanitizer's, say) sees the signal with its
+// original information; with the default action the signal is delivered again.
 void passOn(int signo, siginfo_t* info, void* context) {
     struct sigaction previous = g_previousActions[indexOf(signo)];
     if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr) {
@@ -132,51 +84,75 @@ void passOn(int signo, siginfo_t* info, void* context) {
 }
 
 void onCrashSignal(int signo, siginfo_t* info, void* context) {
-    CrashFilter::filter(signo, info);
+    CrashFilter::filter(tCrash{static_cast<uint32_t>(signo), static_cast<uint64_t>(::gettid()), info});
     passOn(signo, info, context);
 }
 
 }  // namespace
 
-void CrashFilter::arm(const tCrashFilterSettings& settings) {
-    g_options = settings.options;
-    copyCut(g_firstPath, kPathCapacity, settings.firstReportPath);
-    copyCut(g_secondPath, kPathCapacity, settings.secondReportPath);
-    copyCut(g_messageText, kTextCapacity, settings.messageText);
-    copyCut(g_caption, kTextCapacity, settings.caption);
+bool installCrashHandler() {
     // backtrace() loads its unwinder on first use, which allocates; do that now, not in a crash.
     void* frame[1];
     ::backtrace(frame, 1);
-    if (!g_installed) {
-        struct sigaction action {};
-        action.sa_sigaction = onCrashSignal;
-        action.sa_flags = SA_SIGINFO;
-        sigemptyset(&action.sa_mask);
-        for (size_t i = 0; i < kCrashSignals.size(); ++i) ::sigaction(kCrashSignals[i], &action, &g_previousActions[i]);
-        g_installed = true;
+    if (g_installed) return true;
+    struct sigaction action {};
+    action.sa_sigaction = onCrashSignal;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < kCrashSignals.size(); ++i) {
+        if (::sigaction(kCrashSignals[i], &action, &g_previousActions[i]) != 0) {
+            for (size_t done = 0; done < i; ++done) ::sigaction(kCrashSignals[done], &g_previousActions[done], nullptr);
+            return false;
+        }
     }
-    g_state = eArmed;
+    g_installed = true;
+    return true;
 }
 
-void CrashFilter::disarm() {
-    g_state = eUnarmed;
+void removeCrashHandler() {
     if (!g_installed) return;
     for (size_t i = 0; i < kCrashSignals.size(); ++i) ::sigaction(kCrashSignals[i], &g_previousActions[i], nullptr);
     g_installed = false;
 }
 
-void CrashFilter::filter(int signal, const siginfo_t* info) {
-    int expected = eArmed;
-    if (!g_state.compare_exchange_strong(expected, eFired)) return;
-    bool firstDone = true;
-    if ((g_options & kFirstReport) != 0) firstDone = writeReport(g_firstPath, signal, info, true);
-    if ((g_options & kSecondReport) != 0 && firstDone) writeReport(g_secondPath, signal, info, false);
-    if (g_messageText[0] != '\0') {
-        writeAllTo(kStandardErrorDescriptor, g_caption);
-        writeAllTo(kStandardErrorDescriptor, g_caption[0] != '\0' ? ": " : "");
-        writeAllTo(kStandardErrorDescriptor, g_messageText);
-        writeAllTo(kStandardErrorDescriptor, "\n");
+// O_SYNC stands for the write-through of the report: it must be on disk before the process dies.
+bool writeCrashReport(const char* path, const tCrash& crash, bool full, const char* message) {
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_SYNC | O_CLOEXEC, kReportFileMode);
+    if (fd < 0) return false;
+    writeAllTo(fd, "Crash report\nsignal: ");
+    putNumber(fd, crash.code, 10);
+    writeAllTo(fd, " (");
+    writeAllTo(fd, signalName(crash.code));
+    writeAllTo(fd, ")\nthread: ");
+    putNumber(fd, crash.threadId, 10);
+    writeAllTo(fd, "\n");
+    if (const auto* info = static_cast<const siginfo_t*>(crash.systemRecord)) {
+        writeAllTo(fd, "code: ");
+        writeAllTo(fd, info->si_code < 0 ? "-" : "");
+        putNumber(fd, static_cast<unsigned long>(info->si_code < 0 ? -info->si_code : info->si_code), 10);
+        writeAllTo(fd, "\naddress: 0x");
+        putNumber(fd, reinterpret_cast<unsigned long>(info->si_addr), 16);
+        writeAllTo(fd, "\n");
     }
+    writeAllTo(fd, "message: ");
+    writeAllTo(fd, message);
+    writeAllTo(fd, "\nbacktrace:\n");
+    void* frames[kMaxFrames];
+    int count = ::backtrace(frames, kMaxFrames);
+    ::backtrace_symbols_fd(frames, count, fd);
+    if (full) {
+        writeAllTo(fd, "memory map:\n");
+        copyFile(fd, "/proc/self/maps");
+    }
+    ::close(fd);
+    return true;
+}
+
+void showCrashMessage(const char* caption, const char* text) {
+    writeTraceOutput(caption);
+    writeTraceOutput(caption[0] != '\0' ? ": " : "");
+    writeTraceOutput(text);
+    writeTraceOutput("\n");
 }
 
 }  // namespace Orv::GP

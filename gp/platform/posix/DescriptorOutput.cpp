@@ -1,4 +1,4 @@
-#include "gp/common/DescriptorOutput.h"
+#include "gp/platform/posix/DescriptorOutput.h"
 
 #include <unistd.h>
 

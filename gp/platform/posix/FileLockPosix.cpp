@@ -1,4 +1,4 @@
-#include "gp/storage/FileLock.h"
+#include "gp/GpPlatform.h"
 
 #include <sys/file.h>
 
@@ -8,6 +8,6 @@ bool lockFileExclusively(std::FILE* file, bool wait) {
     return ::flock(::fileno(file), LOCK_EX | (wait ? 0 : LOCK_NB)) == 0;
 }
 
-void unlockFile(std::FILE* file) { ::flock(::fileno(file), LOCK_UN); }
+bool unlockFile(std::FILE* file) { return ::flock(::fileno(file), LOCK_UN) == 0; }
 
 }  // namespace Orv::GP

@@ -1,4 +1,4 @@
-#include "gp/common/UniqueFd.h"
+#include "gp/platform/posix/UniqueFd.h"
 
 #include <unistd.h>
 

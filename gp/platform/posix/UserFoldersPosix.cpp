@@ -1,4 +1,4 @@
-#include "gp/storage/UserFolders.h"
+#include "gp/GpPlatform.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -2,6 +2,7 @@
 
 #include "gp/notify/DeviceInterfacePath.h"
 #include "keel2/ErrorCodes.h"
+#include "keel2/Keel2Platform.h"
 #include "keel2/drivers/libusb/LibusbTransportDevice.h"
 
 #include <libusb.h>
@@ -73,6 +74,8 @@ ErrorCode errorCodeForOpen(int libusbError) {
 }
 
 }  // namespace
+
+std::shared_ptr<UsbTransport> Platform::createSystemUsbTransport() { return LibusbTransport::create(); }
 
 std::shared_ptr<LibusbTransport> LibusbTransport::create() {
     libusb_context* context = nullptr;

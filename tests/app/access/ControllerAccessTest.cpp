@@ -3,66 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace Orv {
 namespace {
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-TEST(ControllerAccess, WithoutTheRuleTheReasonGivesTheCommandThatInstallsIt) {
-    const std::string reason = ControllerAccess::permissionReason("/usr/bin/lumo-updater", std::nullopt);
-    EXPECT_TRUE(contains(reason, "the udev rule 70-lumo-updater.rules")) << reason;
-    EXPECT_TRUE(contains(reason, "is not installed")) << reason;
-    EXPECT_TRUE(contains(reason,
-                         "/usr/bin/lumo-updater --udev-rule | sudo tee /etc/udev/rules.d/70-lumo-updater.rules "
-                         ">/dev/null && sudo udevadm control --reload-rules && sudo udevadm trigger "
-                         "--subsystem-match=usb --attr-match=idVendor=3a71\n"))
-        << reason;
-}
-
-TEST(ControllerAccess, WithTheRuleInstalledTheReasonSaysWhoItServes) {
-    const std::string reason =
-        ControllerAccess::permissionReason("/usr/bin/lumo-updater", "/usr/lib/udev/rules.d/70-lumo-updater.rules");
-    EXPECT_TRUE(contains(reason, "The udev rule /usr/lib/udev/rules.d/70-lumo-updater.rules is installed")) << reason;
-    EXPECT_TRUE(contains(reason, "active desktop session")) << reason;
-    EXPECT_TRUE(contains(reason, "sudo udevadm trigger --subsystem-match=usb --attr-match=idVendor=3a71")) << reason;
-    EXPECT_FALSE(contains(reason, "--udev-rule")) << "nothing to install: " << reason;
-}
-
-// The wizard's panel holds a few lines: its summary names what is missing and where the commands
-// are, never a path or a command line of its own.
-TEST(ControllerAccess, TheWizardsSummaryIsShortAndPointsToTheCommands) {
-    const std::string missing = ControllerAccess::permissionSummary(std::nullopt);
-    const std::string installed = ControllerAccess::permissionSummary("/usr/lib/udev/rules.d/70-lumo-updater.rules");
-    EXPECT_TRUE(contains(missing, "the udev rule 70-lumo-updater.rules")) << missing;
-    EXPECT_TRUE(contains(missing, "\"lumo-updater --list-devices\"")) << missing;
-    EXPECT_TRUE(contains(installed, "active desktop session")) << installed;
-    for (const std::string& summary : {missing, installed}) {
-        EXPECT_FALSE(contains(summary, "/")) << summary;
-        EXPECT_FALSE(contains(summary, "sudo")) << summary;
-        EXPECT_LE(summary.size(), 300u) << summary;
-    }
-}
-
-// The program's own path goes into a command the user pastes into a shell: it must stay one word
-// whatever it holds.
-TEST(ControllerAccess, TheProgramPathStaysOneShellWord) {
-    struct Case {
-        const char* program;
-        const char* inCommand;
-    };
-    const Case cases[] = {
-        {"/home/ann/build/app/lumo-updater", "  /home/ann/build/app/lumo-updater --udev-rule |"},
-        {"/home/ann/my tools/lumo-updater", "  '/home/ann/my tools/lumo-updater' --udev-rule |"},
-        {"/tmp/$(reboot)/lumo-updater", "  '/tmp/$(reboot)/lumo-updater' --udev-rule |"},
-        {"/tmp/it's;rm/lumo-updater", "  '/tmp/it'\\''s;rm/lumo-updater' --udev-rule |"},
-    };
-    for (const Case& c : cases) {
-        const std::string reason = ControllerAccess::permissionReason(c.program, std::nullopt);
-        EXPECT_TRUE(contains(reason, c.inCommand)) << c.program << "\n" << reason;
-    }
-}
 
 TEST(ControllerAccess, ControllerPathsInEitherMode) {
     struct Case {
@@ -78,6 +24,40 @@ TEST(ControllerAccess, ControllerPathsInEitherMode) {
     for (const Case& c : cases) {
         EXPECT_EQ(ControllerAccess::isControllerPath(c.path), c.controller) << GP::WideText::toUtf8(c.path);
     }
+}
+
+// Only the node the DFU interface is reached through decides: the audio interfaces keep the
+// system's audio driver, and a driver the updater uses still fails it when the system reports a
+// problem with the node.
+TEST(ControllerAccess, TheDfuNodeAloneDecidesWhetherTheControllerIsOutOfReach) {
+    using eDriverFit = ControllerAccess::eDriverFit;
+    constexpr uint32_t kDriverFailedToStart = 10;
+    auto node = [](bool holdsDfu, eDriverFit fit, std::optional<uint32_t> problem = std::nullopt) {
+        ControllerAccess::tDriverNode made;
+        made.holdsDfu = holdsDfu;
+        made.fit = fit;
+        made.problem = problem;
+        return made;
+    };
+    const ControllerAccess::tDriverNode audio = node(false, eDriverFit::eSystemAudio);
+    const ControllerAccess::tDriverNode parent = node(false, eDriverFit::eCompositeParent);
+    struct Case {
+        const char* name;
+        std::vector<ControllerAccess::tDriverNode> nodes;
+        bool unreachable;
+    };
+    const Case cases[] = {
+        {"no controller", {}, false},
+        {"DFU on WinUSB", {parent, audio, node(true, eDriverFit::eReachable)}, false},
+        {"DFU without a driver", {parent, audio, node(true, eDriverFit::eNoDriver)}, true},
+        {"DFU on another driver", {parent, audio, node(true, eDriverFit::eOther)}, true},
+        {"DFU taken by the audio driver", {node(true, eDriverFit::eSystemAudio)}, true},
+        {"WinUSB that did not start", {node(true, eDriverFit::eReachable, kDriverFailedToStart)}, true},
+        {"a problem elsewhere",
+         {node(false, eDriverFit::eOther, kDriverFailedToStart), node(true, eDriverFit::eReachable)},
+         false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ControllerAccess::dfuUnreachable(c.nodes), c.unreachable) << c.name;
 }
 
 }  // namespace

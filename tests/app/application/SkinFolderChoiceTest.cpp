@@ -1,63 +1,38 @@
 #include "app/application/SkinFolderChoice.h"
 
+#include "tests/support/ScopedEnvironmentVariable.h"
+#include "tests/support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <optional>
 
 namespace Orv {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A private working directory and data folder, and the environment variables the choice reads,
-// restored afterwards.
+// A private working directory holding a skin/ folder, and no skin named in the environment; the
+// working directory and the variable are restored afterwards.
 class SkinFolderChoiceTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "lumo-skin-choice-XXXXXX").string();
-        m_root = ::mkdtemp(pattern.data());
-        m_previousDirectory = fs::current_path();
-        fs::create_directories(m_root / "work/skin/stylesheets");
-        fs::current_path(m_root / "work");
-        save("XDG_DATA_HOME");
-        save(SkinFolderChoice::kEnvironmentVariable);
-        ::setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
-        ::unsetenv(SkinFolderChoice::kEnvironmentVariable);
+        ASSERT_FALSE(m_root.path().empty());
+        fs::create_directories(m_root.path() / "work/skin/stylesheets");
+        fs::current_path(m_root.path() / "work");
     }
-    void TearDown() override {
-        fs::current_path(m_previousDirectory);
-        for (const auto& [name, value] : m_saved) {
-            if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
-        fs::remove_all(m_root);
-    }
-    void save(const std::string& name) {
-        const char* value = std::getenv(name.c_str());
-        m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
+    void TearDown() override { fs::current_path(m_previousDirectory); }
 
-    fs::path m_root;
-    fs::path m_previousDirectory;
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+    Testing::TemporaryFolder m_root{"lumo-skin-choice"};
+    fs::path m_previousDirectory = fs::current_path();
+    Testing::ScopedEnvironmentVariable m_skinVariable{SkinFolderChoice::kEnvironmentVariable, std::nullopt};
 };
 
 TEST_F(SkinFolderChoiceTest, OnlyAFolderNamedOnPurposeIsChosenNeverTheWorkingDirectory) {
     EXPECT_EQ(SkinFolderChoice::choose(std::nullopt), fs::path()) << "a skin/ in the working directory is no skin";
 
-    fs::create_directories(m_root / "data/lumo-updater/skin");
-    EXPECT_EQ(SkinFolderChoice::choose(std::nullopt), m_root / "data/lumo-updater/skin");
+    m_skinVariable.assign((m_root.path() / "from-environment").string());
+    EXPECT_EQ(SkinFolderChoice::choose(std::nullopt), m_root.path() / "from-environment");
 
-    ::setenv(SkinFolderChoice::kEnvironmentVariable, (m_root / "from-environment").c_str(), 1);
-    EXPECT_EQ(SkinFolderChoice::choose(std::nullopt), m_root / "from-environment");
-
-    EXPECT_EQ(SkinFolderChoice::choose(fs::path("skin")), m_root / "work/skin")
+    EXPECT_EQ(SkinFolderChoice::choose(fs::path("skin")), m_root.path() / "work/skin")
         << "the option wins; a relative name is the user's own, taken from where it was given";
 }
 

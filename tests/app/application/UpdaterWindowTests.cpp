@@ -304,8 +304,10 @@ TEST_F(UpdaterWindowTest, ClosingTheWindowDuringTheSwitchEndsTheProgramPromptly)
     EXPECT_LT(std::chrono::steady_clock::now() - closed, kPromptEnd) << "the switch ran on after the close";
 }
 
+#if !defined(_WIN32)
 // The About panel's links run the help commands, which hand the maker's addresses to the desktop's opener, here a
 // script that writes down what it was given.
+// Linux only: there the opener is a program found on PATH (xdg-open), which a script can stand for.
 TEST_F(UpdaterWindowTest, TheAboutLinksOpenTheMakersAddresses) {
     const std::filesystem::path folder = RuntimeFolder::path;
     const std::filesystem::path opened = folder / "opened.txt";
@@ -348,6 +350,7 @@ TEST_F(UpdaterWindowTest, TheAboutLinksOpenTheMakersAddresses) {
     clickWidget("FirmwareUpdaterAboutTitle");
     EXPECT_TRUE(runUntil([&] { return !wizard().aboutShown(); })) << "the rest of the overlay still hides it";
 }
+#endif
 
 }  // namespace
 }  // namespace Orv

@@ -5,8 +5,8 @@
 #include "app/console/JsonConsoleOutput.h"
 #include "app/console/SimulatedControllers.h"
 #include "app/console/TextConsoleOutput.h"
-#include "app/logic/UpdateSleepLock.h"
-#include "tests/uia/private-logind/PrivateLogind.h"
+
+#include "ConsoleRun.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -15,100 +15,8 @@
 #include <functional>
 #include <sstream>
 
-namespace Orv {
+namespace Orv::Testing {
 namespace {
-
-// Answers from a script, as a user at a terminal would give them, or none at all.
-class ScriptedInput : public IConsoleInput {
-public:
-    bool interactive = false;
-    std::deque<bool> answers;             // for yes/no questions and for retry (true = retry)
-    int interruptAfterTicks = -1;         // Ctrl-C once this many progress ticks have passed
-    std::function<bool()> interruptWhen;  // or Ctrl-C once this holds
-    int questionsAsked = 0;
-
-    bool isInteractive() const override { return interactive; }
-    bool readYesNo(bool defaultAnswer) override { return next(defaultAnswer); }
-    bool readRetry() override { return next(false); }
-    void watchInterrupts(bool) override {}
-    bool takeInterrupt() override {
-        if (interruptWhen && !m_interrupted && interruptWhen()) return m_interrupted = true;
-        return interruptAfterTicks >= 0 && m_ticks++ == interruptAfterTicks;
-    }
-
-private:
-    bool next(bool fallback) {
-        ++questionsAsked;
-        if (answers.empty()) return fallback;
-        bool answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    int m_ticks = 0;
-    bool m_interrupted = false;
-};
-
-struct ConsoleRun {
-    int exitCode;
-    std::string output;
-};
-
-class ConsoleUpdaterTest : public testing::Test {
-protected:
-    static constexpr double kTimeScale = 200;
-
-    // One console run against the simulated controllers of the `--simulate` descriptions.
-    ConsoleRun run(const std::vector<std::string>& descriptions, bool yes, std::optional<std::string> serial = {},
-                   bool json = false) {
-        return runWith(descriptions, json, [&](LumoUpdaterUpgradeLogic& logic, IConsoleOutput& output) {
-            ConsoleUpdater::tOptions options;
-            options.yes = yes;
-            options.serial = serial;
-            return ConsoleUpdater(logic, m_input, output, options).run();
-        });
-    }
-
-    // `--all`: every controller plugged in.
-    ConsoleRun runAll(const std::vector<std::string>& descriptions, bool yes, bool json = false) {
-        return runWith(descriptions, json, [&](LumoUpdaterUpgradeLogic& logic, IConsoleOutput& output) {
-            return AllControllersUpdater(logic, m_input, output, yes).run();
-        });
-    }
-
-    ConsoleRun runWith(const std::vector<std::string>& descriptions, bool json,
-                       const std::function<int(LumoUpdaterUpgradeLogic&, IConsoleOutput&)>& console) {
-        std::vector<Keel2::SimDeviceConfig> configs;
-        for (const std::string& description : descriptions) {
-            std::string error;
-            auto config = Keel2::SimDeviceConfig::parse(description, error);
-            EXPECT_TRUE(config) << error;
-            configs.push_back(config.value_or(Keel2::SimDeviceConfig{}));
-        }
-        m_simulation.emplace(configs, m_timeScale);
-        std::ostringstream out;
-        TextConsoleOutput text(out, false);
-        JsonConsoleOutput jsonOutput(out);
-        int exitCode = 0;
-        {
-            LumoUpdaterUpgradeLogic logic;
-            m_logic = &logic;
-            exitCode = console(logic, json ? static_cast<IConsoleOutput&>(jsonOutput) : text);
-            m_logic = nullptr;
-        }
-        return {exitCode, out.str()};
-    }
-
-    const Keel2::SimRequestLog& logOf(size_t port) { return m_simulation->bus().controllers().at(port)->requestLog(); }
-
-    void TearDown() override { m_simulation.reset(); }
-
-    ScriptedInput m_input;
-    double m_timeScale = kTimeScale;
-    std::optional<SimulatedControllers> m_simulation;
-    LumoUpdaterUpgradeLogic* m_logic = nullptr;  // the logic of the run under way
-};
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(ConsoleUpdaterTest, UpdatesWithProgressAndTheSuccessMessage) {
     ConsoleRun r = run({"serial=AQ32-0001,revision=0x0044,variant=none"}, true);
@@ -401,39 +309,6 @@ TEST_F(ConsoleUpdaterTest, ASerialNumberReachesTheTerminalEscaped) {
     EXPECT_EQ(several.output.find('\x1b'), std::string::npos) << several.output;
 }
 
-TEST_F(ConsoleUpdaterTest, HoldsTheSleepLockFromTheDownloadUntilTheUpdateEnds) {
-    using UIA::PrivateLogind;
-    struct Case {
-        const char* description;
-        int exitCode;
-    };
-    // Blocks slow enough that the download is seen several times while it runs.
-    const Case cases[] = {
-        {"revision=0x0044,busy=1,poll=50", ConsoleUpdater::kUpdated},
-        {"revision=0x0044,busy=1,poll=50,fault=status-error@100", ConsoleUpdater::kUpdateFailed},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.description);
-        PrivateLogind logind(PrivateLogind::eLogind::eAllowingLidSwitch);
-        ASSERT_EQ(logind.failure(), "");
-        int lockedTicks = 0, unlockedTicks = 0;
-        // Called on every tick of the download: logind is asked what it holds then.
-        m_input.interruptWhen = [&] {
-            auto held = logind.inhibitors();
-            bool ours =
-                held.size() == 1 && held[0].who == UpdateSleepLock::kWho && held[0].why == UpdateSleepLock::kWhy;
-            ++(ours ? lockedTicks : unlockedTicks);
-            return false;
-        };
-        ConsoleRun r = run({c.description}, true);
-        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
-        EXPECT_GT(lockedTicks, 0);
-        EXPECT_EQ(unlockedTicks, 0);
-        EXPECT_TRUE(logind.waitForInhibitors([](const auto& held) { return held.empty(); }))
-            << "released when the update has ended";
-    }
-}
-
 TEST(CommandLine, Options) {
     std::string error;
     auto line = CommandLine::parse(
@@ -511,4 +386,4 @@ TEST(CommandLine, ClearErrors) {
 }
 
 }  // namespace
-}  // namespace Orv
+}  // namespace Orv::Testing

@@ -1,3 +1,4 @@
+#include "app/access/ControllerAccess.h"
 #include "app/console/DeviceListing.h"
 #include "app/console/SimulatedControllers.h"
 #include "keel2/ErrorCodes.h"
@@ -90,11 +91,11 @@ TEST(DeviceListing, SaysWhyTheControllerCannotBeOpened) {
     EXPECT_TRUE(contains(text, "cannot open: permission denied (see below)")) << text;
     EXPECT_TRUE(contains(text, "vendor 3a71, product 0a30, revision 0.4.4")) << "the numbers come from the path";
     EXPECT_TRUE(contains(text, "this is the Arden Q32 in run-time mode; the updater cannot open it either")) << text;
-    // The reason comes once, after the list.
-    const size_t reason = text.find("This user may not open the Arden Q32");
+    // This system's reason (the udev rule on Linux) comes once, after the list.
+    const std::string said = ControllerAccess::permissionReason();
+    const size_t reason = text.find("\n\n" + said + "\n");
     ASSERT_NE(reason, std::string::npos) << text;
-    EXPECT_EQ(text.find("This user may not open", reason + 1), std::string::npos) << text;
-    EXPECT_TRUE(contains(text.substr(reason), "70-lumo-updater.rules")) << text;
+    EXPECT_EQ(text.find(said, reason + 2 + said.size()), std::string::npos) << text;
 }
 
 }  // namespace

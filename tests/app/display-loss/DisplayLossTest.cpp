@@ -9,7 +9,7 @@
 #include "app/console/SimulatedControllers.h"
 #include "app/logic/LumoUpdaterUpgradeLogic.h"
 #include "app/wizard/UpdateWizardMainWidget.h"
-#include "gp/common/UniqueFd.h"
+#include "gp/platform/posix/UniqueFd.h"
 #include "uia/app/EventCodes.h"
 #include "uia/app/IMainWindow.h"
 #include "uia/app/MessageLoop.h"

@@ -1,6 +1,6 @@
 #include "PrivateXServer.h"
 
-#include "gp/common/UniqueFd.h"
+#include "gp/platform/posix/UniqueFd.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -51,6 +51,9 @@ TEST_F(FatalErrorTest, UnusableTextsAreLeftOut) {
     }
 }
 
+// The expression is simple enough for GoogleTest's own regular expressions on Windows, where "."
+// stops at the end of a line: the box's answer stands on the one line between its text and the
+// second hook's.
 TEST_F(FatalErrorTest, ShowsTheErrorRunsTheHooksAndEndsWithCodeOne) {
     EXPECT_EXIT(
         {
@@ -61,8 +64,7 @@ TEST_F(FatalErrorTest, ShowsTheErrorRunsTheHooksAndEndsWithCodeOne) {
                 [] { std::fprintf(stderr, "after\n"); });
             fatalError("Loop.cpp", 42, "no memory", 7);
         },
-        testing::ExitedWithCode(1),
-        "before Loop.cpp 42 no memory 7\n(.|\n)*Error Loop.cpp:42\n\nno memory(.|\n)*after");
+        testing::ExitedWithCode(1), "before Loop.cpp 42 no memory 7\n.*Error Loop.cpp:42\n\nno memory\n.*\nafter");
 }
 
 TEST_F(FatalErrorTest, AFatalErrorWhileReportingOneEndsAtOnce) {

@@ -4,6 +4,9 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace Orv::GP {
@@ -45,29 +48,26 @@ INSTANTIATE_TEST_SUITE_P(
 class TraceOutput : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::pipe(m_pipe), 0);
-        Trace::setOutput(m_pipe[1]);
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        m_path = std::filesystem::temp_directory_path() /
+                 ("lumo-trace-" + std::to_string(::getpid()) + "-" + test->name() + ".txt");
+        std::filesystem::remove(m_path);
+        ASSERT_TRUE(Trace::setOutputFile(m_path));
         Trace::setChannelMode(1);
         Trace::addChannelPrefix("GP");
     }
     void TearDown() override {
-        Trace::setOutput(-1);
+        Trace::setSystemOutput();
         Trace::setChannelMode(0);
         Trace::clearChannelPrefixes();
-        ::close(m_pipe[0]);
-        ::close(m_pipe[1]);
+        std::filesystem::remove(m_path);
     }
-    std::string written() {
-        ::close(m_pipe[1]);
-        m_pipe[1] = ::dup(m_pipe[0]);  // keeps TearDown's close harmless
-        std::string text;
-        char buffer[256];
-        ssize_t count;
-        while ((count = ::read(m_pipe[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(count));
-        return text;
+    std::string written() const {
+        std::ifstream in(m_path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    int m_pipe[2] = {-1, -1};
+    std::filesystem::path m_path;
 };
 
 TEST_F(TraceOutput, WritesOneLinePerEnabledTraceWithoutTheSignPrefix) {
@@ -77,6 +77,17 @@ TEST_F(TraceOutput, WritesOneLinePerEnabledTraceWithoutTheSignPrefix) {
     trace("", "bare text");
     trace("UIA.Window", "not enabled");
     EXPECT_EQ(written(), "GP.VolumeInfo: rescan\nGP.Device: arrived\nGP: plain\nbare text\n");
+}
+
+TEST_F(TraceOutput, LinesGoOnlyWhereTheOutputIsAtTheTime) {
+    trace("GP", "to the file");
+    Trace::setSystemOutput();
+    trace("GP", "to the system's trace output");
+    EXPECT_FALSE(Trace::setOutputFile(m_path / "not-a-folder" / "trace.txt"));
+    trace("GP", "to the system's trace output again");
+    ASSERT_TRUE(Trace::setOutputFile(m_path));
+    trace("GP", "appended");
+    EXPECT_EQ(written(), "GP: to the file\nGP: appended\n");
 }
 
 }  // namespace

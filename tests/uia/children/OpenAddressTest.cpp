@@ -1,4 +1,4 @@
-#include "uia/app/OpenAddress.h"
+#include "uia/UiaPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST(OpenAddress, TheOpenerInheritsOnlyTheStandardDescriptors) {
     ASSERT_EQ(::dup2(opened, kInheritable), kInheritable);
     ::close(opened);
 
-    EXPECT_TRUE(openAddress("https://example.invalid/"));
+    EXPECT_TRUE(Platform::openAddress("https://example.invalid/"));
     std::string seen;
     for (auto deadline = std::chrono::steady_clock::now() + 10s;
          !fs::exists(report) && std::chrono::steady_clock::now() < deadline;) {

@@ -75,7 +75,7 @@ std::string writeTemporaryFile(const std::string& bytes) {
 class ClipboardX11Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(WindowSystem::start(eWindowSystemKind::eX11)) << "no X display";
+        ASSERT_TRUE(WindowSystem::start(eWindowSystemKind::eNative)) << "no X display";
         m_clipboard = Clipboard::current();
         ASSERT_NE(m_clipboard, nullptr);
     }

@@ -10,6 +10,7 @@
 #include "uia/dragdrop/DragDrop.h"
 #include "uia/dragdrop/LocalDragData.h"
 #include "uia/picture/Picture.h"
+#include "uia/platform/x11/ScanCodesX11.h"
 #include "uia/platform/x11/X11WindowSystem.h"
 #include "uia/window/StandaloneWindow.h"
 #include "uia/window/WindowCreationParams.h"
@@ -18,7 +19,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 #include <chrono>
 #include <functional>
@@ -32,6 +32,8 @@ namespace {
 // Every wait for the server, our own loop or the peer ends within this.
 constexpr std::chrono::seconds kWaitBound{10};
 constexpr unsigned kLeftButton = 1;
+// The scan code of Escape.
+constexpr uint16_t kEscape = 0x01;
 constexpr int kWindowWidth = 200;
 constexpr int kWindowHeight = 160;
 const GP::Point kFirstWindowAt{60, 60};
@@ -114,7 +116,7 @@ std::shared_ptr<LocalDragData> textDrag(const std::string& text) {
 class DragDropX11Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(WindowSystem::start(eWindowSystemKind::eX11)) << "no X display";
+        ASSERT_TRUE(WindowSystem::start(eWindowSystemKind::eNative)) << "no X display";
         m_system = DETAIL::X11WindowSystem::current();
         m_dragDrop = DragDrop::current();
         ASSERT_NE(m_dragDrop, nullptr);
@@ -179,8 +181,8 @@ protected:
         XTestFakeButtonEvent(display(), kLeftButton, press ? True : False, CurrentTime);
         settle();
     }
-    void tapKey(KeySym keysym) {
-        const KeyCode code = XKeysymToKeycode(display(), keysym);
+    void tapKey(uint16_t scanCode) {
+        const unsigned code = DETAIL::ScanCodesX11::keycodeOf(scanCode);
         XTestFakeKeyEvent(display(), code, True, CurrentTime);
         XTestFakeKeyEvent(display(), code, False, CurrentTime);
         settle();
@@ -334,7 +336,7 @@ struct tCancelCase {
 // Escape, or another window of ours taking the pointer, ends the drag without a drop.
 TEST_F(DragDropX11Test, EscapeOrATakenPointerCancelsTheDrag) {
     const std::vector<tCancelCase> cases = {
-        {"Escape", [this] { tapKey(XK_Escape); }},
+        {"Escape", [this] { tapKey(kEscape); }},
         {"pointer taken",
          [this] {
              second.beginRelativeMouse();

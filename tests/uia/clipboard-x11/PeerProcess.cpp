@@ -2,6 +2,7 @@
 
 #include "uia/app/ILoopSource.h"
 #include "uia/app/MessageLoop.h"
+#include "uia/platform/posix/DescriptorWaitable.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -27,7 +28,7 @@ public:
           m_text(text),
           m_ended(ended),
           m_deadline(GP::Clock::now() + PeerProcess::kPeerTimeout) {}
-    int pollDescriptor() const override { return m_descriptor; }
+    tLoopWaitable waitable() const override { return descriptorWaitable(m_descriptor); }
     std::optional<GP::Clock::TimePoint> nextDeadline() const override { return m_deadline; }
     void dispatch(bool readable, GP::Clock::TimePoint now) override {
         if (now >= m_deadline) m_timedOut = true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gp/common/UniqueFd.h"
+#include "gp/platform/posix/UniqueFd.h"
 
 #include <sys/types.h>
 

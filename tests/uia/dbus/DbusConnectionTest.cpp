@@ -1,4 +1,4 @@
-#include "gp/common/UniqueFd.h"
+#include "gp/platform/posix/UniqueFd.h"
 #include "tests/uia/private-bus/LoopDeadline.h"
 #include "tests/uia/private-logind/PrivateLogind.h"
 #include "uia/app/MessageLoop.h"

@@ -3,6 +3,7 @@
 
 #include "tests/uia/private-logind/PrivateLogind.h"
 #include "uia/platform/linux/SleepInhibitorLogind.h"
+#include "uia/UiaPlatform.h"
 #include "uia/power/SleepInhibitor.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ TEST(SleepInhibitor, HoldsLogindsLockWhileItLivesAndReleasesItWhenItGoes) {
         ASSERT_EQ(logind.failure(), "");
         TraceCapture trace;
 
-        auto lock = SleepInhibitor::acquire(kReason);
+        auto lock = Platform::acquireSleepInhibitor(kReason);
         ASSERT_NE(lock, nullptr);
         EXPECT_EQ(lock->blocksLidSwitch(), c.blocksLidSwitch);
         auto held = logind.inhibitors();
@@ -78,7 +79,7 @@ TEST(SleepInhibitor, WithoutABusOrLogindTheCallerGoesOnAndTheTraceSaysWhy) {
         std::optional<PrivateLogind> bus;
         Testing::systemWithoutLogind(c.how, bus);
         TraceCapture trace;
-        EXPECT_EQ(SleepInhibitor::acquire(kReason), nullptr);
+        EXPECT_EQ(Platform::acquireSleepInhibitor(kReason), nullptr);
         std::string lines = trace.text();
         EXPECT_EQ(lineCount(lines), 1u) << lines;
         EXPECT_NE(lines.find(kReason.why), std::string::npos) << lines;

@@ -1,42 +1,33 @@
 #pragma once
 
 #include "gp/common/Trace.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace Orv::UIA::Testing {
 
-// Collects the trace lines written while it lives.
+// Collects the trace lines written while it lives, in a file of its own.
 class TraceCapture {
 public:
-    TraceCapture() {
-        EXPECT_EQ(::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK), 0);
-        GP::Trace::setOutput(m_pipe[1]);
-    }
-    ~TraceCapture() {
-        GP::Trace::setOutput(-1);
-        ::close(m_pipe[0]);
-        ::close(m_pipe[1]);
-    }
+    TraceCapture() { EXPECT_TRUE(GP::Trace::setOutputFile(m_file)); }
+    ~TraceCapture() { GP::Trace::setSystemOutput(); }
     TraceCapture(const TraceCapture&) = delete;
     TraceCapture& operator=(const TraceCapture&) = delete;
 
-    std::string text() {
-        char buffer[4096];
-        ssize_t got = 0;
-        while ((got = ::read(m_pipe[0], buffer, sizeof buffer)) > 0) m_text.append(buffer, static_cast<size_t>(got));
-        return m_text;
+    std::string text() const {
+        std::ifstream in(m_file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
 private:
-    int m_pipe[2] = {-1, -1};
-    std::string m_text;
+    Orv::Testing::TemporaryFolder m_folder{"lumo-trace"};
+    std::filesystem::path m_file = m_folder.path() / "trace.txt";
 };
 
 inline size_t lineCount(const std::string& text) {

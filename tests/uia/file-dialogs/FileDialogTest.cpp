@@ -3,6 +3,7 @@
 #include "gp/time/Clock.h"
 #include "tests/uia/private-bus/LoopDeadline.h"
 #include "uia/app/MessageLoop.h"
+#include "uia/UiaPlatform.h"
 #include "uia/dialogs/FileDialog.h"
 #include "uia/platform/linux/FileChooserPortal.h"
 
@@ -66,14 +67,11 @@ protected:
         ::unsetenv(kZenityStatus);
         ::unsetenv(kZenityPid);
         if (const char* path = std::getenv("PATH")) m_previousPath = path;
-        m_trace = std::tmpfile();
-        ASSERT_NE(m_trace, nullptr);
-        GP::Trace::setOutput(fileno(m_trace));
+        ASSERT_TRUE(GP::Trace::setOutputFile(m_folder / "trace.txt"));
     }
 
     void TearDown() override {
-        GP::Trace::setOutput(-1);
-        std::fclose(m_trace);
+        GP::Trace::setSystemOutput();
         GP::Clock::setSpeedUp(1.0);
         ::setenv("PATH", m_previousPath.c_str(), 1);
         std::filesystem::remove_all(m_folder);
@@ -104,7 +102,7 @@ protected:
     std::optional<std::string> choose(const FileDialogRequest& request) {
         std::optional<std::string> chosen;
         int calls = 0;
-        std::unique_ptr<FileDialog> dialog = FileDialog::show(request, [&](const std::string& path) {
+        std::unique_ptr<FileDialog> dialog = Platform::showFileDialog(request, [&](const std::string& path) {
             chosen = path;
             ++calls;
         });
@@ -145,8 +143,7 @@ protected:
 
     std::vector<std::string> traceLines() const {
         std::vector<std::string> lines;
-        std::fflush(m_trace);
-        std::ifstream file("/proc/self/fd/" + std::to_string(fileno(m_trace)));
+        std::ifstream file(m_folder / "trace.txt");
         for (std::string line; std::getline(file, line);) lines.push_back(line);
         return lines;
     }
@@ -154,7 +151,6 @@ protected:
 private:
     std::filesystem::path m_folder;
     std::string m_previousPath;
-    std::FILE* m_trace = nullptr;
 };
 
 TEST_F(FileDialogTest, ThePortalsChoiceReachesTheCallbackWithTheRequestAsked) {
@@ -247,7 +243,7 @@ TEST_F(FileDialogTest, OnlyThePortalCanAnswerItsRequest) {
     ASSERT_EQ(portal.failure(), "");
     ASSERT_TRUE(portal.setAnswer(eAnswer::eNever));
     std::vector<std::string> chosen;
-    auto dialog = FileDialog::show(request(eMode::eOpen), [&](const std::string& path) { chosen.push_back(path); });
+    auto dialog = Platform::showFileDialog(request(eMode::eOpen), [&](const std::string& path) { chosen.push_back(path); });
     runUntil([&] { return !portal.lastRequest().empty(); });
     ASSERT_TRUE(portal.forgeResponse(Portal::kResponseSuccess, {"file:///tmp/forged.bin"}));
     ASSERT_TRUE(portal.answerLastRequest(Portal::kResponseSuccess, {"file:///tmp/chosen.bin"}));
@@ -260,7 +256,7 @@ TEST_F(FileDialogTest, DestroyingAnOpenDialogClosesThePortalsRequest) {
     ASSERT_EQ(portal.failure(), "");
     ASSERT_TRUE(portal.setAnswer(eAnswer::eNever));
     bool called = false;
-    auto dialog = FileDialog::show(request(eMode::eOpen), [&](const std::string&) { called = true; });
+    auto dialog = Platform::showFileDialog(request(eMode::eOpen), [&](const std::string&) { called = true; });
     runUntil([&] { return !portal.lastRequest().empty(); });
     ASSERT_THAT(portal.lastRequest(), Not(IsEmpty()));
     EXPECT_FALSE(dialog->hasEnded());
@@ -358,7 +354,7 @@ TEST_F(FileDialogTest, DestroyingAnOpenZenityDialogEndsZenity) {
     const std::string pidFile = folder() + "/zenity-pid";
     ::setenv(kZenityPid, pidFile.c_str(), 1);
     bool called = false;
-    auto dialog = FileDialog::show(request(eMode::eOpen), [&](const std::string&) { called = true; });
+    auto dialog = Platform::showFileDialog(request(eMode::eOpen), [&](const std::string&) { called = true; });
     pid_t zenity = 0;
     runUntil([&] { return static_cast<bool>(std::ifstream(pidFile) >> zenity); });
     ASSERT_GT(zenity, 0) << "the stand-in zenity did not start";

@@ -22,11 +22,11 @@ public:
         m_window->injectFocus(true);
     }
 
-    void key(uint32_t xKeycode, bool press) override { m_window->injectKey(xKeycode, press); }
+    void key(uint16_t scanCode, bool press) override { m_window->injectKey(scanCode, press); }
     // A repeat is one more press of a key that is down, as a keyboard sends it.
-    void holdKey(uint32_t xKeycode, int repeats) override {
-        for (int press = 0; press <= repeats; ++press) m_window->injectKey(xKeycode, true);
-        m_window->injectKey(xKeycode, false);
+    void holdKey(uint16_t scanCode, int repeats) override {
+        for (int press = 0; press <= repeats; ++press) m_window->injectKey(scanCode, true);
+        m_window->injectKey(scanCode, false);
     }
     void moveTo(int32_t x, int32_t y) override { m_window->injectPointerMove(x, y); }
     void button(uint32_t xButton, bool press) override { m_window->injectButton(xButton, press); }

@@ -9,7 +9,9 @@
 #include "uia/app/AppModule.h"
 #include "uia/app/EventCodes.h"
 #include "uia/input/CursorTable.h"
+#include "uia/input/InputEvents.h"
 #include "uia/input/KeyCodes.h"
+#include "uia/input/Modifiers.h"
 #include "uia/input/ScanCodeTable.h"
 #include "uia/platform/headless/HeadlessWindowImpl.h"
 #include "uia/platform/headless/HeadlessWindowSystem.h"
@@ -24,7 +26,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Orv::UIA::Testing {
 namespace {
@@ -310,33 +316,136 @@ TEST(ScreenListTest, StackedDisplaysAreOrderedByTheirTops) {
 
 TEST(ScanCodeTableTest, PhysicalKeysFollowTheUsLayout) {
     struct tCase {
-        uint32_t evdev;
+        uint16_t scanCode;
         int32_t physical;
     };
     const tCase cases[] = {
-        {1, eKeyEscape},
-        {16, 'Q'},
-        {30, 'A'},
-        {40, '"'},
-        {41, '~'},
-        {57, ' '},
-        {59, eKeyF1},
-        {88, eKeyF12},
-        {102, eKeyHome},
-        {103, eKeyArrowUp},
-        {111, eKeyDelete},
-        {71, eKeypadFlag | '7'},
-        {72, eKeypadFlag | '8'},
-        {83, eKeypadDecimal},
-        {96, eKeypadEnter},
-        {98, eKeypadDivide},
-        {55, eKeypadMultiply},
-        {69, eKeyNumLock},
-        {42, -1},
-        {125, -1},
+        {0x01, eKeyEscape},
+        {0x10, 'Q'},
+        {0x1E, 'A'},
+        {0x28, '"'},
+        {0x29, '~'},
+        {0x35, '/'},
+        {0x39, ' '},
+        {0x3B, eKeyF1},
+        {0x58, eKeyF12},
+        {0x47, eKeypadFlag | '7'},
+        {0x48, eKeypadFlag | '8'},
+        {0x53, eKeypadDecimal},
+        {0x37, eKeypadMultiply},
+        {0x45, eKeyNumLock},
+        {0xE047, eKeyHome},
+        {0xE048, eKeyArrowUp},
+        {0xE053, eKeyDelete},
+        {0xE01C, eKeypadEnter},
+        {0xE035, eKeypadDivide},
+        // Keys without a physical key: the modifiers, and the E0 keys that only share a make code
+        // (right Ctrl with left Ctrl's, previous track with Q's, Print Screen with keypad *'s).
+        {0x2A, -1},
+        {0x1D, -1},
+        {0xE01D, -1},
+        {0xE05B, -1},
+        {0xE010, -1},
+        {0xE037, -1},
+        {ScanCodeTable::kNoScanCode, -1},
+        {0xE11D, -1},
     };
     for (const tCase& key : cases) {
-        EXPECT_EQ(ScanCodeTable::physicalKeyForEvdev(key.evdev), key.physical) << "evdev " << key.evdev;
+        EXPECT_EQ(ScanCodeTable::physicalKey(key.scanCode), key.physical) << std::hex << "scan code " << key.scanCode;
+    }
+}
+
+// A window that notes the scan codes it is asked about before translation.
+class PreTranslatingWindow : public RecordingWindow {
+public:
+    bool preTranslateKey(uint16_t scanCode, bool press) override {
+        asked.push_back({scanCode, press});
+        return false;
+    }
+    std::vector<std::pair<uint16_t, bool>> asked;
+};
+
+// Scan codes as the PC keyboard sends them reach the widgets as the key codes and physical keys of
+// a US layout: the E0 keys apart from the keypad keys that share their make codes, Num Lock
+// deciding what the keypad digits are, the right-hand modifiers as modifiers.
+TEST_F(HeadlessWindowTest, ScanCodesDeliverTheKeyCodesAndPhysicalKeysOfTheUsLayout) {
+    constexpr uint16_t kNumLockKey = 0x45;
+    struct tCase {
+        const char* name;
+        uint16_t scanCode;
+        bool numLock;
+        std::optional<uint32_t> keyWord;  // none: the key gives no eKeyDown
+        int32_t physical;
+        uint32_t modifiersWhileDown;
+    };
+    const tCase cases[] = {
+        {"Escape", 0x01, false, eKeyEscape, eKeyEscape, 0},
+        {"Digit1", 0x02, false, '1', '1', 0},
+        {"Q", 0x10, false, 'Q', 'Q', 0},
+        {"Enter", 0x1C, false, eKeyEnter, eKeyEnter, 0},
+        {"Quote", 0x28, false, '\'', '"', 0},
+        {"Slash", 0x35, false, '/', '/', 0},
+        {"F4", 0x3E, false, functionKey(4), static_cast<int32_t>(functionKey(4)), 0},
+        {"F11", 0x57, false, functionKey(11), static_cast<int32_t>(functionKey(11)), 0},
+        {"ArrowUp", 0xE048, false, eKeyArrowUp, eKeyArrowUp, 0},
+        {"ArrowDown", 0xE050, false, eKeyArrowDown, eKeyArrowDown, 0},
+        {"ArrowLeft", 0xE04B, false, eKeyArrowLeft, eKeyArrowLeft, 0},
+        {"ArrowRight", 0xE04D, false, eKeyArrowRight, eKeyArrowRight, 0},
+        {"Home", 0xE047, false, eKeyHome, eKeyHome, 0},
+        {"End", 0xE04F, false, eKeyEnd, eKeyEnd, 0},
+        {"PageDown", 0xE051, false, eKeyPageDown, eKeyPageDown, 0},
+        {"Insert", 0xE052, false, eKeyInsert, eKeyInsert, 0},
+        {"Delete", 0xE053, false, eKeyDelete, eKeyDelete, 0},
+        {"KeypadEnter", 0xE01C, false, eKeypadEnter, eKeypadEnter, 0},
+        {"KeypadDivide", 0xE035, false, eKeypadDivide, eKeypadDivide, 0},
+        {"KeypadMultiply", 0x37, false, eKeypadMultiply, eKeypadMultiply, 0},
+        {"RightCtrl", 0xE01D, false, eModifierCtrl, -1, eModifierCtrl},
+        // Alt on its own belongs to the system: only the modifiers change.
+        {"RightAlt", 0xE038, false, std::nullopt, -1, eModifierAlt},
+        {"LeftAlt", 0x38, false, std::nullopt, -1, eModifierAlt},
+        {"Keypad8NumLockOff", 0x48, false, eKeypadFlag | eKeyArrowUp, eKeypadFlag | '8', 0},
+        {"Keypad8NumLockOn", 0x48, true, eKeypadFlag | '8', eKeypadFlag | '8', 0},
+        {"Keypad0NumLockOff", 0x52, false, eKeypadFlag | eKeyInsert, eKeypadDigit0, 0},
+        {"Keypad0NumLockOn", 0x52, true, eKeypadDigit0, eKeypadDigit0, 0},
+        {"Keypad5NumLockOff", 0x4C, false, eKeyNone, eKeypadFlag | '5', 0},
+        {"KeypadDecimalNumLockOn", 0x53, true, eKeypadDecimal, eKeypadDecimal, 0},
+    };
+    auto owned = std::make_unique<PreTranslatingWindow>();
+    PreTranslatingWindow* keys = owned.get();
+    window = std::move(owned);
+    ASSERT_TRUE(window->create(clientSize(100, 50)));
+    window->show();
+    DETAIL::HeadlessWindowImpl& impl = *DETAIL::HeadlessWindowImpl::of(*window);
+    std::optional<tKeyEventData> keyDown;
+    uint32_t modifiers = 0;
+    window->onEvent = [&](uint32_t type, void* data) {
+        if (type == eKeyDown) keyDown = *static_cast<const tKeyEventData*>(data);
+        if (type == eModifiersChanged) modifiers = static_cast<const tModifiersEventData*>(data)->modifiers;
+    };
+    for (const tCase& key : cases) {
+        SCOPED_TRACE(key.name);
+        if (key.numLock) {
+            impl.injectKey(kNumLockKey, true);
+            impl.injectKey(kNumLockKey, false);
+        }
+        keyDown.reset();
+        keys->asked.clear();
+        impl.injectKey(key.scanCode, true);
+        const uint32_t modifiersWhileDown = modifiers;
+        impl.injectKey(key.scanCode, false);
+        EXPECT_EQ(keys->asked, (std::vector<std::pair<uint16_t, bool>>{{key.scanCode, true}, {key.scanCode, false}}));
+        EXPECT_EQ(modifiersWhileDown, key.modifiersWhileDown);
+        EXPECT_EQ(modifiers, 0u);
+        ASSERT_EQ(keyDown.has_value(), key.keyWord.has_value());
+        if (keyDown) {
+            EXPECT_EQ(keyDown->keyWord, *key.keyWord) << std::hex << keyDown->keyWord;
+            EXPECT_EQ(keyDown->physicalKey, key.physical) << std::hex << keyDown->physicalKey;
+            EXPECT_EQ(keyDown->firstPress, 1);
+        }
+        if (key.numLock) {
+            impl.injectKey(kNumLockKey, true);
+            impl.injectKey(kNumLockKey, false);
+        }
     }
 }
 

@@ -20,7 +20,8 @@ public:
     void exit(bool) override { releaseApplication(); }
 };
 
-enum : uint32_t { kEnter = 36, kEscape = 9, kRight = 114, kLeft = 113, kTab = 23 };
+// Scan codes of the keys the box answers to.
+enum : uint16_t { kEscape = 0x01, kTab = 0x0F, kEnter = 0x1C, kLeft = 0xE04B, kRight = 0xE04D };
 
 GP::tMessageBoxRequest request(GP::eMessageBoxButtons buttons, GP::eMessageBoxResult defaultResult) {
     GP::tMessageBoxRequest box;
@@ -53,7 +54,7 @@ TEST_F(MessageBoxTest, KeysAnswerWithTheMarkedButtonOrTheEscapeAnswer) {
         const char* name;
         B buttons;
         R defaultResult;
-        std::vector<uint32_t> keys;
+        std::vector<uint16_t> keys;
         std::optional<R> expected;
     };
     const tCase cases[] = {
@@ -70,7 +71,7 @@ TEST_F(MessageBoxTest, KeysAnswerWithTheMarkedButtonOrTheEscapeAnswer) {
         MessageBoxWindow box(request(boxCase.buttons, boxCase.defaultResult));
         ASSERT_TRUE(box.open());
         DETAIL::HeadlessWindowImpl* impl = DETAIL::HeadlessWindowImpl::of(box);
-        for (uint32_t key : boxCase.keys) {
+        for (uint16_t key : boxCase.keys) {
             impl->injectKey(key, true);
             impl->injectKey(key, false);
         }

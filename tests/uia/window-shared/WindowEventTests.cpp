@@ -76,8 +76,8 @@ TEST_F(WindowEventTest, FixedWindowGetsExactlyItsClientSize) {
 
 struct tKeyCase {
     const char* name;
-    std::vector<int32_t> before;  // keycodes pressed (positive) or released (negative) first
-    uint32_t key;                 // pressed and released
+    std::vector<int32_t> before;  // scan codes pressed (positive) or released (negative) first
+    uint16_t key;                 // pressed and released
     std::vector<int32_t> after;   // undoes `before`
     const char* keyDown;
     const char* text;  // nullptr: no text
@@ -107,7 +107,7 @@ TEST_F(WindowEventTest, KeysTranslateToKeyCodesPhysicalKeysAndText) {
     };
     for (const tKeyCase& keyCase : cases) {
         SCOPED_TRACE(keyCase.name);
-        for (int32_t step : keyCase.before) driver->key(static_cast<uint32_t>(std::abs(step)), step > 0);
+        for (int32_t step : keyCase.before) driver->key(static_cast<uint16_t>(std::abs(step)), step > 0);
         driver->settle();
         window->events.clear();
         driver->tap(keyCase.key);
@@ -121,7 +121,7 @@ TEST_F(WindowEventTest, KeysTranslateToKeyCodesPhysicalKeysAndText) {
         } else {
             EXPECT_TRUE(texts.empty());
         }
-        for (int32_t step : keyCase.after) driver->key(static_cast<uint32_t>(std::abs(step)), step > 0);
+        for (int32_t step : keyCase.after) driver->key(static_cast<uint16_t>(std::abs(step)), step > 0);
         driver->settle();
     }
 }

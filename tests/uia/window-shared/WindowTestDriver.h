@@ -9,25 +9,25 @@
 
 namespace Orv::UIA::Testing {
 
-// X keycodes (evdev code + 8) of the keys the tests press; the same numbers drive XTEST and the
-// headless keyboard.
-enum eTestKey : uint32_t {
-    kKeyEscape = 9,
-    kKeyTab = 23,
-    kKeyA = 38,
-    kKeyEnter = 36,
-    kKeyLeftShift = 50,
-    kKeyLeftAlt = 64,
-    kKeySpace = 65,
-    kKeyF1 = 67,
-    kKeyF4 = 70,
-    kKeyNumLock = 77,
-    kKeyKeypad8 = 80,
-    kKeyKeypadDecimal = 91,
-    kKeyF12 = 96,
-    kKeyKeypadEnter = 104,
-    kKeyUpArrow = 111,
-    kKeySuper = 133,
+// Scan codes (ScanCodeTable's form) of the keys the tests press: the headless keyboard takes them
+// as they are, the X11 driver turns them into X keycodes for XTEST.
+enum eTestKey : uint16_t {
+    kKeyEscape = 0x01,
+    kKeyTab = 0x0F,
+    kKeyEnter = 0x1C,
+    kKeyA = 0x1E,
+    kKeyLeftShift = 0x2A,
+    kKeyLeftAlt = 0x38,
+    kKeySpace = 0x39,
+    kKeyF1 = 0x3B,
+    kKeyF4 = 0x3E,
+    kKeyNumLock = 0x45,
+    kKeyKeypad8 = 0x48,
+    kKeyKeypadDecimal = 0x53,
+    kKeyF12 = 0x58,
+    kKeyKeypadEnter = 0xE01C,
+    kKeyUpArrow = 0xE048,
+    kKeySuper = 0xE05B,
 };
 
 // Drives one window system for the shared window tests: starts it, injects input the way a user
@@ -43,9 +43,9 @@ public:
     // The window is created and shown: make it ready for input (focus, pointer outside it).
     virtual void attach(WindowBase& window) = 0;
 
-    virtual void key(uint32_t xKeycode, bool press) = 0;
+    virtual void key(uint16_t scanCode, bool press) = 0;
     // Holds a key down long enough for at least `repeats` auto-repeats, then lets it go.
-    virtual void holdKey(uint32_t xKeycode, int repeats) = 0;
+    virtual void holdKey(uint16_t scanCode, int repeats) = 0;
     // Client pixels of the attached window.
     virtual void moveTo(int32_t x, int32_t y) = 0;
     virtual void button(uint32_t xButton, bool press) = 0;
@@ -57,9 +57,9 @@ public:
     // What the screen shows in the attached window's client area.
     virtual std::unique_ptr<Picture> screenshot() = 0;
 
-    void tap(uint32_t xKeycode) {
-        key(xKeycode, true);
-        key(xKeycode, false);
+    void tap(uint16_t scanCode) {
+        key(scanCode, true);
+        key(scanCode, false);
     }
     void click(uint32_t xButton) {
         button(xButton, true);

@@ -26,7 +26,7 @@ protected:
 
     void SetUp() override {
         const char* name = std::getenv("DISPLAY");
-        if (name == nullptr || *name == '\0' || !WindowSystem::start(eWindowSystemKind::eX11)) {
+        if (name == nullptr || *name == '\0' || !WindowSystem::start(eWindowSystemKind::eNative)) {
             GTEST_SKIP() << "no X server";
         }
         started = true;

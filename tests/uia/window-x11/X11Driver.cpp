@@ -1,6 +1,7 @@
 #include "X11Driver.h"
 
 #include "uia/app/MessageLoop.h"
+#include "uia/platform/x11/ScanCodesX11.h"
 #include "uia/platform/x11/WindowImplBaseX11.h"
 #include "uia/platform/x11/X11WindowSystem.h"
 
@@ -30,10 +31,10 @@ uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t offset) {
 // trip, every event the injection caused is in the program's queue.
 class X11Driver : public WindowTestDriver {
 public:
-    eWindowSystemKind kind() const override { return eWindowSystemKind::eX11; }
+    eWindowSystemKind kind() const override { return eWindowSystemKind::eNative; }
     bool start() override {
         const char* display = std::getenv("DISPLAY");
-        return display != nullptr && *display != '\0' && WindowSystem::start(eWindowSystemKind::eX11);
+        return display != nullptr && *display != '\0' && WindowSystem::start(eWindowSystemKind::eNative);
     }
     void stop() override {
         // Nothing may stay pressed for the next test.
@@ -54,17 +55,15 @@ public:
         settleX11();
     }
 
-    void key(uint32_t xKeycode, bool press) override {
-        XTestFakeKeyEvent(testDisplay(), xKeycode, press ? True : False, CurrentTime);
-    }
+    void key(uint16_t scanCode, bool press) override { fakeKeyX11(scanCode, press); }
     // The server repeats a held key itself; its repeat is made quick for the while, so that a few
     // repeats come within a fraction of a second.
-    void holdKey(uint32_t xKeycode, int repeats) override {
+    void holdKey(uint16_t scanCode, int repeats) override {
         Display* display = testDisplay();
         unsigned delay = 0, interval = 0;
         XkbGetAutoRepeatRate(display, XkbUseCoreKbd, &delay, &interval);
         XkbSetAutoRepeatRate(display, XkbUseCoreKbd, kRepeatDelayMs, kRepeatIntervalMs);
-        key(xKeycode, true);
+        key(scanCode, true);
         settleX11();
         auto until = std::chrono::steady_clock::now() +
                      std::chrono::milliseconds(kRepeatDelayMs + kRepeatIntervalMs * (repeats + 2));
@@ -73,7 +72,7 @@ public:
             poll(&descriptor, 1, 5);
             settleX11();
         }
-        key(xKeycode, false);
+        key(scanCode, false);
         XkbSetAutoRepeatRate(display, XkbUseCoreKbd, delay, interval);
         settleX11();
     }
@@ -118,6 +117,11 @@ private:
 };
 
 }  // namespace
+
+bool fakeKeyX11(uint16_t scanCode, bool press) {
+    const unsigned keycode = DETAIL::ScanCodesX11::keycodeOf(scanCode);
+    return keycode != 0 && XTestFakeKeyEvent(testDisplay(), keycode, press ? True : False, CurrentTime) != 0;
+}
 
 // What passes of the loop do: handle the server's events until none are left, then delete what
 // the handlers handed over.

@@ -1,6 +1,6 @@
 // What only a real X server shows: the hints a window manager reads, the pixels on the screen
-// with and without MIT-SHM, layered windows on the ARGB visual, and the message box answered by
-// keys typed through XTEST.
+// with and without MIT-SHM, layered windows on the ARGB visual, the message box answered by keys
+// typed through XTEST, and the scan codes of the server's keycodes.
 // The message box and GoogleTest come before Xlib, which defines macros such as None.
 #include "gp/common/MessageBox.h"
 
@@ -15,7 +15,9 @@
 #include "resources/ProgramResources.h"
 #include "uia/app/AppModule.h"
 #include "uia/app/EventCodes.h"
+#include "uia/input/ScanCodeTable.h"
 #include "uia/platform/headless/PngWriter.h"
+#include "uia/platform/x11/ScanCodesX11.h"
 #include "uia/platform/x11/WindowImplBaseX11.h"
 #include "uia/platform/x11/X11FrameExtents.h"
 #include "uia/platform/x11/X11WindowSystem.h"
@@ -24,7 +26,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 
 #include <filesystem>
 #include <vector>
@@ -225,12 +226,13 @@ TEST_F(X11WindowTest, MessageBoxIsAnsweredWithTheKeyboard) {
         const char* name;
         GP::eMessageBoxButtons buttons;
         GP::eMessageBoxResult defaultResult;
-        unsigned keycode;
+        uint16_t scanCode;
         GP::eMessageBoxResult expected;
     };
     const tCase cases[] = {
-        {"Enter", GP::eMessageBoxButtons::eYesNo, GP::eMessageBoxResult::eNo, 36, GP::eMessageBoxResult::eNo},
-        {"Escape", GP::eMessageBoxButtons::eOkCancel, GP::eMessageBoxResult::eOk, 9, GP::eMessageBoxResult::eCancel},
+        {"Enter", GP::eMessageBoxButtons::eYesNo, GP::eMessageBoxResult::eNo, kKeyEnter, GP::eMessageBoxResult::eNo},
+        {"Escape", GP::eMessageBoxButtons::eOkCancel, GP::eMessageBoxResult::eOk, kKeyEscape,
+         GP::eMessageBoxResult::eCancel},
     };
     for (const tCase& boxCase : cases) {
         SCOPED_TRACE(boxCase.name);
@@ -250,8 +252,8 @@ TEST_F(X11WindowTest, MessageBoxIsAnsweredWithTheKeyboard) {
                 currentApplication()->callLater(5000, typeWhenReady);
                 return;
             }
-            XTestFakeKeyEvent(display, boxCase.keycode, True, CurrentTime);
-            XTestFakeKeyEvent(display, boxCase.keycode, False, CurrentTime);
+            fakeKeyX11(boxCase.scanCode, true);
+            fakeKeyX11(boxCase.scanCode, false);
             XFlush(display);
             typed = true;
         };
@@ -262,6 +264,47 @@ TEST_F(X11WindowTest, MessageBoxIsAnsweredWithTheKeyboard) {
         EXPECT_TRUE(typed);
         EXPECT_EQ(answer, boxCase.expected);
     }
+}
+
+// The server's keycodes (evdev code + 8) and the scan codes the rest of the program sees: the main
+// block as it is, the keys Linux numbers afresh through the table, the two directions agreeing.
+TEST(ScanCodesX11Test, KeycodesBecomeTheScanCodesOfThePcKeyboard) {
+    struct tCase {
+        unsigned keycode;
+        uint16_t scanCode;
+    };
+    const tCase cases[] = {
+        {9, 0x01},                          // Escape
+        {38, 0x1E},                         // A
+        {80, 0x48},                         // keypad 8
+        {96, 0x58},                         // F12
+        {104, 0xE01C},                      // keypad Enter
+        {105, 0xE01D},                      // right Ctrl
+        {106, 0xE035},                      // keypad /
+        {108, 0xE038},                      // right Alt
+        {110, 0xE047},                      // Home
+        {111, 0xE048},                      // Up
+        {115, 0xE04F},                      // End
+        {118, 0xE052},                      // Insert
+        {119, 0xE053},                      // Delete
+        {133, 0xE05B},                      // left Windows key
+        {171, 0xE019},                      // next track
+        {191, 0x64},                        // F13
+        {127, ScanCodeTable::kNoScanCode},  // Pause
+        {7, ScanCodeTable::kNoScanCode},    // below the first keycode
+    };
+    for (const tCase& key : cases) {
+        EXPECT_EQ(DETAIL::ScanCodesX11::scanCodeOf(key.keycode), key.scanCode) << "keycode " << key.keycode;
+    }
+    // Every key with a scan code is the only one with it.
+    for (unsigned keycode = 0; keycode <= 255; ++keycode) {
+        const uint16_t scanCode = DETAIL::ScanCodesX11::scanCodeOf(keycode);
+        if (scanCode != ScanCodeTable::kNoScanCode) {
+            EXPECT_EQ(DETAIL::ScanCodesX11::keycodeOf(scanCode), keycode) << std::hex << "scan code " << scanCode;
+        }
+    }
+    EXPECT_EQ(DETAIL::ScanCodesX11::keycodeOf(ScanCodeTable::kNoScanCode), 0u);
+    EXPECT_EQ(DETAIL::ScanCodesX11::keycodeOf(0xE045), 0u);
 }
 
 }  // namespace

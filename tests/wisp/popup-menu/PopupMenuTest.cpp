@@ -27,10 +27,11 @@
 namespace Orv::Wisp {
 namespace {
 
+using UIA::Testing::fakeKeyX11;
 using UIA::Testing::settleX11;
 
-// X keycodes (evdev code + 8) and buttons.
-enum eKey : unsigned { kEscape = 9, kReturn = 36, kUp = 111, kLeft = 113, kRight = 114, kDown = 116 };
+// Scan codes of the keys, and X's number of the button.
+enum eKey : uint16_t { kEscape = 0x01, kReturn = 0x1C, kUp = 0xE048, kLeft = 0xE04B, kRight = 0xE04D, kDown = 0xE050 };
 constexpr unsigned kLeftButton = 1;
 
 enum eCommand : int32_t { kOpen = 101, kSave = 102, kDisabled = 103, kQuit = 104, kAlpha = 201, kBeta = 202 };
@@ -46,7 +47,7 @@ class PopupMenuTest : public testing::Test {
 protected:
     void SetUp() override {
         const char* name = std::getenv("DISPLAY");
-        if (name == nullptr || *name == '\0' || !UIA::WindowSystem::start(UIA::eWindowSystemKind::eX11)) {
+        if (name == nullptr || *name == '\0' || !UIA::WindowSystem::start(UIA::eWindowSystemKind::eNative)) {
             GTEST_SKIP() << "no X server";
         }
         started = true;
@@ -101,9 +102,9 @@ protected:
         XTestFakeButtonEvent(display(), kLeftButton, False, CurrentTime);
         settleX11();
     }
-    void tap(unsigned keycode) {
-        XTestFakeKeyEvent(display(), keycode, True, CurrentTime);
-        XTestFakeKeyEvent(display(), keycode, False, CurrentTime);
+    void tap(uint16_t scanCode) {
+        fakeKeyX11(scanCode, true);
+        fakeKeyX11(scanCode, false);
         settleX11();
     }
     // Runs the loop until what was posted so far (a chosen command) has been delivered.

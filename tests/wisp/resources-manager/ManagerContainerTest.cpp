@@ -6,10 +6,13 @@
 #include "wisp/style/StyleSheet.h"
 #include "wisp/style/StyleValue.h"
 
+#include "tests/support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <fstream>
@@ -60,21 +63,16 @@ const GP::ResourceModule kModule{testEntries()};
 // A temporary folder tree, removed at the end of the test.
 class TemporaryFolder {
 public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "lumo-skin-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() { fs::remove_all(m_path); }
-    const fs::path& path() const { return m_path; }
+    const fs::path& path() const { return m_folder.path(); }
     fs::path write(const fs::path& relative, const std::vector<uint8_t>& bytes) const {
-        fs::create_directories((m_path / relative).parent_path());
-        std::ofstream(m_path / relative, std::ios::binary)
+        fs::create_directories((path() / relative).parent_path());
+        std::ofstream(path() / relative, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return m_path / relative;
+        return path() / relative;
     }
 
 private:
-    fs::path m_path;
+    Orv::Testing::TemporaryFolder m_folder{"lumo-skin"};
 };
 
 // Collects what the manager reports.
@@ -95,10 +93,10 @@ public:
         std::string pattern = (fs::temp_directory_path() / "lumo-trace-XXXXXX").string();
         m_descriptor = mkstemp(pattern.data());
         m_path = pattern;
-        GP::Trace::setOutput(m_descriptor);
+        GP::Trace::setOutputFile(m_path);
     }
     ~TraceLines() {
-        GP::Trace::setOutput(-1);
+        GP::Trace::setSystemOutput();
         ::close(m_descriptor);
         fs::remove(m_path);
     }
@@ -143,7 +141,7 @@ TEST_F(SkinLookup, TheNamedSkinServesItsFilesAndNamesWithSlashesReachSubfolders)
     EXPECT_FALSE(manager.getResourceStream("LOGO.TGA", ManagerContainer::ePictureResource, true));
     EXPECT_EQ(reports.lines(), std::vector<std::string>{"Wisp::ManagerContainer::getResourceStream - can't find "
                                                         "resource: " +
-                                                        (folder.path() / "skin/pictures/LOGO.TGA").string()});
+                                                        (folder.path() / "skin" / "pictures" / "LOGO.TGA").string()});
     EXPECT_EQ(manager.refusedSkinInputs(), 0u);
 }
 
@@ -199,8 +197,10 @@ TEST_F(SkinLookup, WhatASkinMayNotOfferFallsBackToTheBuiltInResources) {
         {"C:secret.txt", nothing, "reaches outside it"},
         {(folder.path() / "secret.txt").string(), nothing, "reaches outside it"},
         {"", nothing, "reaches outside it"},
+#if !defined(_WIN32)  // FIFOs are POSIX's
         {"logo.tga", [](const fs::path& pictures) { ASSERT_EQ(mkfifo((pictures / "logo.tga").c_str(), 0600), 0); },
          "is not a regular file"},
+#endif
         {"logo.tga", [](const fs::path& pictures) { fs::create_directory(pictures / "logo.tga"); },
          "is not a regular file"},
         {"logo.tga",

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace Orv::Wisp {
 namespace {
@@ -134,9 +137,11 @@ TEST_F(StyleImportTest, ErrorsInsideAnImportAreRecordedUnderItsPath) {
 TEST_F(StyleImportTest, ImportsStayInsideTheImportingFilesFolder) {
     write("outside.txt", "Label { width: 1 }\n");
     const std::filesystem::path inner = m_folder / "parts";
+    std::vector<std::string> refused = {(m_folder / "outside.txt").string(), "../outside.txt", "x/../../outside.txt"};
+#if !defined(_WIN32)  // FIFOs are POSIX's
     ASSERT_EQ(mkfifo((inner / "fifo.txt").c_str(), 0600), 0);
-    const std::string refused[] = {(m_folder / "outside.txt").string(), "../outside.txt", "x/../../outside.txt",
-                                   "fifo.txt"};
+    refused.push_back("fifo.txt");
+#endif
     for (const std::string& name : refused) {
         SCOPED_TRACE(name);
         std::filesystem::path main = write("parts/main.txt", "@import url('" + name + "');\n");

@@ -4,7 +4,6 @@
 #include "uia/platform/headless/HeadlessWindowSystem.h"
 #include "uia/platform/headless/PngWriter.h"
 #include "uia/window/WindowBase.h"
-#include "uia/window/WindowEvents.h"
 
 #include <algorithm>
 #include <cstring>
@@ -50,61 +49,54 @@ void HeadlessWindowImpl::nativeMoveResize(std::optional<GP::Point> framePosition
     if (framePosition) m_position = *framePosition;
     if (clientSize && (clientSize->width != m_screen.width() || clientSize->height != m_screen.height())) {
         resizeScreen(*clientSize);
-        handleResized(*clientSize, isMaximized() ? tResizedEventData::eMaximized : tResizedEventData::eNormal);
+        handleResized(*clientSize);
         handleExposed(clientBounds());
     }
 }
 
-void HeadlessWindowImpl::setVisible(bool visible) {
+void HeadlessWindowImpl::nativeShow(bool visible) {
     if (visible == m_visible) return;
     m_visible = visible;
     if (visible) handleExposed(clientBounds());
 }
 
-void HeadlessWindowImpl::changeState(tState state) {
-    if (state == m_state) return;
-    m_state = state;
-    int32_t reported = state == tState::eMaximized   ? tResizedEventData::eMaximized
-                       : state == tState::eMinimized ? tResizedEventData::eMinimized
-                                                     : tResizedEventData::eNormal;
-    handleResized({m_screen.width(), m_screen.height()}, reported);
-    if (state != tState::eMinimized) handleExposed(clientBounds());
+// Off-screen the states are exclusive: a minimised window is not maximised underneath.
+void HeadlessWindowImpl::changeState(bool maximized, bool minimized) {
+    if (maximized == isMaximized() && minimized == isMinimized()) return;
+    handleStateChanged(maximized, minimized);
+    if (!minimized) handleExposed(clientBounds());
 }
 
-void HeadlessWindowImpl::maximize() {
-    if (m_state == tState::eNormal) m_normalRect = nativeClientRect();
+void HeadlessWindowImpl::nativeMaximize() {
+    if (isNormal()) m_normalRect = nativeClientRect();
     const GP::Rect& area = m_system.screens().primary().workArea;
     m_position = {area.left, area.top};
     resizeScreen({area.width(), area.height()});
-    changeState(tState::eMaximized);
+    changeState(true, false);
 }
 
-void HeadlessWindowImpl::minimize() {
-    if (m_state == tState::eNormal) m_normalRect = nativeClientRect();
-    changeState(tState::eMinimized);
+void HeadlessWindowImpl::nativeMinimize() {
+    if (isNormal()) m_normalRect = nativeClientRect();
+    changeState(false, true);
 }
 
-void HeadlessWindowImpl::restore() {
-    if (m_state == tState::eNormal) return;
+void HeadlessWindowImpl::nativeRestore() {
+    if (isNormal()) return;
     m_position = {m_normalRect.left, m_normalRect.top};
     resizeScreen({m_normalRect.width(), m_normalRect.height()});
-    changeState(tState::eNormal);
+    changeState(false, false);
 }
 
-bool HeadlessWindowImpl::enterFullScreen() {
-    if (m_fullScreen) return true;
-    m_normalRect = nativeClientRect();
-    m_fullScreen = true;
-    const GP::Rect& monitor = m_system.screens().primary().monitor;
-    nativeMoveResize(GP::Point{monitor.left, monitor.top}, GP::Size{monitor.width(), monitor.height()});
+bool HeadlessWindowImpl::nativeSetFullScreen(bool fullScreen) {
+    if (fullScreen) {
+        m_normalRect = nativeClientRect();
+        const GP::Rect& monitor = m_system.screens().primary().monitor;
+        nativeMoveResize(GP::Point{monitor.left, monitor.top}, GP::Size{monitor.width(), monitor.height()});
+    } else {
+        nativeMoveResize(GP::Point{m_normalRect.left, m_normalRect.top},
+                         GP::Size{m_normalRect.width(), m_normalRect.height()});
+    }
     return true;
-}
-
-void HeadlessWindowImpl::exitFullScreen() {
-    if (!m_fullScreen) return;
-    m_fullScreen = false;
-    nativeMoveResize(GP::Point{m_normalRect.left, m_normalRect.top},
-                     GP::Size{m_normalRect.width(), m_normalRect.height()});
 }
 
 void HeadlessWindowImpl::nativeSetIcon(const Picture& icon) {
@@ -118,7 +110,7 @@ void HeadlessWindowImpl::nativeWarpPointer(GP::Point screenPixels) {
     m_pointer = {screenPixels.x - m_position.x, screenPixels.y - m_position.y};
 }
 
-void HeadlessWindowImpl::blitPixels(const Picture& picture, const GP::Rect& source, int32_t x, int32_t y) {
+void HeadlessWindowImpl::nativeBlit(const Picture& picture, const GP::Rect& source, int32_t x, int32_t y) {
     GP::Rect target = GP::Rect::fromSize(x, y, source.width(), source.height()).intersected(m_screen.bounds());
     for (int32_t row = target.top; row < target.bottom; ++row) {
         const uint32_t* from = picture.row(source.top + row - y) + (source.left + target.left - x);
@@ -128,7 +120,7 @@ void HeadlessWindowImpl::blitPixels(const Picture& picture, const GP::Rect& sour
 
 void HeadlessWindowImpl::nativePutLayered(const Picture& premultiplied) {
     resizeScreen({premultiplied.width(), premultiplied.height()});
-    blitPixels(premultiplied, premultiplied.bounds(), 0, 0);
+    nativeBlit(premultiplied, premultiplied.bounds(), 0, 0);
 }
 
 // ---- injected input ----------------------------------------------------------------------------
@@ -146,8 +138,8 @@ tPointerInput HeadlessWindowImpl::pointerInput() {
 
 // Each injection is one dispatch, as one X event is: a window destroyed by it goes only when the
 // injection is over, so the calls after the first may still look at it.
-void HeadlessWindowImpl::injectKey(uint32_t xKeycode, bool press) {
-    HeadlessKeyboard::tKeyResult result = m_system.keyboard().key(xKeycode, press);
+void HeadlessWindowImpl::injectKey(uint16_t scanCode, bool press) {
+    HeadlessKeyboard::tKeyResult result = m_system.keyboard().key(scanCode, press);
     m_system.nextEventTime();
     beginDispatch();
     handleKey(result.input);

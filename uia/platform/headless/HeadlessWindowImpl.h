@@ -9,9 +9,10 @@ namespace Orv::UIA::DETAIL {
 
 class HeadlessWindowSystem;
 
-// A window of the headless window system: its client area is a picture in memory. Input is
-// injected with X's numbering (keycodes = evdev code + 8, buttons 1 left, 2 middle, 3 right, 4 and
-// 5 the wheel) and reaches the window as the X11 window system would deliver it.
+// A window of the headless window system: its client area is a picture in memory. Keys are
+// injected by scan code (ScanCodeTable's form) and typed on the headless keyboard, buttons with X's
+// numbering (1 left, 2 middle, 3 right, 4 and 5 the wheel); the input reaches the window as the
+// X11 window system would deliver it.
 class HeadlessWindowImpl : public WindowImplCommon {
 public:
     HeadlessWindowImpl(WindowBase& owner, HeadlessWindowSystem& system);
@@ -29,7 +30,7 @@ public:
     GP::Point warpedPointer() const { return m_warpedPointer; }
 
     // ---- injected input ------------------------------------------------------------------------
-    void injectKey(uint32_t xKeycode, bool press);
+    void injectKey(uint16_t scanCode, bool press);
     // Moves the pointer to (x, y) in client pixels; entering the window is reported with it.
     void injectPointerMove(int32_t x, int32_t y);
     // The pointer moves off the window.
@@ -42,37 +43,30 @@ public:
     // Another program takes the pointer.
     void injectPointerTaken();
 
-    // ---- WindowImpl ----------------------------------------------------------------------------
-    bool isVisible() const override { return m_visible && m_state != tState::eMinimized; }
-    void show(bool visible) override { setVisible(visible); }
-    // One window per off-screen screen: there is no stacking order to change.
-    void raise() override {}
-    void maximize() override;
-    void minimize() override;
-    void restore() override;
-    bool isMaximized() const override { return m_state == tState::eMaximized; }
-    bool isMinimized() const override { return m_state == tState::eMinimized; }
-    bool enterFullScreen() override;
-    bool isFullScreen() const override { return m_fullScreen; }
-    void exitFullScreen() override;
-    void focus() override { injectFocus(true); }
-    uintptr_t nativeHandle() const override { return m_handle; }
-
-    // ---- BlitTarget ----------------------------------------------------------------------------
-    void blitPixels(const Picture& picture, const GP::Rect& source, int32_t x, int32_t y) override;
-
 protected:
     bool nativeCreate(const tNativeWindowPlan& plan) override;
     void nativeDestroy() override { m_handle = 0; }
+    uintptr_t nativeId() const override { return m_handle; }
     void nativeSetTitle(const std::string& title) override { m_shownTitle = title; }
     void nativeSetIcon(const Picture& icon) override;
     void nativeApplyCursor(CursorHandle cursor) override { m_shownCursor = cursor; }
+    void nativeShow(bool visible) override;
+    // Off-screen, a minimised window is not shown.
+    bool nativeIsVisible() const override { return m_visible && !isMinimized(); }
+    // One window per off-screen screen: there is no stacking order to change.
+    void nativeRaise() override {}
+    void nativeFocus() override { injectFocus(true); }
+    void nativeMaximize() override;
+    void nativeMinimize() override;
+    void nativeRestore() override;
+    bool nativeSetFullScreen(bool fullScreen) override;
     void nativeGrabPointer(bool grab) override { m_pointerGrabbed = grab; }
     // Off-screen, input reaches only the window it is injected into: there is nothing to take.
     bool nativeGrabInput(bool grab) override { return grab; }
     // Injected input has no raw device behind it.
     void nativeSelectRawMotion(bool) override {}
     void nativeWarpPointer(GP::Point screenPixels) override;
+    void nativeBlit(const Picture& picture, const GP::Rect& source, int32_t x, int32_t y) override;
     void nativePutLayered(const Picture& premultiplied) override;
     GP::Rect nativeFrameRect() const override { return nativeClientRect(); }
     GP::Rect nativeClientRect() const override;
@@ -82,12 +76,10 @@ protected:
     void nativeUpdateSizeLimits(const tNativeWindowPlan&) override {}
 
 private:
-    enum class tState { eNormal, eMaximized, eMinimized };
-
     tPointerInput pointerInput();
-    void setVisible(bool visible);
     void resizeScreen(GP::Size size);
-    void changeState(tState state);
+    // Reports the new state, and the exposure of a window that is not minimised, when it changed.
+    void changeState(bool maximized, bool minimized);
 
     HeadlessWindowSystem& m_system;
     uintptr_t m_handle = 0;
@@ -95,9 +87,9 @@ private:
     uint32_t m_background = 0;
     GP::Point m_position;
     bool m_visible = false;
-    tState m_state = tState::eNormal;
+    // The client rectangle to go back to from the maximised or minimised state, or from the full
+    // screen.
     GP::Rect m_normalRect;
-    bool m_fullScreen = false;
     std::string m_shownTitle;
     Picture m_icon;
     CursorHandle m_shownCursor = 0;

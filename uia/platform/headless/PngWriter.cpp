@@ -1,6 +1,6 @@
 #include "uia/platform/headless/PngWriter.h"
 
-#include "gp/storage/FileOpenMode.h"
+#include "gp/storage/UninheritedFile.h"
 #include "uia/picture/Picture.h"
 
 #include <png.h>
@@ -21,7 +21,7 @@ struct FileCloser {
 
 bool PngWriter::save(const Picture& picture, const std::string& path) {
     if (picture.isEmpty()) return false;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), GP::uninheritedFileMode("wb").c_str()));
+    std::unique_ptr<std::FILE, FileCloser> file(GP::openUninheritedFile(path, "wb"));
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;

@@ -1,6 +1,7 @@
 #include "uia/platform/linux/ChildProcessLinux.h"
 
 #include "uia/app/MessageLoop.h"
+#include "uia/platform/posix/DescriptorWaitable.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -124,7 +125,7 @@ ChildProcessLinux::~ChildProcessLinux() {
     if (m_pid > 0) killAndReap(m_pid);
 }
 
-int ChildProcessLinux::pollDescriptor() const { return m_output ? m_output.get() : m_exit.get(); }
+tLoopWaitable ChildProcessLinux::waitable() const { return descriptorWaitable(m_output ? m_output.get() : m_exit.get()); }
 
 void ChildProcessLinux::dispatch(bool readable, GP::Clock::TimePoint) {
     if (!readable) return;

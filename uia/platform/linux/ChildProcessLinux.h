@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gp/common/UniqueFd.h"
+#include "gp/platform/posix/UniqueFd.h"
 #include "uia/app/ILoopSource.h"
 
 #include <sys/types.h>
@@ -41,7 +41,7 @@ public:
     ChildProcessLinux& operator=(const ChildProcessLinux&) = delete;
 
     // ILoopSource: the output until it closes, then the pidfd until the program ends.
-    int pollDescriptor() const override;
+    tLoopWaitable waitable() const override;
     void dispatch(bool readable, GP::Clock::TimePoint now) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "gp/common/Trace.h"
 #include "uia/app/MessageLoop.h"
+#include "uia/platform/posix/DescriptorWaitable.h"
 
 #include <poll.h>
 
@@ -127,7 +128,7 @@ void DbusConnection::stopServing() {
     m_loop = nullptr;
 }
 
-int DbusConnection::pollDescriptor() const { return sd_bus_get_fd(m_bus); }
+tLoopWaitable DbusConnection::waitable() const { return descriptorWaitable(sd_bus_get_fd(m_bus)); }
 
 bool DbusConnection::hasPendingEvents() const {
     // Output the socket could not take at once waits for the next pass; so do messages already read.

@@ -73,7 +73,7 @@ public:
     void stopServing();
 
     // ILoopSource
-    int pollDescriptor() const override;
+    tLoopWaitable waitable() const override;
     bool hasPendingEvents() const override;
     std::optional<GP::Clock::TimePoint> nextDeadline() const override;
     void dispatch(bool readable, GP::Clock::TimePoint now) override;

@@ -1,6 +1,7 @@
 #include "uia/platform/linux/FileDialogLinux.h"
 
 #include "gp/common/Trace.h"
+#include "uia/UiaPlatform.h"
 #include "uia/app/MessageLoop.h"
 #include "uia/dialogs/FileTypeFilters.h"
 
@@ -9,7 +10,7 @@
 
 namespace Orv::UIA {
 
-std::unique_ptr<FileDialog> FileDialog::show(const FileDialogRequest& request, Callback callback) {
+std::unique_ptr<FileDialog> Platform::showFileDialog(const FileDialogRequest& request, FileDialog::Callback callback) {
     FileDialogRequest filled = request;
     if (filled.initialDirectory.empty()) {
         std::error_code error;

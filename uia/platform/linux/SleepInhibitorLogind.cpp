@@ -1,6 +1,7 @@
 #include "uia/platform/linux/SleepInhibitorLogind.h"
 
 #include "gp/common/Trace.h"
+#include "uia/UiaPlatform.h"
 #include "uia/platform/linux/DbusConnection.h"
 
 #include <fcntl.h>
@@ -55,7 +56,7 @@ GP::UniqueFd inhibit(DbusConnection& bus, std::string_view what, const SleepInhi
 
 }  // namespace
 
-std::unique_ptr<SleepInhibitor> SleepInhibitor::acquire(const tReason& reason) {
+std::unique_ptr<SleepInhibitor> Platform::acquireSleepInhibitor(const SleepInhibitor::tReason& reason) {
     DbusConnection::tError error;
     std::unique_ptr<DbusConnection> systemBus = DbusConnection::open(DbusConnection::eBus::eSystem, error);
     if (!systemBus) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gp/common/UniqueFd.h"
+#include "gp/platform/posix/UniqueFd.h"
 #include "uia/platform/linux/LogindManager.h"
 #include "uia/power/SleepInhibitor.h"
 

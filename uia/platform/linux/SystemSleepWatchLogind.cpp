@@ -1,6 +1,7 @@
 #include "uia/platform/linux/SystemSleepWatchLogind.h"
 
 #include "gp/common/Trace.h"
+#include "uia/UiaPlatform.h"
 #include "uia/app/MessageLoop.h"
 #include "uia/platform/linux/LogindManager.h"
 
@@ -33,7 +34,7 @@ bool logindRuns(DbusConnection& bus, DbusConnection::tError& error) {
 
 }  // namespace
 
-std::unique_ptr<SystemSleepWatch> SystemSleepWatch::start(tHooks hooks) {
+std::unique_ptr<SystemSleepWatch> Platform::startSystemSleepWatch(SystemSleepWatch::tHooks hooks) {
     DbusConnection::tError error;
     std::unique_ptr<DbusConnection> systemBus = DbusConnection::open(DbusConnection::eBus::eSystem, error);
     if (!systemBus) {

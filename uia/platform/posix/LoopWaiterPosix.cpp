@@ -1,6 +1,9 @@
 #include "uia/platform/posix/LoopWaiterPosix.h"
 
+#include "uia/UiaPlatform.h"
+
 #include "gp/common/FatalError.h"
+#include "uia/platform/posix/DescriptorWaitable.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -11,7 +14,7 @@
 
 namespace Orv::UIA {
 
-std::unique_ptr<LoopWaiter> LoopWaiter::create() { return std::make_unique<LoopWaiterPosix>(); }
+std::unique_ptr<LoopWaiter> Platform::createLoopWaiter() { return std::make_unique<LoopWaiterPosix>(); }
 
 LoopWaiterPosix::LoopWaiterPosix() : m_wakeDescriptor(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
     // Without its wake-up the loop would miss work posted by other threads and hang.
@@ -30,12 +33,12 @@ void LoopWaiterPosix::drainWakeUps() {
     while (::read(m_wakeDescriptor.get(), &count, sizeof count) > 0) {}
 }
 
-void LoopWaiterPosix::wait(std::span<const int> descriptors, std::span<bool> readable,
+void LoopWaiterPosix::wait(std::span<const tLoopWaitable> waitables, std::span<bool> signalled,
                            std::optional<std::chrono::nanoseconds> timeout) {
     m_pollSet.clear();
     m_pollSet.push_back({m_wakeDescriptor.get(), POLLIN, 0});
-    for (int descriptor : descriptors) {
-        m_pollSet.push_back({descriptor, POLLIN, 0});  // poll ignores negative descriptors
+    for (tLoopWaitable waitable : waitables) {
+        m_pollSet.push_back({descriptorOf(waitable), POLLIN, 0});  // poll ignores negative descriptors
     }
 
     timespec limit{};
@@ -51,8 +54,8 @@ void LoopWaiterPosix::wait(std::span<const int> descriptors, std::span<bool> rea
         result = ::ppoll(m_pollSet.data(), m_pollSet.size(), timeout ? &limit : nullptr, nullptr);
     } while (result < 0 && errno == EINTR && !timeout);
 
-    for (size_t i = 0; i < readable.size(); ++i) {
-        readable[i] = result > 0 && (m_pollSet[i + 1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+    for (size_t i = 0; i < signalled.size(); ++i) {
+        signalled[i] = result > 0 && (m_pollSet[i + 1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
     }
     if (result > 0 && (m_pollSet[0].revents & POLLIN) != 0) drainWakeUps();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gp/common/UniqueFd.h"
+#include "gp/platform/posix/UniqueFd.h"
 #include "uia/app/LoopWaiter.h"
 
 #include <vector>
@@ -14,7 +14,7 @@ class LoopWaiterPosix : public LoopWaiter {
 public:
     LoopWaiterPosix();
 
-    void wait(std::span<const int> descriptors, std::span<bool> readable,
+    void wait(std::span<const tLoopWaitable> waitables, std::span<bool> signalled,
               std::optional<std::chrono::nanoseconds> timeout) override;
     void wake() override;
 

@@ -1,4 +1,4 @@
-#include "uia/app/OpenAddress.h"
+#include "uia/UiaPlatform.h"
 
 #include "gp/common/Trace.h"
 
@@ -20,7 +20,7 @@ constexpr unsigned kFirstNonStandardDescriptor = 3;
 
 }  // namespace
 
-bool openAddress(const std::string& address) {
+bool Platform::openAddress(const std::string& address) {
     // The opener may run as long as the browser it starts: it is started from a child that ends at
     // once, so nothing is left for this process to wait for.
     char* const arguments[] = {const_cast<char*>(kOpener), const_cast<char*>(address.c_str()), nullptr};

@@ -5,19 +5,9 @@
 namespace Orv::UIA::DETAIL {
 
 // The window manager covers the monitor and restores the window's place and size afterwards.
-bool StandaloneWindowImplX11::enterFullScreen() {
-    if (xWindow() == 0) return false;
-    if (!m_fullScreen) {
-        changeWindowManagerState(true, system().connection().atoms().netWmStateFullscreen);
-        m_fullScreen = true;
-    }
+bool StandaloneWindowImplX11::nativeSetFullScreen(bool fullScreen) {
+    changeWindowManagerState(fullScreen, system().connection().atoms().netWmStateFullscreen);
     return true;
-}
-
-void StandaloneWindowImplX11::exitFullScreen() {
-    if (xWindow() == 0 || !m_fullScreen) return;
-    changeWindowManagerState(false, system().connection().atoms().netWmStateFullscreen);
-    m_fullScreen = false;
 }
 
 }  // namespace Orv::UIA::DETAIL

@@ -9,12 +9,8 @@ class StandaloneWindowImplX11 : public MainWindowImplX11 {
 public:
     using MainWindowImplX11::MainWindowImplX11;
 
-    bool enterFullScreen() override;
-    bool isFullScreen() const override { return m_fullScreen; }
-    void exitFullScreen() override;
-
-private:
-    bool m_fullScreen = false;
+protected:
+    bool nativeSetFullScreen(bool fullScreen) override;
 };
 
 }  // namespace Orv::UIA::DETAIL

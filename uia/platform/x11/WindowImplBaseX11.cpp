@@ -47,7 +47,7 @@ void WindowImplBaseX11::detachNative() {
 
 bool WindowImplBaseX11::lastBlitUsedSharedMemory() const { return m_blitter && m_blitter->usedSharedMemory(); }
 
-void WindowImplBaseX11::blitPixels(const Picture& picture, const GP::Rect& source, int32_t x, int32_t y) {
+void WindowImplBaseX11::nativeBlit(const Picture& picture, const GP::Rect& source, int32_t x, int32_t y) {
     if (m_blitter) m_blitter->put(picture, source, x, y, m_system.sharedMemoryEnabled());
 }
 
@@ -56,7 +56,7 @@ void WindowImplBaseX11::nativePutLayered(const Picture& premultiplied) {
     if (size.width != premultiplied.width() || size.height != premultiplied.height()) {
         nativeMoveResize(std::nullopt, GP::Size{premultiplied.width(), premultiplied.height()});
     }
-    blitPixels(premultiplied, premultiplied.bounds(), 0, 0);
+    nativeBlit(premultiplied, premultiplied.bounds(), 0, 0);
 }
 
 void WindowImplBaseX11::nativeApplyCursor(CursorHandle cursor) {
@@ -114,7 +114,7 @@ void WindowImplBaseX11::nativeWarpPointer(GP::Point screenPixels) {
 }
 
 void WindowImplBaseX11::handleRawPointerMotion(double dx, double dy) {
-    Window root = 0, child = 0;
+    ::Window root = 0, child = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned state = 0;
     XQueryPointer(display(), m_window, &root, &child, &rootX, &rootY, &x, &y, &state);

@@ -23,14 +23,9 @@ public:
     void handleXEvent(XEvent& event, bool filtered);
     void handleRawPointerMotion(double dx, double dy);
 
-    uintptr_t nativeHandle() const override { return m_window; }
     ::Window xWindow() const { return m_window; }
-    bool isVisible() const override { return m_window != 0 && m_shown; }
     // Whether the last blit went through MIT-SHM.
     bool lastBlitUsedSharedMemory() const;
-
-    // BlitTarget
-    void blitPixels(const Picture& picture, const GP::Rect& source, int32_t x, int32_t y) override;
 
 protected:
     // The derived class made the X window: events start flowing here.
@@ -40,6 +35,9 @@ protected:
     // Events about the window's place, size, mapping and properties.
     virtual void handleStructureEvent(XEvent& event) = 0;
 
+    uintptr_t nativeId() const override { return m_window; }
+    bool nativeIsVisible() const override { return m_window != 0 && m_shown; }
+    void nativeBlit(const Picture& picture, const GP::Rect& source, int32_t x, int32_t y) override;
     void nativeApplyCursor(CursorHandle cursor) override;
     void nativeGrabPointer(bool grab) override;
     bool nativeGrabInput(bool grab) override;

@@ -8,7 +8,6 @@
 #include "uia/platform/x11/X11FrameExtents.h"
 #include "uia/platform/x11/X11WindowSystem.h"
 #include "uia/window/StandaloneWindow.h"
-#include "uia/window/WindowEvents.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -251,8 +250,8 @@ void WindowImplX11::nativeSetIcon(const Picture& icon) {
     XFlush(display());
 }
 
-void WindowImplX11::show(bool visible) {
-    if (xWindow() == 0 || visible == m_shown) return;
+void WindowImplX11::nativeShow(bool visible) {
+    if (visible == m_shown) return;
     m_shown = visible;
     if (visible) {
         XMapWindow(display(), xWindow());
@@ -262,15 +261,12 @@ void WindowImplX11::show(bool visible) {
     XFlush(display());
 }
 
-void WindowImplX11::raise() {
-    if (xWindow() != 0) {
-        XRaiseWindow(display(), xWindow());
-        XFlush(display());
-    }
+void WindowImplX11::nativeRaise() {
+    XRaiseWindow(display(), xWindow());
+    XFlush(display());
 }
 
-void WindowImplX11::focus() {
-    if (xWindow() == 0) return;
+void WindowImplX11::nativeFocus() {
     // Only a viewable window can take the focus; one just shown takes it once it is mapped.
     if (!m_mapped) {
         m_focusWhenMapped = true;
@@ -295,23 +291,19 @@ void WindowImplX11::changeWindowManagerState(bool add, Atom first, Atom second) 
     XFlush(display());
 }
 
-void WindowImplX11::maximize() {
-    if (xWindow() == 0) return;
+void WindowImplX11::nativeMaximize() {
     const X11Connection::tAtoms& atoms = system().connection().atoms();
     changeWindowManagerState(true, atoms.netWmStateMaximizedHorz, atoms.netWmStateMaximizedVert);
 }
 
-void WindowImplX11::minimize() {
-    if (xWindow() != 0) {
-        XIconifyWindow(display(), xWindow(), system().connection().screen());
-        XFlush(display());
-    }
+void WindowImplX11::nativeMinimize() {
+    XIconifyWindow(display(), xWindow(), system().connection().screen());
+    XFlush(display());
 }
 
-void WindowImplX11::restore() {
-    if (xWindow() == 0) return;
-    if (m_minimized) XMapWindow(display(), xWindow());
-    if (m_maximized) {
+void WindowImplX11::nativeRestore() {
+    if (isMinimized()) XMapWindow(display(), xWindow());
+    if (isMaximized()) {
         const X11Connection::tAtoms& atoms = system().connection().atoms();
         changeWindowManagerState(false, atoms.netWmStateMaximizedHorz, atoms.netWmStateMaximizedVert);
     }
@@ -371,13 +363,7 @@ void WindowImplX11::readWindowState() {
         }
     }
     if (data != nullptr) XFree(data);
-    bool maximized = horizontal && vertical;
-    if (maximized == m_maximized && hidden == m_minimized) return;
-    m_maximized = maximized;
-    m_minimized = hidden;
-    handleResized(m_size, m_minimized   ? tResizedEventData::eMinimized
-                          : m_maximized ? tResizedEventData::eMaximized
-                                        : tResizedEventData::eNormal);
+    handleStateChanged(horizontal && vertical, hidden);
 }
 
 void WindowImplX11::handleStructureEvent(XEvent& event) {
@@ -386,14 +372,14 @@ void WindowImplX11::handleStructureEvent(XEvent& event) {
         GP::Size size{event.xconfigure.width, event.xconfigure.height};
         if (size == m_size) break;
         m_size = size;
-        handleResized(size, m_maximized ? tResizedEventData::eMaximized : tResizedEventData::eNormal);
+        handleResized(size);
         break;
     }
     case MapNotify:
         m_mapped = true;
         if (m_focusWhenMapped) {
             m_focusWhenMapped = false;
-            focus();
+            nativeFocus();
         }
         break;
     case UnmapNotify: m_mapped = false; break;

@@ -12,24 +12,19 @@ public:
     WindowImplX11(WindowBase& owner, X11WindowSystem& system);
     ~WindowImplX11() override;
 
-    void show(bool visible) override;
-    void raise() override;
-    void focus() override;
-    void maximize() override;
-    void minimize() override;
-    void restore() override;
-    bool isMaximized() const override { return m_maximized; }
-    bool isMinimized() const override { return m_minimized; }
-    bool enterFullScreen() override { return false; }
-    bool isFullScreen() const override { return false; }
-    // Never in full screen (enterFullScreen refuses), so there is nothing to leave.
-    void exitFullScreen() override {}
-
 protected:
     bool nativeCreate(const tNativeWindowPlan& plan) override;
     void nativeDestroy() override;
     void nativeSetTitle(const std::string& title) override;
     void nativeSetIcon(const Picture& icon) override;
+    void nativeShow(bool visible) override;
+    void nativeRaise() override;
+    void nativeFocus() override;
+    void nativeMaximize() override;
+    void nativeMinimize() override;
+    void nativeRestore() override;
+    // A plain window or a main window does not cover the screen.
+    bool nativeSetFullScreen(bool) override { return false; }
     GP::Rect nativeFrameRect() const override;
     GP::Rect nativeClientRect() const override;
     GP::Size nativeClientSize() const override { return m_size; }
@@ -52,8 +47,6 @@ private:
     GP::Size m_size;
     bool m_mapped = false;
     bool m_focusWhenMapped = false;
-    bool m_maximized = false;
-    bool m_minimized = false;
 };
 
 }  // namespace Orv::UIA::DETAIL

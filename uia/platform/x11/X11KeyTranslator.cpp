@@ -2,6 +2,7 @@
 
 #include "gp/text/Utf8.h"
 #include "uia/input/KeyCodes.h"
+#include "uia/platform/x11/ScanCodesX11.h"
 #include "uia/platform/x11/X11Connection.h"
 
 #include <X11/XKBlib.h>
@@ -127,7 +128,7 @@ std::string X11KeyTranslator::utf8Of(uint32_t character) {
 
 tKeyInput X11KeyTranslator::translate(const XKeyEvent& event) const {
     tKeyInput input;
-    input.evdevCode = event.keycode >= kKeycodeOffset ? event.keycode - kKeycodeOffset : 0;
+    input.scanCode = ScanCodesX11::scanCodeOf(event.keycode);
     input.press = event.type == KeyPress;
     input.modifiersBefore = modifiersOf(event.state);
     // The key without modifiers, except Num Lock, which decides what the keypad keys are.

@@ -13,12 +13,10 @@ namespace Orv::UIA::DETAIL {
 class X11Connection;
 
 // Turns X key events into the layer's key input: the key code from the keysym the key has in the
-// current layout (Num Lock taken into account, other modifiers not), the physical key from the X
-// keycode (evdev code + 8), the modifier role of the key and the modifier state.
+// current layout (Num Lock taken into account, other modifiers not), the scan code from the X
+// keycode (ScanCodesX11), the modifier role of the key and the modifier state.
 class X11KeyTranslator {
 public:
-    static constexpr uint32_t kKeycodeOffset = 8;
-
     explicit X11KeyTranslator(const X11Connection& connection) : m_connection(connection) {}
 
     tKeyInput translate(const XKeyEvent& event) const;

@@ -1,6 +1,7 @@
 #include "uia/platform/x11/X11WindowSystem.h"
 
 #include "uia/app/MessageLoop.h"
+#include "uia/platform/posix/DescriptorWaitable.h"
 #include "uia/platform/x11/StandaloneWindowImplX11.h"
 #include "uia/platform/x11/X11Cursors.h"
 #include "uia/window/DispatchGuard.h"
@@ -135,7 +136,9 @@ void X11WindowSystem::setRawMotionTarget(WindowImplBaseX11* window) {
 // The break is found inside some Xlib call, perhaps deep in a paint or a selection read; the next
 // pass of the loop tells the rest of the program. A broken connection's descriptor stays readable
 // for ever and Xlib's queue is never read again, so neither is waited for.
-int X11WindowSystem::pollDescriptor() const { return m_connection.isLost() ? -1 : ConnectionNumber(display()); }
+tLoopWaitable X11WindowSystem::waitable() const {
+    return m_connection.isLost() ? tLoopWaitable{} : descriptorWaitable(ConnectionNumber(display()));
+}
 
 bool X11WindowSystem::hasPendingEvents() const {
     if (m_connection.isLost()) return !m_lossTold;

@@ -6,6 +6,7 @@
 #include "uia/platform/x11/X11Connection.h"
 #include "uia/platform/x11/X11DragDrop.h"
 #include "uia/platform/x11/X11KeyTranslator.h"
+#include "uia/window/MessageBoxWindow.h"
 #include "uia/window/WindowSystem.h"
 
 #include <X11/Xlib.h>
@@ -29,7 +30,9 @@ public:
     // Opens the display; null when there is none to open.
     static std::unique_ptr<X11WindowSystem> connect();
 
-    eWindowSystemKind kind() const override { return eWindowSystemKind::eX11; }
+    eWindowSystemKind kind() const override { return eWindowSystemKind::eNative; }
+    // Questions are asked in a window of the program's own.
+    GP::MessageBoxPresenter messageBoxPresenter() const override { return &MessageBoxWindow::present; }
     int32_t dpi() const override { return m_connection.dpi(); }
 
     X11Connection& connection() { return m_connection; }
@@ -53,7 +56,7 @@ public:
     WindowImplBaseX11* rawMotionTarget() const { return m_rawMotionTarget; }
 
     // ILoopSource: without a connection any more, nothing is waited for; the loss is told once.
-    int pollDescriptor() const override;
+    tLoopWaitable waitable() const override;
     bool hasPendingEvents() const override;
     void dispatch(bool readable, GP::Clock::TimePoint now) override;
     // Handles every event already read from the connection, then paints.

@@ -1,6 +1,6 @@
 #include "app/console/StandardConsole.h"
 
-#include "app/console/platform/posix/PosixConsoleInput.h"
+#include "app/console/platform/posix/ConsoleInputPosix.h"
 
 #include <unistd.h>
 
@@ -8,8 +8,8 @@
 
 namespace Orv {
 
-std::unique_ptr<IConsoleInput> makeStandardConsoleInput() { return std::make_unique<PosixConsoleInput>(std::cin); }
+std::unique_ptr<IConsoleInput> makeStandardConsoleInput() { return std::make_unique<ConsoleInputPosix>(std::cin); }
 
-bool standardOutputIsTerminal() { return PosixConsoleInput::isTerminal(STDOUT_FILENO); }
+bool standardOutputIsTerminal() { return ConsoleInputPosix::isTerminal(STDOUT_FILENO); }
 
 }  // namespace Orv

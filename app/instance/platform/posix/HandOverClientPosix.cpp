@@ -1,7 +1,8 @@
 #include "app/instance/HandOverClient.h"
 
+#include "app/instance/platform/posix/InstanceLocationPosix.h"
 #include "gp/common/Trace.h"
-#include "gp/common/UniqueFd.h"
+#include "gp/platform/posix/UniqueFd.h"
 #include "gp/time/Clock.h"
 
 #include <poll.h>
@@ -55,10 +56,12 @@ bool sendAll(int descriptor, std::string_view bytes) {
 
 }  // namespace
 
-std::optional<bool> HandOverClient::send(const InstanceLocation& location, const HandOverMessage& message) {
-    GP::UniqueFd connection = connectTo(location.socketPath);
+std::optional<bool> HandOverClient::send(std::string_view appId, const HandOverMessage& message) {
+    std::optional<InstanceLocationPosix> location = InstanceLocationPosix::find(appId);
+    if (!location) return std::nullopt;
+    GP::UniqueFd connection = connectTo(location->socketPath);
     if (!connection) {
-        GP::trace(kTraceChannel, "the running instance does not answer at " + location.socketPath);
+        GP::trace(kTraceChannel, "the running instance does not answer at " + location->socketPath);
         return std::nullopt;
     }
     int descriptor = connection.get();

@@ -1,6 +1,7 @@
-#include "app/instance/HandOverConnection.h"
+#include "app/instance/platform/posix/HandOverConnectionPosix.h"
 
 #include "uia/app/MessageLoop.h"
+#include "uia/platform/posix/DescriptorWaitable.h"
 
 #include <sys/socket.h>
 
@@ -8,7 +9,9 @@
 
 namespace Orv {
 
-HandOverConnection::HandOverConnection(GP::UniqueFd descriptor, Deliver deliver, Finished finished)
+UIA::tLoopWaitable HandOverConnectionPosix::waitable() const { return UIA::descriptorWaitable(m_descriptor.get()); }
+
+HandOverConnectionPosix::HandOverConnectionPosix(GP::UniqueFd descriptor, Deliver deliver, Finished finished)
     : m_descriptor(std::move(descriptor)),
       m_deliver(std::move(deliver)),
       m_finished(std::move(finished)),
@@ -16,9 +19,9 @@ HandOverConnection::HandOverConnection(GP::UniqueFd descriptor, Deliver deliver,
     UIA::MessageLoop::current().addSource(this);
 }
 
-HandOverConnection::~HandOverConnection() { UIA::MessageLoop::current().removeSource(this); }
+HandOverConnectionPosix::~HandOverConnectionPosix() { UIA::MessageLoop::current().removeSource(this); }
 
-bool HandOverConnection::receive() {
+bool HandOverConnectionPosix::receive() {
     char buffer[1024];
     for (;;) {
         ssize_t count = ::recv(m_descriptor.get(), buffer, sizeof buffer, 0);
@@ -35,7 +38,7 @@ bool HandOverConnection::receive() {
 
 // The connection finishes on every path but "incomplete and in time". Nothing here runs after the
 // finished callback, which hands the connection to the loop for deletion.
-void HandOverConnection::dispatch(bool readable, GP::Clock::TimePoint now) {
+void HandOverConnectionPosix::dispatch(bool readable, GP::Clock::TimePoint now) {
     bool open = !readable || receive();
     HandOverMessage message;
     HandOverMessage::eParse state = HandOverMessage::parse(m_received, message);

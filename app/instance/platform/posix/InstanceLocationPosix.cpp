@@ -1,5 +1,6 @@
-#include "app/instance/InstanceLocation.h"
+#include "app/instance/platform/posix/InstanceLocationPosix.h"
 
+#include "app/instance/InstanceBaseName.h"
 #include "gp/storage/UserFolders.h"
 
 #include <sys/socket.h>
@@ -52,12 +53,12 @@ std::optional<std::string> runtimeFolder() {
 
 }  // namespace
 
-std::optional<InstanceLocation> InstanceLocation::find(std::string_view appId) {
+std::optional<InstanceLocationPosix> InstanceLocationPosix::find(std::string_view appId) {
     std::optional<std::string> folder = runtimeFolder();
     if (!folder) return std::nullopt;
-    InstanceLocation location;
+    InstanceLocationPosix location;
     location.folder = *folder;
-    std::string base = location.folder + "/" + baseName(appId);
+    std::string base = location.folder + "/" + instanceBaseName(appId);
     location.socketPath = base + ".sock";
     location.lockPath = base + ".lock";
     if (location.socketPath.size() >= sizeof(sockaddr_un::sun_path)) return std::nullopt;

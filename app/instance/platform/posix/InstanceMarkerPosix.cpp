@@ -1,7 +1,8 @@
-#include "app/instance/InstanceMarker.h"
+#include "app/instance/platform/posix/InstanceMarkerPosix.h"
 
 #include "gp/common/Trace.h"
 #include "uia/app/MessageLoop.h"
+#include "uia/platform/posix/DescriptorWaitable.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -42,8 +43,17 @@ bool peerIsThisUser(int descriptor) {
 
 }  // namespace
 
-InstanceMarker::eClaim InstanceMarker::claim(const InstanceLocation& location,
-                                             std::unique_ptr<InstanceMarker>& marker) {
+InstanceMarker::eClaim InstanceMarker::claim(std::string_view appId, std::unique_ptr<InstanceMarker>& marker) {
+    std::optional<InstanceLocationPosix> location = InstanceLocationPosix::find(appId);
+    if (!location) {
+        GP::trace(kTraceChannel, "no private folder for the instance socket; this start does not look for another");
+        return eClaim::eFailed;
+    }
+    return InstanceMarkerPosix::claim(*location, marker);
+}
+
+InstanceMarker::eClaim InstanceMarkerPosix::claim(const InstanceLocationPosix& location,
+                                                  std::unique_ptr<InstanceMarker>& marker) {
     GP::UniqueFd lock(::open(location.lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!lock) {
         GP::trace(kTraceChannel, "cannot open " + location.lockPath + ": " + std::strerror(errno));
@@ -63,18 +73,20 @@ InstanceMarker::eClaim InstanceMarker::claim(const InstanceLocation& location,
         GP::trace(kTraceChannel, "cannot listen at " + location.socketPath + ": " + std::strerror(errno));
         return eClaim::eFailed;
     }
-    marker.reset(new InstanceMarker(location, std::move(lock), std::move(listener)));
+    marker.reset(new InstanceMarkerPosix(location, std::move(lock), std::move(listener)));
     return eClaim::eClaimed;
 }
 
-InstanceMarker::InstanceMarker(InstanceLocation location, GP::UniqueFd lock, GP::UniqueFd listener)
+UIA::tLoopWaitable InstanceMarkerPosix::waitable() const { return UIA::descriptorWaitable(m_listener.get()); }
+
+InstanceMarkerPosix::InstanceMarkerPosix(InstanceLocationPosix location, GP::UniqueFd lock, GP::UniqueFd listener)
     : m_location(std::move(location)), m_lock(std::move(lock)), m_listener(std::move(listener)) {
     UIA::MessageLoop::current().addSource(this);
 }
 
 // The socket goes before the lock, so a new instance that takes the lock next never sees its own
 // fresh socket removed.
-InstanceMarker::~InstanceMarker() {
+InstanceMarkerPosix::~InstanceMarkerPosix() {
     UIA::MessageLoop::current().removeSource(this);
     m_connections.clear();
     ::unlink(m_location.socketPath.c_str());
@@ -82,7 +94,7 @@ InstanceMarker::~InstanceMarker() {
     m_lock.reset();
 }
 
-void InstanceMarker::dispatch(bool readable, GP::Clock::TimePoint) {
+void InstanceMarkerPosix::dispatch(bool readable, GP::Clock::TimePoint) {
     if (!readable) return;
     for (;;) {
         GP::UniqueFd peer(::accept4(m_listener.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
@@ -91,17 +103,17 @@ void InstanceMarker::dispatch(bool readable, GP::Clock::TimePoint) {
             return;
         }
         if (!peerIsThisUser(peer.get())) continue;
-        m_connections.push_back(std::make_unique<HandOverConnection>(
-            std::move(peer), &InstanceMarker::deliver, [this](HandOverConnection* done) { finish(done); }));
+        m_connections.push_back(std::make_unique<HandOverConnectionPosix>(
+            std::move(peer), &InstanceMarker::deliver, [this](HandOverConnectionPosix* done) { finish(done); }));
     }
 }
 
 // Called from the connection's own dispatch: the loop destroys it once that dispatch is over.
-void InstanceMarker::finish(HandOverConnection* connection) {
+void InstanceMarkerPosix::finish(HandOverConnectionPosix* connection) {
     auto found = std::find_if(m_connections.begin(), m_connections.end(),
                               [connection](const auto& owned) { return owned.get() == connection; });
     if (found == m_connections.end()) return;
-    std::unique_ptr<HandOverConnection> done = std::move(*found);
+    std::unique_ptr<HandOverConnectionPosix> done = std::move(*found);
     m_connections.erase(found);
     UIA::MessageLoop::current().deleteLater(std::move(done));
 }

@@ -15,6 +15,7 @@
 #include "uia/app/MessageLoop.h"
 #include "uia/clipboard/Clipboard.h"
 #include "uia/window/WindowSystem.h"
+#include "uia/platform/posix/DescriptorWaitable.h"
 
 #include <unistd.h>
 
@@ -35,7 +36,7 @@ constexpr int kExitFailure = 1;
 // The end of the input (the test closing its pipe or ending) ends the peer.
 class InputEnd : public ILoopSource {
 public:
-    int pollDescriptor() const override { return STDIN_FILENO; }
+    tLoopWaitable waitable() const override { return descriptorWaitable(STDIN_FILENO); }
     void dispatch(bool readable, Orv::GP::Clock::TimePoint) override {
         char byte;
         if (readable && read(STDIN_FILENO, &byte, 1) <= 0) m_ended = true;
@@ -68,7 +69,7 @@ int run(const std::vector<std::string>& arguments) {
     if (action == "accept-raw" && arguments.size() == 3) {
         return Orv::UIA::Testing::runRawDropTarget(std::stoi(arguments[1]), std::stoi(arguments[2]));
     }
-    if (!WindowSystem::start(eWindowSystemKind::eX11)) return kExitFailure;
+    if (!WindowSystem::start(eWindowSystemKind::eNative)) return kExitFailure;
     Clipboard& clipboard = *Clipboard::current();
     int status = kExitFailure;
     if (action == "own-text" && arguments.size() == 2) {

@@ -1,0 +1,9 @@
+#include "gp/GpPlatform.h"
+
+#include <windows.h>
+
+namespace Orv::GP {
+
+bool isDebuggerAttached() { return ::IsDebuggerPresent() != FALSE; }
+
+}  // namespace Orv::GP

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "uia/clipboard/Clipboard.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace Orv::UIA::DETAIL {
+
+// The system clipboard through its plain interface: text as CF_UNICODETEXT, file lists as
+// CF_HDROP (a DROPFILES block with wide names, the block FileListClipBoardFormat writes and
+// reads), put up by a hidden window of ours. What another program put up is data: its blocks are
+// bounded in size, read only within themselves, and a path that is not a whole, absolute path is
+// left out.
+class ClipboardWin32 : public Clipboard {
+public:
+    // Blocks larger than this from another program are not read.
+    static constexpr size_t kMostBlockBytes = size_t{16} << 20;
+
+    // `owner` puts the data up and stays its owner until another program takes the clipboard.
+    explicit ClipboardWin32(HWND owner) : m_owner(owner) {}
+
+    bool putText(std::string_view text) override;
+    std::string getText() override;
+    bool putFileList(const std::vector<std::string>& paths) override;
+    std::vector<std::string> getFileList() override;
+    bool ownsClipboard() override;
+
+    // A drive path ("C:\...") or a network one ("\\server\share\..."), which alone name the same
+    // file wherever they are pasted.
+    static bool isAbsolutePath(std::u16string_view path);
+
+private:
+    // Replaces the clipboard's content with one block; false, with the clipboard unchanged for
+    // other programs, when it cannot be opened or the block cannot be made.
+    bool put(UINT format, const std::vector<uint8_t>& block);
+    // A copy of the block of a format, null when there is none or it is out of bounds.
+    std::optional<std::vector<uint8_t>> get(UINT format);
+
+    HWND m_owner;
+};
+
+}  // namespace Orv::UIA::DETAIL
