@@ -114,8 +114,17 @@ function(lumo_set_discovered_lists name labels locks)
   if(locks)
     string(APPEND properties " RESOURCE_LOCK \"${locks}\"")
   endif()
+  # The Windows-only tests (their fixtures carry the Win32 tag, as the files in platform/win32/ do)
+  # also carry the label win32, so `ctest -L win32` runs them alone.
   file(WRITE "${lists_file}"
-    "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ${properties})\nendif()\n")
+    "if(DEFINED ${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ${properties})\n"
+    "  foreach(test IN LISTS ${name}_TESTS)\n"
+    "    if(test MATCHES \"Win32\")\n"
+    "      set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels};win32\")\n"
+    "    endif()\n"
+    "  endforeach()\n"
+    "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${lists_file}")
 endfunction()
 

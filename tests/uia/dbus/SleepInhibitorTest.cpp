@@ -1,4 +1,4 @@
-#include "TraceCapture.h"
+#include "tests/support/TraceCapture.h"
 #include "WithoutLogind.h"
 
 #include "tests/uia/private-logind/PrivateLogind.h"
@@ -24,8 +24,8 @@ const SleepInhibitor::tReason kReason{"Lumo Updater", "Updating the Arden Q32 fi
 
 bool noLocks(const std::vector<tInhibitor>& locks) { return locks.empty(); }
 
-using Testing::lineCount;
-using Testing::TraceCapture;
+using Orv::Testing::lineCount;
+using Orv::Testing::TraceCapture;
 
 TEST(SleepInhibitor, HoldsLogindsLockWhileItLivesAndReleasesItWhenItGoes) {
     struct Case {

@@ -1,4 +1,4 @@
-#include "TraceCapture.h"
+#include "tests/support/TraceCapture.h"
 #include "WithoutLogind.h"
 
 #include "tests/uia/private-bus/LoopDeadline.h"
@@ -20,8 +20,8 @@ namespace Orv::UIA {
 namespace {
 
 using namespace std::chrono_literals;
-using Testing::lineCount;
-using Testing::TraceCapture;
+using Orv::Testing::lineCount;
+using Orv::Testing::TraceCapture;
 
 const std::string kPrepareForSleep(SystemSleepWatchLogind::kPrepareForSleep);
 constexpr const char* kWithoutHooks = "the program is not told when the machine sleeps";

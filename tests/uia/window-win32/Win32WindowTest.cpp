@@ -9,6 +9,7 @@
 #include "gp/common/MessageBox.h"
 #include "gp/resources/ResourceModule.h"
 #include "gp/text/Utf16Text.h"
+#include "resources/ProgramResources.h"
 #include "uia/UiaPlatform.h"
 #include "uia/app/AppModule.h"
 #include "uia/app/EventCodes.h"
@@ -174,6 +175,70 @@ TEST_F(Win32WindowTest, FixedWindowHasNoSizingFrameAndKeepsItsSize) {
     EXPECT_EQ(client.right, kClientSize.width);
     EXPECT_EQ(client.bottom, kClientSize.height);
     EXPECT_TRUE(window->eventsNamed("Resized").empty());
+}
+
+TEST_F(Win32WindowTest, IconOfTheProgramReachesTheFrameAndTheTaskBar) {
+    HWND handle = showWindow(fixedWindow());
+    constexpr int32_t kProgramIcon = 1;
+    window->setIcon(programResources(), kProgramIcon);
+    for (WPARAM size : {ICON_BIG, ICON_SMALL}) {
+        auto* icon = reinterpret_cast<HICON>(::SendMessageW(handle, WM_GETICON, size, 0));
+        ASSERT_NE(icon, nullptr) << "icon " << size;
+        ICONINFO info{};
+        ASSERT_TRUE(::GetIconInfo(icon, &info));
+        BITMAP colour{};
+        ::GetObjectW(info.hbmColor, sizeof colour, &colour);
+        EXPECT_EQ(colour.bmBitsPixel, 32) << "the picture's alpha is kept";
+        EXPECT_GT(colour.bmWidth, 0);
+        ::DeleteObject(info.hbmColor);
+        ::DeleteObject(info.hbmMask);
+    }
+}
+
+TEST_F(Win32WindowTest, StatesAreReportedAsTheSystemChangesThem) {
+    WindowCreationParams params = fixedWindow();
+    params.styleFlags = 0;
+    HWND handle = showWindow(params);
+    EXPECT_NE(static_cast<DWORD>(::GetWindowLongW(handle, GWL_STYLE)) & (WS_THICKFRAME | WS_MAXIMIZEBOX), 0u);
+    window->impl()->maximize();
+    settleWin32();
+    EXPECT_TRUE(window->impl()->isMaximized());
+    EXPECT_TRUE(::IsZoomed(handle));
+    window->impl()->minimize();
+    settleWin32();
+    EXPECT_TRUE(window->impl()->isMinimized());
+    EXPECT_FALSE(window->isVisible()) << "a minimised window is not on the screen";
+    window->impl()->restore();
+    settleWin32();
+    window->impl()->restore();
+    settleWin32();
+    EXPECT_TRUE(window->impl()->isNormal());
+    EXPECT_EQ(window->size(), kClientSize);
+    std::vector<std::string> states;
+    for (const std::string& line : window->eventsNamed("Resized")) {
+        if (states.empty() || states.back() != line) states.push_back(line);
+    }
+    EXPECT_EQ(states, (std::vector<std::string>{"Resized 1", "Resized 2", "Resized 1", "Resized 0"}));
+}
+
+TEST_F(Win32WindowTest, FullScreenCoversTheMonitorAndGivesThePlaceBack) {
+    HWND handle = showWindow(fixedWindow());
+    RECT before{};
+    ::GetWindowRect(handle, &before);
+    ASSERT_TRUE(window->impl()->enterFullScreen());
+    settleWin32();
+    const ScreenInfo& primary = system->screens().primary();
+    RECT covered{};
+    ::GetWindowRect(handle, &covered);
+    EXPECT_EQ((GP::Rect{covered.left, covered.top, covered.right, covered.bottom}), primary.monitor);
+    EXPECT_EQ(static_cast<DWORD>(::GetWindowLongW(handle, GWL_STYLE)) & WS_CAPTION, 0u);
+    window->impl()->exitFullScreen();
+    settleWin32();
+    RECT after{};
+    ::GetWindowRect(handle, &after);
+    EXPECT_EQ((GP::Rect{after.left, after.top, after.right, after.bottom}),
+              (GP::Rect{before.left, before.top, before.right, before.bottom}));
+    EXPECT_EQ(clientRectOf(handle).right, kClientSize.width);
 }
 
 TEST_F(Win32WindowTest, DpiChangeKeepsTheLogicalSizeAndTellsTheRenderScale) {

@@ -7,6 +7,7 @@
 #include "wisp/style/StyleValue.h"
 
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -86,29 +87,7 @@ private:
     ScopedStyleErrorListener m_listener;
 };
 
-// Trace lines written while it lives.
-class TraceLines {
-public:
-    TraceLines() {
-        std::string pattern = (fs::temp_directory_path() / "lumo-trace-XXXXXX").string();
-        m_descriptor = mkstemp(pattern.data());
-        m_path = pattern;
-        GP::Trace::setOutputFile(m_path);
-    }
-    ~TraceLines() {
-        GP::Trace::setSystemOutput();
-        ::close(m_descriptor);
-        fs::remove(m_path);
-    }
-    std::string text() const {
-        std::ifstream in(m_path);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-private:
-    int m_descriptor = -1;
-    fs::path m_path;
-};
+using TraceLines = Orv::Testing::TraceCapture;
 
 class SkinLookup : public testing::Test {
 protected:

@@ -54,12 +54,11 @@ void LoopWaiterWin32::wait(std::span<const tLoopWaitable> waitables, std::span<b
     // MWMO_INPUTAVAILABLE: messages already in the queue end the wait too, not only new ones.
     const DWORD result = ::MsgWaitForMultipleObjectsEx(static_cast<DWORD>(m_handles.size()), m_handles.data(),
                                                        waitMilliseconds(timeout), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    if (result >= WAIT_OBJECT_0 + 1 && result < WAIT_OBJECT_0 + m_handles.size()) {
-        // One handle is reported per wait; the others that are signalled too are asked for at once.
-        for (size_t h = 1; h < m_handles.size(); ++h) {
-            const bool ready = h == result - WAIT_OBJECT_0 || ::WaitForSingleObject(m_handles[h], 0) == WAIT_OBJECT_0;
-            if (ready && m_sourceIndex[h - 1] < signalled.size()) signalled[m_sourceIndex[h - 1]] = true;
-        }
+    // One handle at most is reported per wait, and none when the wake-up or a message ended it:
+    // every source's handle is asked again, so that none starves behind wake-ups and messages.
+    for (size_t h = 1; h < m_handles.size(); ++h) {
+        const bool reported = result == WAIT_OBJECT_0 + h;
+        if (reported || ::WaitForSingleObject(m_handles[h], 0) == WAIT_OBJECT_0) signalled[m_sourceIndex[h - 1]] = true;
     }
     dispatchMessages();
 }

@@ -231,7 +231,8 @@ void WindowImplWin32::limitSizes(MINMAXINFO& info) const {
     if (isFullScreen()) return;
     const tNativeWindowPlan& limits = plan();
     if (limits.fixedSize) {
-        const SIZE frame = frameSizeFor(limits.clientSize);
+        // The fixed size is the limits' (the client size follows every resize, the full screen's too).
+        const SIZE frame = frameSizeFor(limits.minimumSize.value_or(limits.clientSize));
         info.ptMinTrackSize = info.ptMaxTrackSize = info.ptMaxSize = {frame.cx, frame.cy};
         return;
     }

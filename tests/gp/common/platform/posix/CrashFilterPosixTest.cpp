@@ -1,4 +1,5 @@
 #include "gp/common/CrashFilter.h"
+#include "tests/gp/common/CrashReportFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,36 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace Orv::GP {
 namespace {
 
-class CrashFilterTest : public testing::Test {
-protected:
-    void SetUp() override {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        // The dying child runs this set-up again in a process of its own, so the folder is named
-        // after the test, not the process.
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("crash-filter-") + test->test_suite_name() + "-" + test->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        m_folder = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-    std::string path(const char* name) const { return (m_folder / name).string(); }
-    static std::string contents(const std::string& path) {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    std::filesystem::path m_folder;
-};
+using CrashFilterTest = Testing::CrashReportFolder;
 
 struct CrashCase {
     int signal;

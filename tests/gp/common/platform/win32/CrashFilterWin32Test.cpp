@@ -1,4 +1,5 @@
 #include "gp/common/CrashFilter.h"
+#include "tests/gp/common/CrashReportFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,34 +28,14 @@ LONG WINAPI previousFilter(EXCEPTION_POINTERS*) {
 }
 void previousAbortHandler(int) { ::TerminateProcess(::GetCurrentProcess(), kPreviousHandlerExitCode); }
 
-class CrashFilterWin32 : public testing::Test {
+class CrashFilterWin32 : public Testing::CrashReportFolder {
 protected:
-    void SetUp() override {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        // The dying child runs this set-up again in a process of its own, so the folder is named
-        // after the test, not the process.
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("crash-filter-") + test->test_suite_name() + "-" + test->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        m_folder = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-    std::string path(const char* name) const { return (m_folder / name).string(); }
-    static std::string contents(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     // Arms the filter above the stand-ins for the previous handlers.
     static void arm(const tCrashFilterSettings& settings) {
         ::SetUnhandledExceptionFilter(previousFilter);
         std::signal(SIGABRT, previousAbortHandler);
         CrashFilter::arm(settings);
     }
-
-    std::filesystem::path m_folder;
 };
 
 void raiseAccessViolation() { ::RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr); }

@@ -72,6 +72,16 @@ TEST(LoopWaiterWin32Test, EverySourceWhoseEventIsSetRunsInTheSamePass) {
     EXPECT_EQ(third.signals, 1);
 }
 
+TEST(LoopWaiterWin32Test, AnEventSetWhenAWakeUpEndsTheWaitStillRunsItsSource) {
+    // The wake-up (or a window message) ends the wait before the event is reported; a source whose
+    // event is set meanwhile must not starve behind wake-ups that keep coming.
+    EventSource source;
+    ::SetEvent(source.event());
+    MessageLoop::current().wake();
+    MessageLoop::current().runOnePass();
+    EXPECT_EQ(source.signals, 1);
+}
+
 // A message-only window of the UI thread, as the instance marker and the device notifications make.
 class MessageOnlyWindow {
 public:

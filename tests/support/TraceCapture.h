@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-namespace Orv::UIA::Testing {
+namespace Orv::Testing {
 
 // Collects the trace lines written while it lives, in a file of its own.
 class TraceCapture {
@@ -26,7 +26,7 @@ public:
     }
 
 private:
-    Orv::Testing::TemporaryFolder m_folder{"lumo-trace"};
+    TemporaryFolder m_folder{"lumo-trace"};
     std::filesystem::path m_file = m_folder.path() / "trace.txt";
 };
 
@@ -34,4 +34,4 @@ inline size_t lineCount(const std::string& text) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-}  // namespace Orv::UIA::Testing
+}  // namespace Orv::Testing
