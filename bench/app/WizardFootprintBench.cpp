@@ -142,7 +142,8 @@ int runWizard(bool spin) {
 }
 
 int runChild(const std::string& kind, const std::string& program) {
-    if (!UIA::WindowSystem::start(kind == "x11" ? UIA::eWindowSystemKind::eNative : UIA::eWindowSystemKind::eHeadless)) {
+    if (!UIA::WindowSystem::start(kind == "x11" ? UIA::eWindowSystemKind::eNative
+                                                : UIA::eWindowSystemKind::eHeadless)) {
         return 1;
     }
     if (program == "minimal") return runMinimal();

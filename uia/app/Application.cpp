@@ -1,10 +1,10 @@
 #include "uia/app/Application.h"
 
+#include "uia/UiaPlatform.h"
 #include "uia/app/EventCodes.h"
 #include "uia/app/IMainWindow.h"
 #include "uia/app/InternalWindow.h"
 #include "uia/app/MessageLoop.h"
-#include "uia/UiaPlatform.h"
 #include "uia/power/SystemSleepWatch.h"
 
 namespace Orv::UIA {

@@ -363,7 +363,6 @@ INSTANTIATE_TEST_SUITE_P(
                    " Cause: The update was stopped."}),
     [](const testing::TestParamInfo<tErrorCase>& info) { return info.param.name; });
 
-
 TEST_F(WizardTest, AControllerThatStaysAwayIsWaitedForThenTheUserIsAsked) {
     plugInController("revision=0x0044,fault=no-runtime-return,tolerant=1");
     answers = {GP::eMessageBoxResult::eYes, GP::eMessageBoxResult::eNo};

@@ -1,9 +1,9 @@
-#include "tests/support/TraceCapture.h"
 #include "WithoutLogind.h"
+#include "tests/support/TraceCapture.h"
 
 #include "tests/uia/private-logind/PrivateLogind.h"
-#include "uia/platform/linux/SleepInhibitorLogind.h"
 #include "uia/UiaPlatform.h"
+#include "uia/platform/linux/SleepInhibitorLogind.h"
 #include "uia/power/SleepInhibitor.h"
 
 #include <gtest/gtest.h>

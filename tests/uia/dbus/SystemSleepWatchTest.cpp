@@ -1,5 +1,5 @@
-#include "tests/support/TraceCapture.h"
 #include "WithoutLogind.h"
+#include "tests/support/TraceCapture.h"
 
 #include "tests/uia/private-bus/LoopDeadline.h"
 #include "tests/uia/private-logind/PrivateLogind.h"

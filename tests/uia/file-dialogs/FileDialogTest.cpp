@@ -2,8 +2,8 @@
 #include "gp/common/Trace.h"
 #include "gp/time/Clock.h"
 #include "tests/uia/private-bus/LoopDeadline.h"
-#include "uia/app/MessageLoop.h"
 #include "uia/UiaPlatform.h"
+#include "uia/app/MessageLoop.h"
 #include "uia/dialogs/FileDialog.h"
 #include "uia/platform/linux/FileChooserPortal.h"
 
@@ -243,7 +243,8 @@ TEST_F(FileDialogTest, OnlyThePortalCanAnswerItsRequest) {
     ASSERT_EQ(portal.failure(), "");
     ASSERT_TRUE(portal.setAnswer(eAnswer::eNever));
     std::vector<std::string> chosen;
-    auto dialog = Platform::showFileDialog(request(eMode::eOpen), [&](const std::string& path) { chosen.push_back(path); });
+    auto dialog =
+        Platform::showFileDialog(request(eMode::eOpen), [&](const std::string& path) { chosen.push_back(path); });
     runUntil([&] { return !portal.lastRequest().empty(); });
     ASSERT_TRUE(portal.forgeResponse(Portal::kResponseSuccess, {"file:///tmp/forged.bin"}));
     ASSERT_TRUE(portal.answerLastRequest(Portal::kResponseSuccess, {"file:///tmp/chosen.bin"}));

@@ -125,7 +125,9 @@ ChildProcessLinux::~ChildProcessLinux() {
     if (m_pid > 0) killAndReap(m_pid);
 }
 
-tLoopWaitable ChildProcessLinux::waitable() const { return descriptorWaitable(m_output ? m_output.get() : m_exit.get()); }
+tLoopWaitable ChildProcessLinux::waitable() const {
+    return descriptorWaitable(m_output ? m_output.get() : m_exit.get());
+}
 
 void ChildProcessLinux::dispatch(bool readable, GP::Clock::TimePoint) {
     if (!readable) return;

@@ -24,8 +24,8 @@ bool Platform::openAddress(const std::string& address) {
     // command line: ShellExecuteW takes the address as the file to open.
     const std::u16string wide = GP::Utf16Text::fromUtf8(address);
     const std::wstring file(wide.begin(), wide.end());
-    const auto result = reinterpret_cast<intptr_t>(
-        ::ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    const auto result =
+        reinterpret_cast<intptr_t>(::ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     const bool started = result > kShellExecuteLastError;
     if (!started) GP::trace("+Open", "the shell did not open " + address + " (" + std::to_string(result) + ")");
     return started;

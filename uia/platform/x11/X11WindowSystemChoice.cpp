@@ -1,6 +1,6 @@
+#include "uia/UiaPlatform.h"
 #include "uia/platform/headless/HeadlessWindowSystem.h"
 #include "uia/platform/x11/X11WindowSystem.h"
-#include "uia/UiaPlatform.h"
 
 namespace Orv::UIA {
 

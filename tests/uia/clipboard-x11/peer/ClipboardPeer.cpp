@@ -14,8 +14,8 @@
 #include "uia/app/ILoopSource.h"
 #include "uia/app/MessageLoop.h"
 #include "uia/clipboard/Clipboard.h"
-#include "uia/window/WindowSystem.h"
 #include "uia/platform/posix/DescriptorWaitable.h"
+#include "uia/window/WindowSystem.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
-#include "tests/app/wizard/WizardTestFixture.h"
 #include "app/logic/UpdateSleepLock.h"
+#include "tests/app/wizard/WizardTestFixture.h"
 #include "tests/uia/private-logind/PrivateLogind.h"
 
 #include <gtest/gtest.h>

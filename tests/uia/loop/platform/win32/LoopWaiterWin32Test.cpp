@@ -22,9 +22,7 @@ constexpr int kPassBound = 1000;
 // An event of the system as a loop source, counting the passes it was signalled in.
 class EventSource : public ILoopSource {
 public:
-    EventSource() : m_event(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
-        MessageLoop::current().addSource(this);
-    }
+    EventSource() : m_event(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) { MessageLoop::current().addSource(this); }
     ~EventSource() override {
         MessageLoop::current().removeSource(this);
         ::CloseHandle(m_event);
@@ -94,8 +92,8 @@ public:
         windowClass.hInstance = ::GetModuleHandleW(nullptr);
         windowClass.lpszClassName = kClassName;
         ::RegisterClassExW(&windowClass);
-        m_window = ::CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                     windowClass.hInstance, nullptr);
+        m_window =
+            ::CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance, nullptr);
         ::SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
     ~MessageOnlyWindow() {
@@ -128,7 +126,8 @@ TEST(LoopWaiterWin32Test, MessagesPostedFromAnotherThreadReachTheirWindowInOrder
     ASSERT_NE(window.handle(), nullptr);
     EventSource failSafe;  // gives the waits an end
     std::jthread poster([&] {
-        for (WPARAM value = 1; value <= 3; ++value) ::PostMessageW(window.handle(), MessageOnlyWindow::kTestMessage, value, 0);
+        for (WPARAM value = 1; value <= 3; ++value)
+            ::PostMessageW(window.handle(), MessageOnlyWindow::kTestMessage, value, 0);
     });
     EXPECT_TRUE(runPassesUntil([&] { return window.received.size() == 3; }));
     EXPECT_EQ(window.received, (std::vector<WPARAM>{1, 2, 3}));
