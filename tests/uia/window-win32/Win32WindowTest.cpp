@@ -1,7 +1,7 @@
 // What only the Win32 desktop shows: the frame of a fixed-size window, a DPI change as the system
 // announces it, the pixels of WM_PAINT's blit read back from the window, layered windows, owned
 // dialogs, the routing of keys to a window that holds the input, text beyond the basic plane,
-// cursors, screens, the clipboard, the message box, the scan codes of key messages, the power
+// cursors, screens, the clipboard and its private format, the message box, the scan codes of key messages, the power
 // broadcasts and the choice of the window system.
 #include "../window-shared/EventRecorder.h"
 #include "Win32Driver.h"
@@ -14,11 +14,14 @@
 #include "uia/app/AppModule.h"
 #include "uia/app/EventCodes.h"
 #include "uia/app/MessageLoop.h"
+#include "uia/clipboard/ClipBoardFormatHandle.h"
 #include "uia/clipboard/Clipboard.h"
+#include "uia/clipboard/InternalClipBoardFormat.h"
 #include "uia/dialogs/FileDialog.h"
 #include "uia/input/CursorTable.h"
 #include "uia/input/KeyCodes.h"
 #include "uia/input/ScanCodeTable.h"
+#include "uia/platform/win32/ClipboardWin32.h"
 #include "uia/platform/win32/FileDialogWin32.h"
 #include "uia/platform/win32/KeyTranslatorWin32.h"
 #include "uia/platform/win32/SystemSleepWatchWin32.h"
@@ -47,6 +50,8 @@ namespace {
 const GP::ResourceModule kNoResources{std::span<const GP::ResourceEntry>{}};
 constexpr GP::Size kClientSize{627, 335};
 constexpr WORD kHighDpi = 144;
+// Room for a registered format's name and its end.
+constexpr int kFormatNameChars = 256;
 
 class TestModule : public AppModule {
 public:
@@ -506,6 +511,46 @@ TEST_F(Win32WindowTest, ClipboardCarriesTextAndFileListsBetweenPrograms) {
     EXPECT_FALSE(clipboard.ownsClipboard());
     EXPECT_EQ(clipboard.getText(), "from elsewhere");
     EXPECT_TRUE(clipboard.getFileList().empty());
+}
+
+// The private format under its registered name, as another program sees it: the name, and a
+// block of null pointers whatever the content.
+TEST_F(Win32WindowTest, ClipboardMarksItsOwnDataWithThePrivateFormatButNoObject) {
+    Clipboard& clipboard = system->clipboard();
+    const UINT privateFormat = DETAIL::ClipboardWin32::privateFormat();
+    ASSERT_NE(privateFormat, 0u);
+    const std::u16string name = GP::Utf16Text::fromUtf8(ClipBoardFormatHandle::privateFormat().name());
+    EXPECT_EQ(::RegisterClipboardFormatW(reinterpret_cast<const wchar_t*>(name.c_str())), privateFormat)
+        << "another program that registers the name gets the same number";
+    wchar_t registered[kFormatNameChars] = {};
+    ASSERT_GT(::GetClipboardFormatNameW(privateFormat, registered, kFormatNameChars), 0);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(registered)), name);
+
+    const std::vector<std::function<bool()>> puts = {
+        [&] { return clipboard.putText("Lumo"); },
+        [&] { return clipboard.putFileList({"C:\\Firmware\\q32.bin"}); },
+    };
+    for (size_t i = 0; i < puts.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(puts[i]());
+        ASSERT_TRUE(::OpenClipboard(nullptr));
+        HANDLE data = ::GetClipboardData(privateFormat);
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(::GlobalSize(data), InternalClipBoardFormat::kBlockSize);
+        const auto* bytes = static_cast<const uint8_t*>(::GlobalLock(data));
+        InternalClipBoardFormat internal(&clipboard, &clipboard);
+        EXPECT_TRUE(internal.readBlock({bytes, InternalClipBoardFormat::kBlockSize}));
+        ::GlobalUnlock(data);
+        ::CloseClipboard();
+        EXPECT_EQ(internal.object(), nullptr);
+        EXPECT_EQ(internal.sourceWindow(), nullptr);
+    }
+
+    // Another program's data carries no mark of ours.
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    ::CloseClipboard();
+    EXPECT_FALSE(::IsClipboardFormatAvailable(privateFormat));
 }
 
 TEST_F(Win32WindowTest, MessageBoxIsAnsweredWithTheKeyboard) {

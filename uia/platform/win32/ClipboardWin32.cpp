@@ -1,12 +1,15 @@
 #include "uia/platform/win32/ClipboardWin32.h"
 
 #include "gp/text/Utf16Text.h"
+#include "uia/clipboard/ClipBoardFormatHandle.h"
 #include "uia/clipboard/FileListClipBoardFormat.h"
+#include "uia/clipboard/InternalClipBoardFormat.h"
 #include "uia/clipboard/TextClipBoardFormat.h"
 
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace Orv::UIA::DETAIL {
 
@@ -58,21 +61,79 @@ bool ClipboardWin32::isAbsolutePath(std::u16string_view path) {
     return drive || network;
 }
 
-bool ClipboardWin32::put(UINT format, const std::vector<uint8_t>& block) {
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, block.size());
-    if (memory == nullptr) return false;
-    void* bytes = ::GlobalLock(memory);
-    if (bytes == nullptr) {
-        ::GlobalFree(memory);
-        return false;
+UINT ClipboardWin32::privateFormat() {
+    static const UINT format = [] {
+        const std::u16string name = GP::Utf16Text::fromUtf8(ClipBoardFormatHandle::privateFormat().name());
+        return ::RegisterClipboardFormatW(reinterpret_cast<const wchar_t*>(name.c_str()));
+    }();
+    return format;
+}
+
+namespace {
+
+struct tBlock {
+    UINT format;
+    std::vector<uint8_t> bytes;
+};
+
+// A movable global block holding a copy of the bytes, freed at the end unless handed on.
+class GlobalBlock {
+public:
+    explicit GlobalBlock(const std::vector<uint8_t>& bytes) : m_memory(::GlobalAlloc(GMEM_MOVEABLE, bytes.size())) {
+        void* locked = m_memory != nullptr ? ::GlobalLock(m_memory) : nullptr;
+        if (locked == nullptr) {
+            reset();
+            return;
+        }
+        std::memcpy(locked, bytes.data(), bytes.size());
+        ::GlobalUnlock(m_memory);
     }
-    std::memcpy(bytes, block.data(), block.size());
-    ::GlobalUnlock(memory);
+    ~GlobalBlock() { reset(); }
+    GlobalBlock(const GlobalBlock&) = delete;
+    GlobalBlock& operator=(const GlobalBlock&) = delete;
+    GlobalBlock(GlobalBlock&& other) noexcept : m_memory(std::exchange(other.m_memory, nullptr)) {}
+    GlobalBlock& operator=(GlobalBlock&&) = delete;
+
+    bool isValid() const { return m_memory != nullptr; }
+    // Gives the block to the clipboard, which owns it once SetClipboardData took it.
+    bool handTo(UINT format) {
+        if (::SetClipboardData(format, m_memory) == nullptr) return false;
+        m_memory = nullptr;
+        return true;
+    }
+
+private:
+    void reset() {
+        if (m_memory != nullptr) ::GlobalFree(m_memory);
+        m_memory = nullptr;
+    }
+
+    HGLOBAL m_memory;
+};
+
+}  // namespace
+
+bool ClipboardWin32::put(UINT format, std::vector<uint8_t> block) {
+    // The private block carries no pointers: they would mean nothing to another program.
+    std::vector<uint8_t> privateBlock;
+    const UINT ownFormat = privateFormat();
+    if (ownFormat == 0 || !InternalClipBoardFormat().writeBlock(privateBlock)) return false;
+    std::vector<tBlock> blocks;
+    blocks.push_back({format, std::move(block)});
+    blocks.push_back({ownFormat, std::move(privateBlock)});
+    std::vector<GlobalBlock> memory;
+    for (const tBlock& each : blocks) {
+        memory.emplace_back(each.bytes);
+        if (!memory.back().isValid()) return false;
+    }
     OpenClipboardScope clipboard(m_owner);
-    // The block goes to the system with SetClipboardData; until then it is ours to free.
-    if (!clipboard.isOpen() || !::EmptyClipboard() || ::SetClipboardData(format, memory) == nullptr) {
-        ::GlobalFree(memory);
-        return false;
+    if (!clipboard.isOpen() || !::EmptyClipboard()) return false;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        // Half the content would tell other programs something we did not put up.
+        if (!memory[i].handTo(blocks[i].format)) {
+            ::EmptyClipboard();
+            return false;
+        }
     }
     return true;
 }

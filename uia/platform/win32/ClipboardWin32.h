@@ -13,9 +13,12 @@ namespace Orv::UIA::DETAIL {
 
 // The system clipboard through its plain interface: text as CF_UNICODETEXT, file lists as
 // CF_HDROP (a DROPFILES block with wide names, the block FileListClipBoardFormat writes and
-// reads), put up by a hidden window of ours. What another program put up is data: its blocks are
-// bounded in size, read only within themselves, and a path that is not a whole, absolute path is
-// left out.
+// reads), put up by a hidden window of ours. Beside either goes this process's private format,
+// registered with the system under its "corvanta.<uuid>" name: it marks the data as our own, and
+// its block holds null pointers, since the object a pointer names lives only in this process and
+// another program that reads the format must get none. What another program put up is data: its
+// blocks are bounded in size, read only within themselves, and a path that is not a whole,
+// absolute path is left out.
 class ClipboardWin32 : public Clipboard {
 public:
     // Blocks larger than this from another program are not read.
@@ -34,10 +37,15 @@ public:
     // file wherever they are pasted.
     static bool isAbsolutePath(std::u16string_view path);
 
+    // The system's number of this process's private format (RegisterClipboardFormatW of its
+    // name); 0 when the system gave none.
+    static UINT privateFormat();
+
 private:
-    // Replaces the clipboard's content with one block; false, with the clipboard unchanged for
-    // other programs, when it cannot be opened or the block cannot be made.
-    bool put(UINT format, const std::vector<uint8_t>& block);
+    // Replaces the clipboard's content with the content's block and the private format's; false,
+    // with the clipboard unchanged for other programs, when it cannot be opened or a block cannot
+    // be made, and false with the clipboard left empty when the system refuses a block.
+    bool put(UINT format, std::vector<uint8_t> block);
     // A copy of the block of a format, null when there is none or it is out of bounds.
     std::optional<std::vector<uint8_t>> get(UINT format);
 
