@@ -34,6 +34,25 @@ std::string WideText::toUtf8(std::wstring_view text) {
     }
 }
 
+std::wstring WideText::fromUtf8(std::string_view text) {
+    if constexpr (sizeof(wchar_t) == sizeof(char16_t)) {
+        const std::u16string units = Utf16Text::fromUtf8(text);
+        return std::wstring(units.begin(), units.end());
+    } else {
+        // Each wide character is a code point; what is not a whole, valid sequence is skipped, as
+        // the UTF-16 conversion skips it (a malformed sequence decodes as U+FFFD in one byte).
+        std::wstring converted;
+        converted.reserve(text.size());
+        for (size_t position = 0; position < text.size();) {
+            const size_t start = position;
+            const uint32_t codePoint = Utf8::next(text, position);
+            if (codePoint == Utf8::kReplacementCharacter && position - start == 1) continue;
+            converted += static_cast<wchar_t>(codePoint);
+        }
+        return converted;
+    }
+}
+
 std::string WideText::utf16LeToUtf8(const uint8_t* bytes, size_t units) {
     std::u16string text(units, u'\0');
     for (size_t i = 0; i < units; ++i) {

@@ -12,6 +12,8 @@ namespace Orv::GP {
 class WideText {
 public:
     static std::string toUtf8(std::wstring_view text);
+    // The wide text of UTF-8 text, as Win32 calls take it (UTF-16 on Windows, code points elsewhere).
+    static std::wstring fromUtf8(std::string_view text);
 
     // `units` little-endian UTF-16 code units from a descriptor.
     static std::string utf16LeToUtf8(const uint8_t* bytes, size_t units);

@@ -2,7 +2,7 @@
 
 #include "gp/GpPlatform.h"
 #include "gp/notify/DeviceNotifications.h"
-#include "gp/platform/win32/WideTextWin32.h"
+#include "gp/text/WideText.h"
 
 #include <cstddef>
 
@@ -43,8 +43,8 @@ DeviceChangeMonitorWin32::~DeviceChangeMonitorWin32() { stop(); }
 
 bool DeviceChangeMonitorWin32::start() {
     if (m_thread.joinable()) return true;
-    m_className = wideFromUtf8(DeviceNotifications::receiverClassName());
-    m_title = wideFromUtf8(DeviceNotifications::receiverTitle());
+    m_className = WideText::fromUtf8(DeviceNotifications::receiverClassName());
+    m_title = WideText::fromUtf8(DeviceNotifications::receiverTitle());
     m_stopEvent.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     UniqueHandleWin32 started(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!m_stopEvent || !started) return false;

@@ -1,6 +1,6 @@
 #include "gp/GpPlatform.h"
 
-#include "gp/platform/win32/WideTextWin32.h"
+#include "gp/text/WideText.h"
 
 #include <memory>
 #include <mutex>
@@ -29,7 +29,7 @@ EventSource g_source;
 // The source needs no registry entry to write: without a message file the event viewer shows the
 // entry's text as its only insertion string.
 bool registerEventLogSource(const std::string& name) {
-    const std::wstring wideName = wideFromUtf8(name);
+    const std::wstring wideName = WideText::fromUtf8(name);
     EventSource source(::RegisterEventSourceW(nullptr, wideName.c_str()));
     if (!source) return false;
     std::lock_guard lock(g_mutex);
@@ -43,7 +43,7 @@ bool hasEventLogSource() {
 }
 
 bool reportEventLogError(uint32_t eventId, const std::string& text) {
-    std::wstring wideText = wideFromUtf8(text);
+    std::wstring wideText = WideText::fromUtf8(text);
     if (wideText.size() > kMaxEventTextUnits) wideText.resize(kMaxEventTextUnits);
     const wchar_t* strings[] = {wideText.c_str()};
     std::lock_guard lock(g_mutex);

@@ -22,6 +22,18 @@ TEST(WideText, WideStringsBecomeUtf8AndWhatIsNoCharacterIsSkipped) {
     }
 }
 
+// The way back, for Win32 calls: what is not a whole, valid UTF-8 sequence is skipped, a U+FFFD that
+// was really written is kept.
+TEST(WideText, Utf8BecomesWideTextAndBrokenSequencesAreSkipped) {
+    EXPECT_EQ(WideText::fromUtf8("R\u00e9sum\u00e9 \U0001F3B9"), L"R\u00e9sum\u00e9 \U0001F3B9");
+    EXPECT_EQ(WideText::fromUtf8("a\xC3"
+                                 "b\xFF"
+                                 "c"),
+              L"abc");
+    EXPECT_EQ(WideText::fromUtf8("\uFFFD"), L"\uFFFD");
+    EXPECT_EQ(WideText::toUtf8(WideText::fromUtf8("Lumo \u00c4\U0001F3B9")), "Lumo \u00c4\U0001F3B9");
+}
+
 // String descriptors carry little-endian UTF-16; a lone surrogate is dropped alone and the unit
 // after it survives.
 TEST(WideText, DescriptorTextDropsLoneSurrogatesOnly) {

@@ -1,6 +1,7 @@
 #include "uia/platform/win32/ClipboardWin32.h"
 
 #include "gp/text/Utf16Text.h"
+#include "gp/text/WideText.h"
 #include "uia/clipboard/ClipBoardFormatHandle.h"
 #include "uia/clipboard/FileListClipBoardFormat.h"
 #include "uia/clipboard/InternalClipBoardFormat.h"
@@ -63,8 +64,8 @@ bool ClipboardWin32::isAbsolutePath(std::u16string_view path) {
 
 UINT ClipboardWin32::privateFormat() {
     static const UINT format = [] {
-        const std::u16string name = GP::Utf16Text::fromUtf8(ClipBoardFormatHandle::privateFormat().name());
-        return ::RegisterClipboardFormatW(reinterpret_cast<const wchar_t*>(name.c_str()));
+        return ::RegisterClipboardFormatW(
+            GP::WideText::fromUtf8(ClipBoardFormatHandle::privateFormat().name()).c_str());
     }();
     return format;
 }

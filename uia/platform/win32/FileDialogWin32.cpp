@@ -1,8 +1,8 @@
 #include "uia/platform/win32/FileDialogWin32.h"
 
 #include "gp/common/Trace.h"
-#include "gp/platform/win32/WideTextWin32.h"
 #include "gp/text/Utf16Text.h"
+#include "gp/text/WideText.h"
 #include "uia/UiaPlatform.h"
 #include "uia/app/MessageLoop.h"
 #include "uia/dialogs/FileTypeFilters.h"
@@ -89,23 +89,23 @@ void configure(IFileDialog& dialog, const FileDialogRequest& request, std::vecto
     case FileDialogRequest::eMode::eFolder: options |= FOS_PICKFOLDERS; break;
     }
     dialog.SetOptions(options);
-    if (!request.title.empty()) dialog.SetTitle(GP::wideFromUtf8(request.title).c_str());
+    if (!request.title.empty()) dialog.SetTitle(GP::WideText::fromUtf8(request.title).c_str());
     if (request.mode != FileDialogRequest::eMode::eFolder && !request.fileTypes.empty()) {
         // The specs point into `texts`, which outlives the dialog's use of them.
         texts.reserve(request.fileTypes.size() * 2);
         for (const FileDialogRequest::tFileType& type : request.fileTypes) {
-            texts.push_back(GP::wideFromUtf8(FileTypeFilters::displayName(type)));
-            texts.push_back(GP::wideFromUtf8(FileTypeFilters::pattern(type)));
+            texts.push_back(GP::WideText::fromUtf8(FileTypeFilters::displayName(type)));
+            texts.push_back(GP::WideText::fromUtf8(FileTypeFilters::pattern(type)));
         }
         std::vector<COMDLG_FILTERSPEC> specs;
         for (size_t i = 0; i < texts.size(); i += 2) specs.push_back({texts[i].c_str(), texts[i + 1].c_str()});
         dialog.SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
         const std::string extension = FileTypeFilters::defaultExtension(request.fileTypes);
-        if (!extension.empty()) dialog.SetDefaultExtension(GP::wideFromUtf8(extension).c_str());
+        if (!extension.empty()) dialog.SetDefaultExtension(GP::WideText::fromUtf8(extension).c_str());
     }
     if (!request.initialDirectory.empty()) {
         IShellItem* folder = nullptr;
-        if (SUCCEEDED(::SHCreateItemFromParsingName(GP::wideFromUtf8(request.initialDirectory).c_str(), nullptr,
+        if (SUCCEEDED(::SHCreateItemFromParsingName(GP::WideText::fromUtf8(request.initialDirectory).c_str(), nullptr,
                                                     IID_IShellItem, reinterpret_cast<void**>(&folder)))) {
             dialog.SetFolder(folder);
             folder->Release();

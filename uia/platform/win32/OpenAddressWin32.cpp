@@ -1,7 +1,7 @@
 #include "uia/UiaPlatform.h"
 
 #include "gp/common/Trace.h"
-#include "gp/text/Utf16Text.h"
+#include "gp/text/WideText.h"
 
 #include <windows.h>
 
@@ -22,8 +22,7 @@ constexpr intptr_t kShellExecuteLastError = 32;
 bool Platform::openAddress(const std::string& address) {
     // The shell's "open" verb hands the address to the user's browser. It is one argument, never a
     // command line: ShellExecuteW takes the address as the file to open.
-    const std::u16string wide = GP::Utf16Text::fromUtf8(address);
-    const std::wstring file(wide.begin(), wide.end());
+    const std::wstring file = GP::WideText::fromUtf8(address);
     const auto result =
         reinterpret_cast<intptr_t>(::ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     const bool started = result > kShellExecuteLastError;

@@ -1,6 +1,6 @@
 #include "uia/platform/win32/WindowImplWin32.h"
 
-#include "gp/platform/win32/WideTextWin32.h"
+#include "gp/text/WideText.h"
 #include "uia/app/AppModule.h"
 #include "uia/app/Application.h"
 #include "uia/picture/Picture.h"
@@ -79,7 +79,7 @@ bool WindowImplWin32::nativeCreate(const tNativeWindowPlan& plan) {
     const SIZE frame = frameSizeFor(plan.clientSize);
     const int x = plan.framePosition ? plan.framePosition->x : CW_USEDEFAULT;
     const int y = plan.framePosition ? plan.framePosition->y : CW_USEDEFAULT;
-    const std::wstring title = GP::wideFromUtf8(plan.title);
+    const std::wstring title = GP::WideText::fromUtf8(plan.title);
     m_size = plan.clientSize;
     beginCreation();
     HWND made = ::CreateWindowExW(m_extendedStyle, system().classes().name(windowClass), title.c_str(), m_style, x, y,
@@ -128,7 +128,7 @@ void WindowImplWin32::changeStyle(DWORD style) {
 }
 
 void WindowImplWin32::nativeSetTitle(const std::string& title) {
-    if (hwnd() != nullptr) ::SetWindowTextW(hwnd(), GP::wideFromUtf8(title).c_str());
+    if (hwnd() != nullptr) ::SetWindowTextW(hwnd(), GP::WideText::fromUtf8(title).c_str());
 }
 
 void WindowImplWin32::nativeSetIcon(const Picture& icon) {

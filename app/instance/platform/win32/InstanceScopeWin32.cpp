@@ -1,7 +1,7 @@
 #include "app/instance/platform/win32/InstanceScopeWin32.h"
 
 #include "app/instance/InstanceBaseName.h"
-#include "gp/text/Utf16Text.h"
+#include "gp/text/WideText.h"
 
 #include <windows.h>
 
@@ -19,11 +19,6 @@ constexpr size_t kMostMutexName = MAX_PATH;
 // The longest class name RegisterClassExW takes.
 constexpr size_t kMostClassName = 256;
 
-std::wstring wide(std::string_view text) {
-    const std::u16string units = GP::Utf16Text::fromUtf8(text);
-    return std::wstring(units.begin(), units.end());
-}
-
 std::optional<std::wstring> objectName(HANDLE object) {
     DWORD needed = 0;
     ::GetUserObjectInformationW(object, UOI_NAME, nullptr, 0, &needed);
@@ -39,12 +34,12 @@ std::optional<std::wstring> objectName(HANDLE object) {
 // The scope on a named desktop of a named window station.
 std::optional<InstanceScopeWin32> scopeOn(std::wstring_view station, std::wstring_view desktop,
                                           std::string_view appId) {
-    const std::wstring base = wide(instanceBaseName(appId));
+    const std::wstring base = GP::WideText::fromUtf8(instanceBaseName(appId));
     InstanceScopeWin32 scope;
     scope.mutexName.append(kMutexPrefix).append(station).append(1, kSeparator).append(desktop);
     scope.mutexName.append(1, kSeparator).append(base);
     scope.windowClass.append(kClassPrefix).append(base);
-    scope.windowName = wide(appId);
+    scope.windowName = GP::WideText::fromUtf8(appId);
     // Object names are one level below "Local\": a backslash would name another folder.
     if (station.find(L'\\') != std::wstring_view::npos || desktop.find(L'\\') != std::wstring_view::npos) {
         return std::nullopt;

@@ -4,7 +4,7 @@
 #include "gp/notify/DeviceInterfaceClasses.h"
 #include "gp/notify/DeviceNotificationListener.h"
 #include "gp/notify/DeviceNotifications.h"
-#include "gp/platform/win32/WideTextWin32.h"
+#include "gp/text/WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +133,7 @@ TEST(DeviceChangeMonitorWin32, BroadcastsOfOtherDeviceTypesOnlySayThatSomethingC
 // The monitor's window in this process: a top-level one, or a message-only one where Wine has no
 // display. Other test programs running beside this one have windows of the same class.
 HWND receiverWindow(const wchar_t* title = nullptr) {
-    const std::wstring className = wideFromUtf8(DeviceNotifications::receiverClassName());
+    const std::wstring className = WideText::fromUtf8(DeviceNotifications::receiverClassName());
     for (HWND parent : {static_cast<HWND>(nullptr), HWND_MESSAGE}) {
         HWND window = nullptr;
         while ((window = ::FindWindowExW(parent, window, className.c_str(), title)) != nullptr) {
