@@ -8,8 +8,8 @@
 
 namespace Orv::Testing {
 
-// A new, empty folder under the system's temporary folder, removed with everything in it when the
-// object goes. Its name joins a prefix, the clock and a counter, and it is made with
+// A new, empty folder under the system's temporary folder, open to this user only, removed with
+// everything in it when the object goes. Its name joins a prefix, the clock and a counter, and it is made with
 // create_directory, which fails on a name that exists: two tests, or two test programs, never share
 // one.
 class TemporaryFolder {
@@ -22,6 +22,9 @@ public:
                                               (prefix + "-" + std::to_string(stamp) + "-" + std::to_string(++counter));
             std::error_code error;
             if (std::filesystem::create_directory(candidate, error)) {
+                // Closed to others, as mkdtemp makes its folders.
+                std::filesystem::permissions(candidate, std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::replace, error);
                 m_path = candidate;
                 return;
             }

@@ -13,7 +13,6 @@ struct tLoopWaitable {
     std::intptr_t native = kNone;
 
     bool isNone() const { return native == kNone; }
-    friend bool operator==(const tLoopWaitable&, const tLoopWaitable&) = default;
 };
 
 }  // namespace Orv::UIA

@@ -5,6 +5,7 @@
 #include "gp/time/Clock.h"
 #include "tests/app/instance/ProbeProcess.h"
 #include "tests/app/instance/RunningInstance.h"
+#include "tests/support/TemporaryFolder.h"
 #include "uia/app/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -26,18 +27,15 @@ namespace {
 // A folder of its own for one test's instance files, removed at the end.
 class ScratchFolder {
 public:
-    explicit ScratchFolder(const char* name) {
-        std::string pattern = "/tmp/" + std::string(name) + "-XXXXXX";
-        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-        path = pattern;
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(path); }
+    explicit ScratchFolder(const char* name) : m_folder(name) { EXPECT_FALSE(m_folder.path().empty()); }
 
+    std::string path() const { return m_folder.path().string(); }
     std::string file(std::string_view suffix) const {
-        return path + "/" + instanceBaseName(kAppId) + std::string(suffix);
+        return path() + "/" + instanceBaseName(kAppId) + std::string(suffix);
     }
 
-    std::string path;
+private:
+    TemporaryFolder m_folder;
 };
 
 // A peer of this user that sends something else than one well-formed message gets no answer, and
@@ -104,7 +102,7 @@ TEST(SingleInstanceStale, ASocketLeftByACrashedInstanceDoesNotBlockTheNextStart)
     ::close(stale);
     std::ofstream(folder.file(".lock"));
 
-    ProbeProcess next({kAppId, "0", "https://example.com"}, {}, {{"XDG_RUNTIME_DIR", folder.path}});
+    ProbeProcess next({kAppId, "0", "https://example.com"}, {}, {{"XDG_RUNTIME_DIR", folder.path()}});
     EXPECT_EQ(next.finish(), "first instance\n");
     EXPECT_FALSE(std::filesystem::exists(socketPath))
         << "the new instance listened on a socket of its own and removed it when it ended";
@@ -128,7 +126,7 @@ TEST_P(SingleInstanceClosing, TheNextStartWaitsForARunningInstanceThatNoLongerAn
     GP::UniqueFd lock(::open(folder.file(".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     ASSERT_EQ(::flock(lock.get(), LOCK_EX), 0);
 
-    ProbeProcess next({kAppId, "0"}, {}, {{"XDG_RUNTIME_DIR", folder.path}, {"LUMO_PROBE_SPEED_UP", c.speedUp}});
+    ProbeProcess next({kAppId, "0"}, {}, {{"XDG_RUNTIME_DIR", folder.path()}, {"LUMO_PROBE_SPEED_UP", c.speedUp}});
     EXPECT_EQ(next.readLine(), "waiting");
     if (c.otherEnds) lock.reset();
     EXPECT_EQ(next.finish(), c.printedAfterWaiting);
