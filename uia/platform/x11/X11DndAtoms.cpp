@@ -36,14 +36,6 @@ uint32_t X11DndAtoms::effectOf(Atom action) const {
     return eDropCopy;
 }
 
-uint32_t X11DndAtoms::oneEffectOf(uint32_t effects, uint32_t preferred) {
-    if ((effects & preferred) != 0) return preferred;
-    for (const uint32_t effect : {eDropCopy, eDropMove, eDropLink}) {
-        if ((effects & effect) != 0) return effect;
-    }
-    return eDropNone;
-}
-
 Atom X11DndAtoms::actionOf(uint32_t effect) const {
     if ((effect & eDropCopy) != 0) return actionCopy;
     if ((effect & eDropMove) != 0) return actionMove;

@@ -51,9 +51,6 @@ struct X11DndAtoms {
 
     // The drop effect (DragDropEvents.h) an action stands for; copy for actions we do not know.
     uint32_t effectOf(Atom action) const;
-    // One effect of a set: `preferred` when the set has it, else copy, move or link in that order;
-    // none for an empty set.
-    static uint32_t oneEffectOf(uint32_t effects, uint32_t preferred);
     // The action of one effect; copy when the bits name none.
     Atom actionOf(uint32_t effect) const;
     // Sends an XDND client message to a window of any program; a window gone meanwhile is no error.

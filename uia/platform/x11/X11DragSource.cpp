@@ -5,7 +5,10 @@
 #include "uia/app/EventTarget.h"
 #include "uia/app/MessageLoop.h"
 #include "uia/dragdrop/DragDrop.h"
+#include "uia/dragdrop/DropEffects.h"
+#include "uia/input/Modifiers.h"
 #include "uia/platform/x11/WindowImplBaseX11.h"
+#include "uia/platform/x11/X11KeyTranslator.h"
 
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
@@ -205,15 +208,7 @@ void X11DragSource::sendLeave() {
 }
 
 uint32_t X11DragSource::requestedEffect(unsigned state) const {
-    const bool ctrl = (state & ControlMask) != 0;
-    const bool shift = (state & ShiftMask) != 0;
-    uint32_t wanted = eDropCopy;
-    if (ctrl && shift) {
-        wanted = eDropLink;
-    } else if (shift) {
-        wanted = eDropMove;
-    }
-    return X11DndAtoms::oneEffectOf(m_drag->allowedEffects, wanted);
+    return requestedDropEffect(modifierWord(X11KeyTranslator::modifiersOf(state)), m_drag->allowedEffects);
 }
 
 void X11DragSource::noteStatus(const XClientMessageEvent& message) {

@@ -107,8 +107,7 @@ private:
     // The XDND-aware window at the root position and its version; None when there is none.
     std::pair<::Window, long> awareWindowAt(int rootX, int rootY);
     long awareVersion(::Window window);
-    // The effect the modifiers ask for among the allowed ones: Ctrl copies, Shift moves, both
-    // link, none copies where copying is allowed.
+    // The effect the pointer's modifier state asks for among the allowed ones.
     uint32_t requestedEffect(unsigned state) const;
     // Gives the pointer and keyboard back and takes the drag image away.
     void letGo();

@@ -1,14 +1,12 @@
 #include "uia/platform/x11/X11DropTarget.h"
 
 #include "gp/common/Trace.h"
-#include "uia/app/EventCodes.h"
 #include "uia/app/EventTarget.h"
 #include "uia/dragdrop/DragDrop.h"
 #include "uia/input/Modifiers.h"
 #include "uia/platform/x11/WindowImplBaseX11.h"
 #include "uia/platform/x11/X11DragSource.h"
 #include "uia/platform/x11/X11KeyTranslator.h"
-#include "uia/window/DispatchGuard.h"
 #include "uia/window/WindowBase.h"
 
 #include <X11/Xatom.h>
@@ -104,6 +102,7 @@ void X11DropTarget::enter(WindowImplBaseX11& window, const XClientMessageEvent& 
         incoming.foreign = foreign.get();
         incoming.data = std::move(foreign);
     }
+    incoming.follower = std::make_shared<DropFollower>(m_dragDrop, window, incoming.data);
     m_incoming = std::move(incoming);
 }
 
@@ -159,47 +158,24 @@ void X11DropTarget::position(const XClientMessageEvent& message) {
     if (m_incoming->foreign != nullptr) m_incoming->allowedEffects = requested;
     tDragDropEventData hover;
     locate(message, hover);
-    hover.data = m_incoming->data.get();
-    hover.allowedEffects = m_incoming->allowedEffects;
-    // The handler may destroy the window, which ends this drag: the data stays alive meanwhile.
-    const std::shared_ptr<DragData> keep = m_incoming->data;
-    WindowImplBaseX11* window = m_incoming->window;
-    DispatchGuard guard(window);
-    const bool handled = window->sendEvent(eDragHover, &hover, false);
-    if (!m_incoming || m_incoming->window != window) return;
-    m_dragDrop.notifyObservers(eDragHover, hover);
-    if (!m_incoming) return;
-    EventTarget* chosen =
-        hover.target != nullptr ? hover.target : (hover.candidates.empty() ? nullptr : hover.candidates.front());
-    const uint32_t effect = X11DndAtoms::oneEffectOf(hover.resultEffect & m_incoming->allowedEffects, requested);
-    const bool accepts = handled && chosen != nullptr && effect != eDropNone;
-    if (!accepts || chosen != m_incoming->target) exitTarget();
-    if (!m_incoming) return;
-    m_incoming->target = accepts ? chosen : nullptr;
-    m_incoming->acceptedEffect = accepts ? effect : static_cast<uint32_t>(eDropNone);
-    m_incoming->last = hover;
-    sendStatus(accepts, accepts ? m_dnd.actionOf(effect) : None);
+    // A handler may end this drag; the follower stays alive until the call returns.
+    const std::shared_ptr<DropFollower> follower = m_incoming->follower;
+    const uint32_t effect = follower->hover(hover, m_incoming->allowedEffects, requested);
+    if (!m_incoming || m_incoming->follower != follower) return;
+    sendStatus(effect != eDropNone, effect != eDropNone ? m_dnd.actionOf(effect) : None);
 }
 
 void X11DropTarget::drop(const XClientMessageEvent& message) {
     if (m_incoming->foreign != nullptr) m_incoming->foreign->setTime(static_cast<Time>(message.data.l[2]));
-    if (m_incoming->refused || m_incoming->target == nullptr || m_incoming->acceptedEffect == eDropNone) {
+    if (m_incoming->refused) {
         sendFinished(false, None);
         end();
         return;
     }
-    tDragDropEventData dropped = m_incoming->last;
-    dropped.resultEffect = m_incoming->acceptedEffect;
-    dropped.target = m_incoming->target;
-    const std::shared_ptr<DragData> keep = m_incoming->data;
-    WindowImplBaseX11* window = m_incoming->window;
-    DispatchGuard guard(window);
-    const bool handled = m_dragDrop.deliver(dropped.target, eDragDrop, dropped, window->owner());
-    if (!m_incoming) return;
-    const uint32_t performed =
-        X11DndAtoms::oneEffectOf(dropped.resultEffect & m_incoming->allowedEffects, m_incoming->acceptedEffect);
-    const bool accepted = handled && performed != eDropNone;
-    sendFinished(accepted, accepted ? m_dnd.actionOf(performed) : None);
+    const std::shared_ptr<DropFollower> follower = m_incoming->follower;
+    const uint32_t performed = follower->drop();
+    if (!m_incoming || m_incoming->follower != follower) return;
+    sendFinished(performed != eDropNone, performed != eDropNone ? m_dnd.actionOf(performed) : None);
     end();
 }
 
@@ -215,21 +191,11 @@ void X11DropTarget::sendFinished(bool accepted, Atom action) {
                 static_cast<long>(action), 0, 0});
 }
 
-void X11DropTarget::exitTarget() {
-    if (!m_incoming || m_incoming->target == nullptr) return;
-    EventTarget* target = std::exchange(m_incoming->target, nullptr);
-    tDragDropEventData exit = m_incoming->last;
-    exit.target = target;
-    exit.resultEffect = eDropNone;
-    const std::shared_ptr<DragData> keep = m_incoming->data;
-    WindowImplBaseX11* window = m_incoming->window;
-    DispatchGuard guard(window);
-    m_dragDrop.deliver(target, eDragExit, exit, window->owner());
-}
-
 void X11DropTarget::end() {
-    exitTarget();
     if (!m_incoming) return;
+    const std::shared_ptr<DropFollower> follower = m_incoming->follower;
+    follower->end();
+    if (!m_incoming || m_incoming->follower != follower) return;
     if (m_incoming->watchBits) m_connection.removeEventBits(m_incoming->source, *m_incoming->watchBits);
     m_incoming.reset();
 }
@@ -237,12 +203,12 @@ void X11DropTarget::end() {
 void X11DropTarget::windowGone(WindowImplBaseX11& window) {
     if (!m_incoming || m_incoming->window != &window) return;
     // The window cannot hear of it any more; its targets are its own.
-    m_incoming->target = nullptr;
+    m_incoming->follower->windowGone();
     end();
 }
 
 void X11DropTarget::forget(EventTarget& object) {
-    if (m_incoming && m_incoming->target == &object) m_incoming->target = nullptr;
+    if (m_incoming) m_incoming->follower->forget(object);
 }
 
 }  // namespace Orv::UIA::DETAIL

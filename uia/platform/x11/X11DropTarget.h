@@ -2,6 +2,7 @@
 
 #include "uia/dragdrop/DragData.h"
 #include "uia/dragdrop/DragDropEvents.h"
+#include "uia/dragdrop/DropFollower.h"
 #include "uia/platform/x11/X11ClipboardAtoms.h"
 #include "uia/platform/x11/X11Connection.h"
 #include "uia/platform/x11/X11DndAtoms.h"
@@ -62,9 +63,7 @@ private:
         // Another program's source window is watched for its destruction; the event bits that
         // watch added to what we ask of it.
         std::optional<long> watchBits;
-        tDragDropEventData last;
-        EventTarget* target = nullptr;
-        uint32_t acceptedEffect = eDropNone;
+        std::shared_ptr<DropFollower> follower;
     };
 
     void enter(WindowImplBaseX11& window, const XClientMessageEvent& message);
@@ -77,7 +76,6 @@ private:
     void locate(const XClientMessageEvent& message, tDragDropEventData& event);
     void sendStatus(bool accepts, Atom action);
     void sendFinished(bool accepted, Atom action);
-    void exitTarget();
     bool isFromSource(const XClientMessageEvent& message) const;
 
     X11Connection& m_connection;
