@@ -29,7 +29,7 @@ if(LUMO_PLATFORM STREQUAL "linux")
   set(LUMO_UIA_PLATFORM_LIBRARIES X11::X11 X11::Xext X11::Xi X11::Xcursor X11::Xtst X11::Xrandr PkgConfig::LIBSYSTEMD)
 else()
   set(LUMO_GP_PLATFORM_LIBRARIES user32 advapi32 dbghelp psapi shell32 ole32 uuid winmm)
-  set(LUMO_UIA_PLATFORM_LIBRARIES user32 gdi32 shell32 ole32)
+  set(LUMO_UIA_PLATFORM_LIBRARIES user32 gdi32 shell32 ole32 uuid)
 endif()
 
 if(LUMO_BUILD_TESTS)

@@ -11,19 +11,14 @@
 
 namespace Orv::UIA::DETAIL {
 
-// The system clipboard through its plain interface: text as CF_UNICODETEXT, file lists as
-// CF_HDROP (a DROPFILES block with wide names, the block FileListClipBoardFormat writes and
-// reads), put up by a hidden window of ours. Beside either goes this process's private format,
+// The system clipboard through its plain interface: text and file lists in the blocks of
+// ClipboardBlocksWin32, put up by a hidden window of ours. Beside either goes this process's private format,
 // registered with the system under its "corvanta.<uuid>" name: it marks the data as our own, and
 // its block holds null pointers, since the object a pointer names lives only in this process and
-// another program that reads the format must get none. What another program put up is data: its
-// blocks are bounded in size, read only within themselves, and a path that is not a whole,
-// absolute path is left out.
+// another program that reads the format must get none. What another program put up is read as
+// ClipboardBlocksWin32 reads outside data.
 class ClipboardWin32 : public Clipboard {
 public:
-    // Blocks larger than this from another program are not read.
-    static constexpr size_t kMostBlockBytes = size_t{16} << 20;
-
     // `owner` puts the data up and stays its owner until another program takes the clipboard.
     explicit ClipboardWin32(HWND owner) : m_owner(owner) {}
 
@@ -32,10 +27,6 @@ public:
     bool putFileList(const std::vector<std::string>& paths) override;
     std::vector<std::string> getFileList() override;
     bool ownsClipboard() override;
-
-    // A drive path ("C:\...") or a network one ("\\server\share\..."), which alone name the same
-    // file wherever they are pasted.
-    static bool isAbsolutePath(std::u16string_view path);
 
     // The system's number of this process's private format (RegisterClipboardFormatW of its
     // name); 0 when the system gave none.

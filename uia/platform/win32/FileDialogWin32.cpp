@@ -6,6 +6,7 @@
 #include "uia/UiaPlatform.h"
 #include "uia/app/MessageLoop.h"
 #include "uia/dialogs/FileTypeFilters.h"
+#include "uia/platform/win32/ComObjectWin32.h"
 
 #include <shobjidl.h>
 
@@ -40,14 +41,7 @@ public:
     explicit DialogEvents(FileDialogWin32& owner) : m_owner(owner) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IFileDialogEvents)) {
-            *object = static_cast<IFileDialogEvents*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
+        return DETAIL::answerQueryInterface<IFileDialogEvents>(this, id, IID_IFileDialogEvents, object);
     }
     // The object lives on the dialog thread's stack, longer than the dialog holds it.
     ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }

@@ -4,11 +4,11 @@
 #include "gp/text/Utf8.h"
 #include "uia/input/InputEvents.h"
 #include "uia/platform/win32/KeyTranslatorWin32.h"
+#include "uia/platform/win32/LayeredPicturesWin32.h"
 #include "uia/platform/win32/WindowSystemWin32.h"
 #include "uia/window/DispatchGuard.h"
 
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 namespace Orv::UIA::DETAIL {
@@ -27,8 +27,6 @@ constexpr double kSpeedExponent = 1.747;
 constexpr double kSpeedFactor = 0.019;
 constexpr int kDefaultPointerSpeed = 10;
 constexpr WPARAM kButtonsHeld = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
-constexpr int kBitsPerPixel = 32;
-constexpr BYTE kOpaque = 255;
 constexpr WPARAM kLastCodePoint = 0x10FFFF;
 constexpr WPARAM kFirstSurrogate = 0xD800;
 constexpr WPARAM kLastSurrogate = 0xDFFF;
@@ -38,19 +36,6 @@ constexpr WORD kHighestDpi = 960;
 
 GP::Rect rectFrom(const RECT& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
 RECT rectOf(const GP::Rect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
-
-// A 32-bit BGRA picture of `width` x `height` pixels, rows top to bottom.
-BITMAPINFO topDownBitmap(int32_t width, int32_t height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = kBitsPerPixel;
-    info.bmiHeader.biCompression = BI_RGB;
-    info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 4;
-    return info;
-}
 
 HCURSOR arrowCursor() { return ::LoadCursorW(nullptr, reinterpret_cast<const wchar_t*>(IDC_ARROW)); }
 
@@ -513,28 +498,7 @@ void WindowImplBaseWin32::nativeBlit(const Picture& picture, const GP::Rect& sou
 }
 
 void WindowImplBaseWin32::nativePutLayered(const Picture& premultiplied) {
-    if (m_hwnd == nullptr || premultiplied.isEmpty()) return;
-    const int32_t width = premultiplied.width(), height = premultiplied.height();
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    const BITMAPINFO info = topDownBitmap(width, height);
-    void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (memory != nullptr && bitmap != nullptr && bits != nullptr) {
-        ::GdiFlush();
-        std::memcpy(bits, premultiplied.pixels(), static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-        HGDIOBJ previous = ::SelectObject(memory, bitmap);
-        SIZE size{width, height};
-        POINT origin{0, 0};
-        BLENDFUNCTION blend{AC_SRC_OVER, 0, kOpaque, AC_SRC_ALPHA};
-        if (::UpdateLayeredWindow(m_hwnd, screen, nullptr, &size, memory, &origin, 0, &blend, ULW_ALPHA)) {
-            m_size = {width, height};
-        }
-        ::SelectObject(memory, previous);
-    }
-    if (bitmap != nullptr) ::DeleteObject(bitmap);
-    if (memory != nullptr) ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
+    if (putLayeredPicture(m_hwnd, premultiplied, nullptr)) m_size = {premultiplied.width(), premultiplied.height()};
 }
 
 }  // namespace Orv::UIA::DETAIL

@@ -93,6 +93,7 @@ bool WindowImplWin32::nativeCreate(const tNativeWindowPlan& plan) {
     RECT client{};
     ::GetClientRect(made, &client);
     m_size = {client.right, client.bottom};
+    if (plan.acceptsDrops && system().dragDropWin32() != nullptr) system().dragDropWin32()->acceptDropsOn(*this);
     // Made on a monitor whose DPI is not the session's, the window takes its own once the layer
     // knows it.
     if (isDpiAware() && static_cast<int32_t>(::GetDpiForWindow(made)) != system().dpi()) {

@@ -81,10 +81,12 @@ bool WindowSystemWin32::open() {
     CursorTable::install(m_cursors);
     m_keyTranslator.rebuild();
     MessageLoop::current().addSource(this);
+    m_dragDrop = DragDropWin32::start(m_instance, m_classes.name(eWindowClassWin32::eOverlay));
     return true;
 }
 
 void WindowSystemWin32::close() {
+    m_dragDrop.reset();
     MessageLoop::current().removeSource(this);
     CursorTable::clear();
     CursorsWin32::release(m_cursors);
@@ -147,6 +149,7 @@ void WindowSystemWin32::setRawInputTarget(WindowImplBaseWin32* window) { m_rawIn
 void WindowSystemWin32::windowGone(WindowImplBaseWin32& window) {
     if (m_rawInputTarget == &window) m_rawInputTarget = nullptr;
     if (m_inputGrab == &window) m_inputGrab = nullptr;
+    if (m_dragDrop) m_dragDrop->windowGone(window);
 }
 
 bool WindowSystemWin32::handleBroadcast(UINT message, WPARAM wParam, LPARAM, LRESULT&) {

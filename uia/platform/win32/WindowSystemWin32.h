@@ -4,6 +4,7 @@
 #include "uia/input/CursorTable.h"
 #include "uia/platform/win32/BroadcastWindowWin32.h"
 #include "uia/platform/win32/ClipboardWin32.h"
+#include "uia/platform/win32/DragDropWin32.h"
 #include "uia/platform/win32/KeyTranslatorWin32.h"
 #include "uia/platform/win32/WindowClassesWin32.h"
 #include "uia/window/MessageBoxWindow.h"
@@ -41,6 +42,9 @@ public:
     int32_t dpi() const override { return m_dpi; }
     uint32_t doubleClickTimeMs() const override { return ::GetDoubleClickTime(); }
     Clipboard& clipboard() override { return *m_clipboard; }
+    // Null where OLE could not start on the UI thread.
+    DragDrop* dragDrop() override { return m_dragDrop.get(); }
+    DragDropWin32* dragDropWin32() const { return m_dragDrop.get(); }
 
     HINSTANCE instance() const { return m_instance; }
     const WindowClassesWin32& classes() const { return m_classes; }
@@ -84,6 +88,7 @@ private:
     CursorTable::Handles m_cursors{};
     // Put up by the hidden window.
     std::unique_ptr<ClipboardWin32> m_clipboard;
+    std::unique_ptr<DragDropWin32> m_dragDrop;
     int32_t m_dpi = USER_DEFAULT_SCREEN_DPI;
     bool m_screensChanged = false;
     WindowImplBaseWin32* m_rawInputTarget = nullptr;
