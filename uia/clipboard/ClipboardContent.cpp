@@ -3,11 +3,22 @@
 #include "gp/text/Utf16Text.h"
 #include "uia/clipboard/UriList.h"
 
+#include <filesystem>
+#include <string>
+
 namespace Orv::UIA {
 
 namespace {
 
 constexpr char16_t kLastLatin1Character = 0xFF;
+constexpr char kZeroByte = '\0';
+
+// A file list names files of the system the program runs on: "/..." here, "C:\..." or
+// "\\server\share\..." on Windows; a zero byte would end the name early.
+bool canTravel(const std::string& path) {
+    if (path.empty() || path.find(kZeroByte) != std::string::npos) return false;
+    return std::filesystem::path(std::u8string(path.begin(), path.end())).is_absolute();
+}
 
 }  // namespace
 
@@ -21,7 +32,7 @@ std::optional<ClipboardContent> ClipboardContent::withFileList(const std::vector
     std::vector<std::u16string> widePaths;
     for (const std::string& path : paths) {
         std::optional<std::u16string> wide = GP::Utf16Text::fromUtf8Exactly(path);
-        if (!wide || !UriList::canName(path)) return std::nullopt;
+        if (!wide || !canTravel(path)) return std::nullopt;
         widePaths.push_back(std::move(*wide));
     }
     ClipboardContent content;

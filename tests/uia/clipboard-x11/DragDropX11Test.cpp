@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PeerProcess.h"
+#include "tests/uia/window-shared/DragDropRecorders.h"
 
 #include "tests/uia/private-bus/LoopDeadline.h"
 #include "uia/app/EventCodes.h"
@@ -44,74 +45,6 @@ const GP::Point kHoverPoint{50, 40};
 const GP::Point kDropPoint{60, 50};
 const std::vector<std::string> kPaths = {"/tmp/firmware image.bin", "/home/user/Grüße/日本.txt"};
 constexpr const char* kPeerText = "from another program ✓";
-
-// A window that takes drops: it records the drag events it gets and answers each hover with the
-// effects in `accepts` (none refuses), naming itself as the drop's target.
-class DropWindow : public StandaloneWindow {
-public:
-    struct tSeen {
-        uint32_t type;
-        GP::Point at;
-        uint32_t effect;
-        std::string text;
-        std::vector<std::string> files;
-        void* object = nullptr;
-    };
-
-    bool handleEvent(uint32_t type, void* data, void* context) override {
-        if (type < eDragDropFirst || type > eDragDropLast) return StandaloneWindow::handleEvent(type, data, context);
-        auto& event = *static_cast<tDragDropEventData*>(data);
-        tSeen seen{type, {event.x, event.y}, event.resultEffect, {}, {}, nullptr};
-        if (type == eDragHover) {
-            event.resultEffect = accepts;
-            event.target = this;
-        }
-        if (type == eDragDrop) {
-            seen.text = event.data->text();
-            seen.files = event.data->fileList();
-            if (const InternalClipBoardFormat* internal = event.data->internalObject())
-                seen.object = internal->object();
-        }
-        events.push_back(std::move(seen));
-        return type != eDragHover || accepts != eDropNone;
-    }
-
-    size_t count(uint32_t type) const {
-        return static_cast<size_t>(
-            std::count_if(events.begin(), events.end(), [&](const tSeen& seen) { return seen.type == type; }));
-    }
-    const tSeen* dropped() const {
-        auto found =
-            std::find_if(events.begin(), events.end(), [](const tSeen& seen) { return seen.type == eDragDrop; });
-        return found != events.end() ? &*found : nullptr;
-    }
-
-    uint32_t accepts = eDropCopy | eDropMove;
-    std::vector<tSeen> events;
-};
-
-// The object a drag starts from: it hears how the drag ended.
-class DragSourceObject : public EventTarget {
-public:
-    bool handleEvent(uint32_t type, void* data, void*) override {
-        if (type != eDragFinished) return false;
-        finished.push_back(static_cast<tDragDropEventData*>(data)->resultEffect);
-        return true;
-    }
-    std::vector<uint32_t> finished;
-};
-
-// Told of every drag event after its target.
-class DragObserver : public EventTarget {
-public:
-    void handleNotification(uint32_t type, void*) override { types.push_back(type); }
-    bool saw(uint32_t type) const { return std::find(types.begin(), types.end(), type) != types.end(); }
-    std::vector<uint32_t> types;
-};
-
-std::shared_ptr<LocalDragData> textDrag(const std::string& text) {
-    return std::make_shared<LocalDragData>(ClipboardContent::withText(text));
-}
 
 class DragDropX11Test : public ::testing::Test {
 protected:
@@ -252,8 +185,8 @@ TEST_F(DragDropX11Test, DragBetweenTwoWindowsDeliversTheDropAndTheEffect) {
     };
     for (const tBetweenWindowsCase& drag : cases) {
         SCOPED_TRACE(drag.name);
-        first.events.clear();
-        second.events.clear();
+        first.clear();
+        second.clear();
         source.finished.clear();
         observer.types.clear();
         second.accepts = drag.accepts;

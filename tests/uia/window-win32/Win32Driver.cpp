@@ -113,7 +113,7 @@ public:
     }
     void button(uint32_t xButton, bool press) override {
         switch (xButton) {
-        case 1: sendMouse(press ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP); break;
+        case 1: sendLeftButton(press); break;
         case 2: sendMouse(press ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP); break;
         case 3: sendMouse(press ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP); break;
         // A wheel's notch is one turn, told when it happens.
@@ -168,6 +168,8 @@ bool sendPointerTo(POINT screen) {
     const LONG dy = (screen.y * kAbsoluteSteps + height - 1) / height;
     return sendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, dx, dy);
 }
+
+bool sendLeftButton(bool press) { return sendMouse(press ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP); }
 
 // What a pass of the loop does for the windows: every message queued for the thread goes to its
 // window procedure, then the windows are painted, then what the handlers handed over is deleted.

@@ -15,6 +15,8 @@ namespace Orv::UIA::Testing {
 bool sendKeyWin32(uint16_t scanCode, bool press);
 // Puts the pointer at a point of the screen through SendInput.
 bool sendPointerTo(POINT screen);
+// Presses or releases the left button through SendInput.
+bool sendLeftButton(bool press);
 
 // Delivers the window messages until the system has delivered everything injected so far and
 // every window is painted, and for at least `atLeast`.

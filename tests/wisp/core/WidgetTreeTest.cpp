@@ -5,6 +5,9 @@
 #include "wisp/core/DropHandler.h"
 #include "wisp/draw/BackgroundDrawingCanvas.h"
 
+#include <filesystem>
+#include <string>
+
 namespace Orv::Wisp {
 namespace {
 
@@ -343,8 +346,11 @@ TEST_F(TreeTest, HandlersForTheDraggedKindAreAskedBeforeGeneralOnesAndTheChosenO
         RecordingDropHandler* chosen;
         RecordingDropHandler* other;
     };
+    // A path that is absolute wherever the test runs.
+    const std::u8string path = (std::filesystem::temp_directory_path() / "a.bin").u8string();
     const std::vector<tCase> cases = {
-        {"files", *UIA::ClipboardContent::withFileList({"/tmp/a.bin"}), files.get(), general.get()},
+        {"files", *UIA::ClipboardContent::withFileList({std::string(path.begin(), path.end())}), files.get(),
+         general.get()},
         {"text", UIA::ClipboardContent::withText("text"), general.get(), files.get()},
     };
     for (const tCase& drag : cases) {
