@@ -164,6 +164,8 @@ tNativeWindowPlan WindowImplCommon::planFor(const WindowCreationParams& params) 
     plan.acceptsDrops = (params.styleFlags & WindowCreationParams::eAcceptDrops) != 0;
     plan.layered = m_layered;
     plan.popupMenu = (params.styleFlags & WindowCreationParams::ePopupMenu) != 0;
+    plan.zoomMenuItem = (params.styleFlags & WindowCreationParams::eZoomMenuItem) != 0;
+    plan.toolbarMenuItem = (params.styleFlags & WindowCreationParams::eToolbarMenuItem) != 0;
     // A popup menu has no frame and keeps the size its items need.
     plan.frameless = plan.frameless || plan.popupMenu;
     plan.fixedSize = plan.fixedSize || plan.popupMenu;

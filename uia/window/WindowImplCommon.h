@@ -54,6 +54,9 @@ struct tNativeWindowPlan {
     bool layered = false;
     bool acceptsDrops = false;
     bool popupMenu = false;
+    // Items the window system adds to the window's own menu where it has one (Win32's system menu).
+    bool zoomMenuItem = false;
+    bool toolbarMenuItem = false;
     std::string title;
     std::optional<uint32_t> background;   // 0x00RRGGBB
     std::optional<GP::Size> minimumSize;  // client pixels

@@ -373,7 +373,9 @@ TEST_F(DragDropWin32Test, DropFromAnotherProgramsDataObject) {
     // The names would start past the block's end.
     lyingList[0] = 0xF0;
     const std::vector<tForeignCase> cases = {
-        {"text", {{CF_UNICODETEXT, blockOf(TextClipBoardFormat(GP::Utf16Text::fromUtf8(kForeignText)))}}, kForeignText,
+        {"text",
+         {{CF_UNICODETEXT, blockOf(TextClipBoardFormat(GP::Utf16Text::fromUtf8(kForeignText)))}},
+         kForeignText,
          {}},
         {"files",
          {{CF_HDROP, fileListBlock({u"C:\\firmware image.bin", u"notes.txt", u"\\\\server\\share\\q32.bin"})}},
@@ -439,8 +441,8 @@ TEST_F(DragDropWin32Test, AnotherProgramReadsOurDragWithoutItsPointers) {
     ULONG fetched = 0;
     std::vector<CLIPFORMAT> offered;
     while (listed->Next(1, &each, &fetched) == S_OK && fetched == 1) offered.push_back(each.cfFormat);
-    EXPECT_EQ(offered, (std::vector<CLIPFORMAT>{CF_HDROP, static_cast<CLIPFORMAT>(
-                                                              DETAIL::ClipboardWin32::privateFormat())}));
+    EXPECT_EQ(offered,
+              (std::vector<CLIPFORMAT>{CF_HDROP, static_cast<CLIPFORMAT>(DETAIL::ClipboardWin32::privateFormat())}));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // What only the Win32 desktop shows: the frame of a fixed-size window, a DPI change as the system
 // announces it, the pixels of WM_PAINT's blit read back from the window, layered windows, owned
 // dialogs, the routing of keys to a window that holds the input, text beyond the basic plane,
-// cursors, screens, the clipboard and its private format, the message box, the scan codes of key messages, the power
-// broadcasts and the choice of the window system.
+// cursors, screens, the system menu's items, the clipboard and its private format, the message box, the scan codes of
+// key messages, the power broadcasts and the choice of the window system.
 #include "../window-shared/EventRecorder.h"
 #include "Win32Driver.h"
 
@@ -29,6 +29,7 @@
 #include "uia/platform/win32/WindowSystemWin32.h"
 #include "uia/window/DeviceContext.h"
 #include "uia/window/Window.h"
+#include "uia/window/WindowEvents.h"
 #include "uia/window/WindowImpl.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +181,42 @@ TEST_F(Win32WindowTest, FixedWindowHasNoSizingFrameAndKeepsItsSize) {
     EXPECT_EQ(client.right, kClientSize.width);
     EXPECT_EQ(client.bottom, kClientSize.height);
     EXPECT_TRUE(window->eventsNamed("Resized").empty());
+}
+
+// The system menu ends with the items the window asked for: "Show Toolbar" tells the window,
+// "Zoom Window" takes the size the window answers.
+TEST_F(Win32WindowTest, SystemMenuItemsTellTheWindowAndZoomIt) {
+    constexpr GP::Size kZoomedSize{400, 300};
+    constexpr int kMenuTextChars = 64;
+    WindowCreationParams params = fixedWindow();
+    params.styleFlags |= WindowCreationParams::eZoomMenuItem | WindowCreationParams::eToolbarMenuItem;
+    HWND handle = showWindow(params);
+    window->onEvent = [&](uint32_t type, void* data) {
+        if (type == eQueryZoomSize) static_cast<tQueryZoomSizeEventData*>(data)->size = kZoomedSize;
+    };
+    window->handled = {eQueryZoomSize};
+    HMENU menu = ::GetSystemMenu(handle, FALSE);
+    ASSERT_NE(menu, nullptr);
+    const int count = ::GetMenuItemCount(menu);
+    ASSERT_GE(count, 3);
+    EXPECT_EQ(::GetMenuState(menu, count - 3, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+    const std::vector<std::pair<UINT, std::wstring>> items = {{eShowToolbarCommand, L"Show &Toolbar"},
+                                                              {eZoomWindowCommand, L"&Zoom Window"}};
+    for (size_t i = 0; i < items.size(); ++i) {
+        const int position = count - 2 + static_cast<int>(i);
+        wchar_t text[kMenuTextChars] = {};
+        ::GetMenuStringW(menu, static_cast<UINT>(position), text, kMenuTextChars, MF_BYPOSITION);
+        EXPECT_EQ(::GetMenuItemID(menu, position), items[i].first);
+        EXPECT_EQ(std::wstring(text), items[i].second);
+    }
+
+    ::SendMessageW(handle, WM_SYSCOMMAND, eShowToolbarCommand, 0);
+    EXPECT_EQ(window->eventsNamed("Command"), std::vector<std::string>{"Command 30311"});
+    ::SendMessageW(handle, WM_SYSCOMMAND, eZoomWindowCommand, 0);
+    settleWin32();
+    const RECT client = clientRectOf(handle);
+    EXPECT_EQ(client.right, kZoomedSize.width);
+    EXPECT_EQ(client.bottom, kZoomedSize.height);
 }
 
 TEST_F(Win32WindowTest, IconOfTheProgramReachesTheFrameAndTheTaskBar) {

@@ -3,6 +3,7 @@
 #include "gp/text/WideText.h"
 #include "uia/app/AppModule.h"
 #include "uia/app/Application.h"
+#include "uia/app/EventCodes.h"
 #include "uia/picture/Picture.h"
 #include "uia/platform/win32/DpiAwarenessWin32.h"
 #include "uia/platform/win32/WindowSystemWin32.h"
@@ -93,6 +94,7 @@ bool WindowImplWin32::nativeCreate(const tNativeWindowPlan& plan) {
     RECT client{};
     ::GetClientRect(made, &client);
     m_size = {client.right, client.bottom};
+    addSystemMenuItems(plan);
     if (plan.acceptsDrops && system().dragDropWin32() != nullptr) system().dragDropWin32()->acceptDropsOn(*this);
     // Made on a monitor whose DPI is not the session's, the window takes its own once the layer
     // knows it.
@@ -212,7 +214,39 @@ void WindowImplWin32::nativeMoveResize(std::optional<GP::Point> framePosition, s
 
 // ---- messages of the window's place and size --------------------------------------------------
 
+void WindowImplWin32::addSystemMenuItems(const tNativeWindowPlan& plan) {
+    if (!plan.zoomMenuItem && !plan.toolbarMenuItem) return;
+    HMENU menu = ::GetSystemMenu(hwnd(), FALSE);
+    if (menu == nullptr) return;
+    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    if (plan.toolbarMenuItem) ::AppendMenuW(menu, MF_STRING, eShowToolbarCommand, L"Show &Toolbar");
+    if (plan.zoomMenuItem) ::AppendMenuW(menu, MF_STRING, eZoomWindowCommand, L"&Zoom Window");
+}
+
+bool WindowImplWin32::handleCommandMessage(UINT message, WPARAM wParam) {
+    if (message == WM_COMMAND) {
+        tCommandEventData command{LOWORD(wParam)};
+        return sendEvent(eCommand, &command, true);
+    }
+    // The system's own items keep their default handling.
+    if (message != WM_SYSCOMMAND) return false;
+    if (wParam == eZoomWindowCommand) {
+        zoom();
+        return true;
+    }
+    if (wParam == eShowToolbarCommand) {
+        tCommandEventData command{eShowToolbarCommand};
+        sendEvent(eCommand, &command, false);
+        return true;
+    }
+    return false;
+}
+
 bool WindowImplWin32::handleStructureMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (handleCommandMessage(message, wParam)) {
+        result = 0;
+        return true;
+    }
     switch (message) {
     case WM_GETMINMAXINFO:
         limitSizes(*reinterpret_cast<MINMAXINFO*>(lParam));

@@ -48,6 +48,10 @@ protected:
     void changeStyle(DWORD style);
 
 private:
+    // The "Show Toolbar" and "Zoom Window" items the plan asks for, at the end of the system menu.
+    void addSystemMenuItems(const tNativeWindowPlan& plan);
+    // The program's commands from menus: true when the window or the program handled it.
+    bool handleCommandMessage(UINT message, WPARAM wParam);
     void handleSize(WPARAM kind, LPARAM lParam);
     void limitSizes(MINMAXINFO& info) const;
 
