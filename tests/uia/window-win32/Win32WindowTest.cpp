@@ -1,8 +1,8 @@
 // What only the Win32 desktop shows: the frame of a fixed-size window, a DPI change as the system
 // announces it, the pixels of WM_PAINT's blit read back from the window, layered windows, owned
 // dialogs, the routing of keys to a window that holds the input, text beyond the basic plane,
-// cursors, screens, the system menu's items, the clipboard and its private format, the message box, the scan codes of
-// key messages, the power broadcasts and the choice of the window system.
+// cursors, screens, the system menu's items, the clipboard and its private format, the message
+// box, the scan codes of key messages, the power broadcasts and the choice of the window system.
 #include "../window-shared/EventRecorder.h"
 #include "Win32Driver.h"
 
