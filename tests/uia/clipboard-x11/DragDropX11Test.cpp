@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PeerProcess.h"
-#include "tests/uia/window-shared/DragDropRecorders.h"
+#include "tests/uia/window-shared/DragDropTestSupport.h"
 
 #include "tests/uia/private-bus/LoopDeadline.h"
 #include "uia/app/EventCodes.h"
@@ -164,51 +164,14 @@ protected:
     DragObserver observer;
 };
 
-struct tBetweenWindowsCase {
-    const char* name;
-    std::shared_ptr<LocalDragData> data;
-    uint32_t allowed;
-    uint32_t accepts;
-    uint32_t finalEffect;
-};
-
-// A drag from one window of ours to another: the second hears hovers at the pointer, the drop
-// with the data and an exit after it; the first heard the drag pass; the source hears the effect.
+// A drag from one window of ours to another, with its data, dropped or refused.
 TEST_F(DragDropX11Test, DragBetweenTwoWindowsDeliversTheDropAndTheEffect) {
-    const std::vector<tBetweenWindowsCase> cases = {
-        {"text, copied", textDrag("Arden Q32 ✓"), eDropCopy | eDropMove, eDropCopy | eDropMove, eDropCopy},
-        {"files, the target moves", std::make_shared<LocalDragData>(*ClipboardContent::withFileList(kPaths)),
-         eDropCopy | eDropMove, eDropMove, eDropMove},
-        {"the target refuses", textDrag("refused"), eDropCopy, eDropNone, eDragNotDropped},
-        {"the target wants what the source does not allow", textDrag("link only"), eDropCopy, eDropLink,
-         eDragNotDropped},
-    };
-    for (const tBetweenWindowsCase& drag : cases) {
+    for (const tBetweenWindowsCase& drag : betweenWindowsCases(kPaths)) {
         SCOPED_TRACE(drag.name);
-        first.clear();
-        second.clear();
-        source.finished.clear();
-        observer.types.clear();
-        second.accepts = drag.accepts;
+        prepareBetweenWindows(drag, first, second, source, observer);
         startDrag(drag.data, drag.allowed);
         dropOnSecond();
-        EXPECT_EQ(source.finished, std::vector<uint32_t>{drag.finalEffect});
-        for (const uint32_t type : {eDragHover, eDragExit, eDragFinished}) EXPECT_TRUE(observer.saw(type)) << type;
-        EXPECT_GE(second.count(eDragHover), 1u);
-        EXPECT_GE(first.count(eDragHover), 1u);
-        EXPECT_EQ(first.count(eDragDrop), 0u);
-        const bool dropped = drag.finalEffect != eDragNotDropped;
-        ASSERT_EQ(second.count(eDragDrop), dropped ? 1u : 0u);
-        if (!dropped) continue;
-        const DropWindow::tSeen& drop = *second.dropped();
-        EXPECT_EQ(drop.at.x, kDropPoint.x);
-        EXPECT_EQ(drop.at.y, kDropPoint.y);
-        EXPECT_EQ(drop.effect, drag.finalEffect);
-        EXPECT_EQ(drop.text, drag.data->text());
-        EXPECT_EQ(drop.files, drag.data->fileList());
-        EXPECT_EQ(drop.object, nullptr);
-        EXPECT_EQ(second.events.back().type, eDragExit);
-        EXPECT_TRUE(observer.saw(eDragDrop));
+        expectDroppedBetweenWindows(drag, first, second, source, observer, kDropPoint);
     }
 }
 

@@ -2,7 +2,7 @@
 // runs them, drops of another program's data object, and what another program reads of our drag.
 // While a drag runs the UI thread is inside DoDragDrop; a hand on a thread of its own moves the
 // pointer and lets the button go, each step once the windows heard the one before.
-#include "../window-shared/DragDropRecorders.h"
+#include "../window-shared/DragDropTestSupport.h"
 #include "Win32Driver.h"
 
 #include "gp/text/Utf16Text.h"
@@ -255,50 +255,14 @@ protected:
     DragObserver observer;
 };
 
-struct tBetweenWindowsCase {
-    const char* name;
-    std::shared_ptr<LocalDragData> data;
-    uint32_t allowed;
-    uint32_t accepts;
-    uint32_t finalEffect;
-};
-
-// A drag from one window of ours to another: the second hears hovers at the pointer, the drop
-// with the data and an exit after it; the first heard the drag pass; the source hears the effect.
+// A drag from one window of ours to another, with its data, dropped or refused.
 TEST_F(DragDropWin32Test, DragBetweenTwoWindowsDeliversTheDropAndTheEffect) {
-    const std::vector<tBetweenWindowsCase> cases = {
-        {"text, copied", textDrag("Arden Q32 ✓"), eDropCopy | eDropMove, eDropCopy | eDropMove, eDropCopy},
-        {"files, the target moves", std::make_shared<LocalDragData>(*ClipboardContent::withFileList(kPaths)),
-         eDropCopy | eDropMove, eDropMove, eDropMove},
-        {"the target refuses", textDrag("refused"), eDropCopy, eDropNone, eDragNotDropped},
-        {"the target wants what the source does not allow", textDrag("link only"), eDropCopy, eDropLink,
-         eDragNotDropped},
-    };
-    for (const tBetweenWindowsCase& drag : cases) {
+    for (const tBetweenWindowsCase& drag : betweenWindowsCases(kPaths)) {
         SCOPED_TRACE(drag.name);
-        first.clear();
-        second.clear();
-        source.finished.clear();
-        observer.types.clear();
-        second.accepts = drag.accepts;
+        prepareBetweenWindows(drag, first, second, source, observer);
         dragOurs(drag.data, drag.allowed, {moveOver(second, kHoverPoint), moveOver(second, kDropPoint), release()});
-        EXPECT_EQ(source.finished, std::vector<uint32_t>{drag.finalEffect});
+        expectDroppedBetweenWindows(drag, first, second, source, observer, kDropPoint);
         EXPECT_FALSE(m_dragDrop->isDragging());
-        for (const uint32_t type : {eDragHover, eDragExit, eDragFinished}) EXPECT_TRUE(observer.saw(type)) << type;
-        EXPECT_GE(second.count(eDragHover), 1u);
-        EXPECT_GE(first.count(eDragHover), 1u);
-        EXPECT_EQ(first.count(eDragDrop), 0u);
-        const bool dropped = drag.finalEffect != eDragNotDropped;
-        ASSERT_EQ(second.count(eDragDrop), dropped ? 1u : 0u);
-        if (!dropped) continue;
-        const DropWindow::tSeen& drop = *second.dropped();
-        EXPECT_EQ(drop.at, kDropPoint);
-        EXPECT_EQ(drop.effect, drag.finalEffect);
-        EXPECT_EQ(drop.text, drag.data->text());
-        EXPECT_EQ(drop.files, drag.data->fileList());
-        EXPECT_EQ(drop.object, nullptr);
-        EXPECT_EQ(second.events.back().type, eDragExit);
-        EXPECT_TRUE(observer.saw(eDragDrop));
     }
 }
 

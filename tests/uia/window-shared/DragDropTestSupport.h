@@ -9,6 +9,8 @@
 #include "uia/dragdrop/LocalDragData.h"
 #include "uia/window/StandaloneWindow.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -97,6 +99,62 @@ public:
 
 inline std::shared_ptr<LocalDragData> textDrag(const std::string& text) {
     return std::make_shared<LocalDragData>(ClipboardContent::withText(text));
+}
+
+// A drag from the first of two windows of ours to the second, the same on every window system.
+struct tBetweenWindowsCase {
+    const char* name;
+    std::shared_ptr<LocalDragData> data;
+    uint32_t allowed;
+    uint32_t accepts;
+    uint32_t finalEffect;
+};
+
+// Text and `paths` (absolute paths of the system the test runs on) dropped, refused, and asked
+// for an effect the source does not allow.
+inline std::vector<tBetweenWindowsCase> betweenWindowsCases(const std::vector<std::string>& paths) {
+    return {
+        {"text, copied", textDrag("Arden Q32 ✓"), eDropCopy | eDropMove, eDropCopy | eDropMove, eDropCopy},
+        {"files, the target moves", std::make_shared<LocalDragData>(*ClipboardContent::withFileList(paths)),
+         eDropCopy | eDropMove, eDropMove, eDropMove},
+        {"the target refuses", textDrag("refused"), eDropCopy, eDropNone, eDragNotDropped},
+        {"the target wants what the source does not allow", textDrag("link only"), eDropCopy, eDropLink,
+         eDragNotDropped},
+    };
+}
+
+// The windows, the source and the observer before a case's drag.
+inline void prepareBetweenWindows(const tBetweenWindowsCase& drag, DropWindow& first, DropWindow& second,
+                                  DragSourceObject& source, DragObserver& observer) {
+    first.clear();
+    second.clear();
+    source.finished.clear();
+    observer.types.clear();
+    second.accepts = drag.accepts;
+}
+
+// After the drag was dropped on the second window at `dropPoint`: the second heard hovers, the
+// drop with the data and an exit after it; the first heard the drag pass; the source heard the
+// effect; the observer heard it all.
+inline void expectDroppedBetweenWindows(const tBetweenWindowsCase& drag, const DropWindow& first,
+                                        const DropWindow& second, const DragSourceObject& source,
+                                        const DragObserver& observer, GP::Point dropPoint) {
+    EXPECT_EQ(source.finished, std::vector<uint32_t>{drag.finalEffect});
+    for (const uint32_t type : {eDragHover, eDragExit, eDragFinished}) EXPECT_TRUE(observer.saw(type)) << type;
+    EXPECT_GE(second.count(eDragHover), 1u);
+    EXPECT_GE(first.count(eDragHover), 1u);
+    EXPECT_EQ(first.count(eDragDrop), 0u);
+    const bool dropped = drag.finalEffect != eDragNotDropped;
+    ASSERT_EQ(second.count(eDragDrop), dropped ? 1u : 0u);
+    if (!dropped) return;
+    const DropWindow::tSeen& drop = *second.dropped();
+    EXPECT_EQ(drop.at, dropPoint);
+    EXPECT_EQ(drop.effect, drag.finalEffect);
+    EXPECT_EQ(drop.text, drag.data->text());
+    EXPECT_EQ(drop.files, drag.data->fileList());
+    EXPECT_EQ(drop.object, nullptr);
+    EXPECT_EQ(second.events.back().type, eDragExit);
+    EXPECT_TRUE(observer.saw(eDragDrop));
 }
 
 }  // namespace Orv::UIA::Testing
