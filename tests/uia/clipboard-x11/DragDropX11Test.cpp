@@ -33,16 +33,6 @@ namespace {
 // Every wait for the server, our own loop or the peer ends within this.
 constexpr std::chrono::seconds kWaitBound{10};
 constexpr unsigned kLeftButton = 1;
-// The scan code of Escape.
-constexpr uint16_t kEscape = 0x01;
-constexpr int kWindowWidth = 200;
-constexpr int kWindowHeight = 160;
-const GP::Point kFirstWindowAt{60, 60};
-const GP::Point kSecondWindowAt{360, 60};
-// Where the drags start inside the first window, and where they end in the second.
-const GP::Point kStartPoint{20, 20};
-const GP::Point kHoverPoint{50, 40};
-const GP::Point kDropPoint{60, 50};
 const std::vector<std::string> kPaths = {"/tmp/firmware image.bin", "/home/user/Grüße/日本.txt"};
 constexpr const char* kPeerText = "from another program ✓";
 
@@ -68,12 +58,7 @@ protected:
     Display* display() const { return m_system->display(); }
 
     void showWindow(DropWindow& window, GP::Point at) {
-        WindowCreationParams params;
-        params.flags = WindowCreationParams::eSizeGiven | WindowCreationParams::eSizeIsClientSize |
-                       WindowCreationParams::ePositionGiven;
-        params.styleFlags = WindowCreationParams::eFixedSize | WindowCreationParams::eAcceptDrops;
-        params.rect = GP::Rect::fromSize(at.x, at.y, kWindowWidth, kWindowHeight);
-        ASSERT_TRUE(window.create(params));
+        ASSERT_TRUE(window.create(dropWindowParams(at)));
         window.show();
         const auto id = static_cast<::Window>(window.nativeHandle());
         ASSERT_TRUE(runUntil([&] {
@@ -302,7 +287,7 @@ TEST_F(DragDropX11Test, DropFromAnotherProgram) {
 
 // Our drag onto another program's window: it reads the text through the drag's selection.
 TEST_F(DragDropX11Test, DragOntoAnotherProgram) {
-    const GP::Point at = onScreen(second, {0, kWindowHeight + 40});
+    const GP::Point at = onScreen(second, {0, kDragWindowHeight + 40});
     PeerProcess peer({"accept-raw", std::to_string(at.x), std::to_string(at.y)});
     ASSERT_TRUE(peer.started());
     ASSERT_TRUE(peer.waitForLine("ready"));

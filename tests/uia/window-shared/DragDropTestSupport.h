@@ -8,6 +8,7 @@
 #include "uia/dragdrop/DragDropEvents.h"
 #include "uia/dragdrop/LocalDragData.h"
 #include "uia/window/StandaloneWindow.h"
+#include "uia/window/WindowCreationParams.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,28 @@
 #include <vector>
 
 namespace Orv::UIA::Testing {
+
+// The two windows every drag test makes, in screen pixels, and the points of a drag in them.
+constexpr int kDragWindowWidth = 200;
+constexpr int kDragWindowHeight = 160;
+constexpr GP::Point kFirstWindowAt{60, 60};
+constexpr GP::Point kSecondWindowAt{360, 60};
+// Where the drags start inside the first window, and where they end in the second.
+constexpr GP::Point kStartPoint{20, 20};
+constexpr GP::Point kHoverPoint{50, 40};
+constexpr GP::Point kDropPoint{60, 50};
+// The scan code of Escape.
+constexpr uint16_t kEscape = 0x01;
+
+// A fixed-size window of the drag tests' size at `at` that takes drops.
+inline WindowCreationParams dropWindowParams(GP::Point at) {
+    WindowCreationParams params;
+    params.flags = WindowCreationParams::eSizeGiven | WindowCreationParams::eSizeIsClientSize |
+                   WindowCreationParams::ePositionGiven;
+    params.styleFlags = WindowCreationParams::eFixedSize | WindowCreationParams::eAcceptDrops;
+    params.rect = GP::Rect::fromSize(at.x, at.y, kDragWindowWidth, kDragWindowHeight);
+    return params;
+}
 
 // A window that takes drops: it records the drag events it gets and answers each hover with the
 // effects in `accepts` (none refuses), naming itself as the drop's target. The hovers and exits it heard

@@ -38,16 +38,6 @@ namespace {
 // Every wait for the windows or the drag loop ends within this.
 constexpr std::chrono::seconds kWaitBound{10};
 constexpr auto kPollPause = std::chrono::milliseconds(2);
-// The scan code of Escape.
-constexpr uint16_t kEscape = 0x01;
-constexpr int kWindowWidth = 200;
-constexpr int kWindowHeight = 160;
-const GP::Point kFirstWindowAt{60, 60};
-const GP::Point kSecondWindowAt{360, 60};
-// Where the drags start inside the first window, and where they end in the second.
-const GP::Point kStartPoint{20, 20};
-const GP::Point kHoverPoint{50, 40};
-const GP::Point kDropPoint{60, 50};
 const std::vector<std::string> kPaths = {"C:\\firmware image.bin", "D:\\Grüße\\日本.txt"};
 constexpr const char* kForeignText = "from another program ✓";
 constexpr LONG kWholeContent = -1;
@@ -179,12 +169,7 @@ protected:
     }
 
     void showWindow(DropWindow& window, GP::Point at) {
-        WindowCreationParams params;
-        params.flags = WindowCreationParams::eSizeGiven | WindowCreationParams::eSizeIsClientSize |
-                       WindowCreationParams::ePositionGiven;
-        params.styleFlags = WindowCreationParams::eFixedSize | WindowCreationParams::eAcceptDrops;
-        params.rect = GP::Rect::fromSize(at.x, at.y, kWindowWidth, kWindowHeight);
-        ASSERT_TRUE(window.create(params));
+        ASSERT_TRUE(window.create(dropWindowParams(at)));
         window.show();
         settleWin32();
     }
