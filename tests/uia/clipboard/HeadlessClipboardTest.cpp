@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,12 @@ struct tStep {
     std::vector<std::string> filesAfter;
 };
 
+// An absolute path of the system the test runs on, in the temporary folder.
+std::string temporaryPath(std::string_view name) {
+    const std::u8string folder = std::filesystem::temp_directory_path().u8string();
+    return std::string(folder.begin(), folder.end()) + "/" + std::string(name);
+}
+
 TEST(HeadlessClipboardTest, HoldsWhatWasPutLast) {
     ASSERT_TRUE(WindowSystem::start(eWindowSystemKind::eHeadless));
     Clipboard* clipboard = Clipboard::current();
@@ -28,11 +35,12 @@ TEST(HeadlessClipboardTest, HoldsWhatWasPutLast) {
     EXPECT_FALSE(clipboard->ownsClipboard()) << "nothing put up yet";
     EXPECT_EQ(clipboard->getText(), "");
 
+    const std::vector<std::string> files = {temporaryPath("a b"), temporaryPath("Grüße")};
     const std::vector<tStep> steps = {
         {"text", "Grüße 日本", {}, true, "Grüße 日本", {}},
-        {"files replace text", std::nullopt, {"/tmp/a b", "/tmp/Grüße"}, true, "", {"/tmp/a b", "/tmp/Grüße"}},
-        {"relative path refused", std::nullopt, {"/tmp/a", "b"}, false, "", {"/tmp/a b", "/tmp/Grüße"}},
-        {"invalid UTF-8 refused", std::nullopt, {"/tmp/\xff"}, false, "", {"/tmp/a b", "/tmp/Grüße"}},
+        {"files replace text", std::nullopt, files, true, "", files},
+        {"relative path refused", std::nullopt, {temporaryPath("a"), "b"}, false, "", files},
+        {"invalid UTF-8 refused", std::nullopt, {temporaryPath("\xff")}, false, "", files},
         {"invalid UTF-8 left out of text",
          "a\xff"
          "b",
