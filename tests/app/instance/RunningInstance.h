@@ -2,6 +2,7 @@
 
 #include "app/instance/SingleInstance.h"
 #include "gp/resources/ResourceModule.h"
+#include "tests/app/instance/ProbeProcess.h"
 #include "uia/app/AppModule.h"
 #include "uia/app/Application.h"
 #include "uia/app/EventCodes.h"
@@ -84,8 +85,34 @@ protected:
         app->cancelCallLater(failSafe);
     }
 
+    // After messages that must be refused: nothing reached the application, and a real second
+    // start still hands its text over.
+    void expectNothingTakenAndASecondStartStillHandsOver() {
+        EXPECT_TRUE(app->received.empty());
+        EXPECT_EQ(app->raised, 0);
+        ProbeProcess second({kAppId, "0", "https://example.com/after"});
+        runUntilRaised();
+        EXPECT_EQ(second.finish(), "other instance\n");
+        ASSERT_EQ(app->received.size(), 1u);
+        EXPECT_EQ(app->received[0].text, "https://example.com/after");
+    }
+
     RunningModule module;
     RunningApplication* app = nullptr;
 };
+
+// A start beside a running instance that is closing (its loop has ended): the other either ends
+// and lets the start run, or never does and the start gives up.
+struct ClosingCase {
+    const char* name;
+    bool otherEnds;
+    const char* speedUp;  // of the probe's pauses: its patience is 10 s of program time
+    std::string printedAfterWaiting;
+};
+inline const ClosingCase kClosingCases[] = {
+    {"OtherEnds", true, "5", "first instance\n"},
+    {"OtherNeverEnds", false, "50", "no answer\n"},
+};
+inline std::string closingCaseName(const testing::TestParamInfo<ClosingCase>& info) { return info.param.name; }
 
 }  // namespace Orv::Testing

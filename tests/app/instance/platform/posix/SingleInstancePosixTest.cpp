@@ -80,14 +80,7 @@ TEST_F(SingleInstanceTest, MalformedOversizedOrUnfinishedMessagesAreIgnored) {
         ::close(peer);
     }
     GP::Clock::setSpeedUp(1.0);
-    EXPECT_TRUE(app->received.empty());
-    EXPECT_EQ(app->raised, 0);
-
-    ProbeProcess second({kAppId, "0", "https://example.com/after"});
-    runUntilRaised();
-    EXPECT_EQ(second.finish(), "other instance\n");
-    ASSERT_EQ(app->received.size(), 1u);
-    EXPECT_EQ(app->received[0].text, "https://example.com/after");
+    expectNothingTakenAndASecondStartStillHandsOver();
 }
 
 // A crashed instance leaves its socket file behind but not its lock, so the next start takes over.
@@ -110,12 +103,6 @@ TEST(SingleInstanceStale, ASocketLeftByACrashedInstanceDoesNotBlockTheNextStart)
 
 // A running instance whose loop has ended (it is closing) takes no start over: the next start says
 // it waits, and opens its own once the other has let its lock go, or gives up when it never does.
-struct ClosingCase {
-    const char* name;
-    bool otherEnds;
-    const char* speedUp;  // of the probe's pauses: its patience is 10 s of program time
-    std::string printedAfterWaiting;
-};
 
 class SingleInstanceClosing : public testing::TestWithParam<ClosingCase> {};
 
@@ -132,10 +119,7 @@ TEST_P(SingleInstanceClosing, TheNextStartWaitsForARunningInstanceThatNoLongerAn
     EXPECT_EQ(next.finish(), c.printedAfterWaiting);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, SingleInstanceClosing,
-                         testing::Values(ClosingCase{"OtherEnds", true, "5", "first instance\n"},
-                                         ClosingCase{"OtherNeverEnds", false, "50", "no answer\n"}),
-                         [](const testing::TestParamInfo<ClosingCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Ends, SingleInstanceClosing, testing::ValuesIn(kClosingCases), closingCaseName);
 
 }  // namespace
 }  // namespace Orv::Testing
