@@ -4,6 +4,7 @@
 // cursors, screens, the system menu's items, the clipboard and its private format, the message
 // box, the scan codes of key messages, the power broadcasts and the choice of the window system.
 #include "../window-shared/EventRecorder.h"
+#include "../window-shared/MessageBoxKeyboardCheck.h"
 #include "Win32Driver.h"
 
 #include "gp/common/MessageBox.h"
@@ -591,45 +592,8 @@ TEST_F(Win32WindowTest, ClipboardMarksItsOwnDataWithThePrivateFormatButNoObject)
 }
 
 TEST_F(Win32WindowTest, MessageBoxIsAnsweredWithTheKeyboard) {
-    struct tCase {
-        const char* name;
-        GP::eMessageBoxButtons buttons;
-        GP::eMessageBoxResult defaultResult;
-        uint16_t scanCode;
-        GP::eMessageBoxResult expected;
-    };
-    const tCase cases[] = {
-        {"Enter", GP::eMessageBoxButtons::eYesNo, GP::eMessageBoxResult::eNo, kKeyEnter, GP::eMessageBoxResult::eNo},
-        {"Escape", GP::eMessageBoxButtons::eOkCancel, GP::eMessageBoxResult::eOk, kKeyEscape,
-         GP::eMessageBoxResult::eCancel},
-    };
-    for (const tCase& boxCase : cases) {
-        SCOPED_TRACE(boxCase.name);
-        // Typed once the box is up and has the focus; the box's own loop delivers it.
-        bool typed = false;
-        std::function<void()> typeWhenReady;
-        typeWhenReady = [&] {
-            HWND focus = ::GetFocus();
-            bool boxHasFocus = false;
-            for (DETAIL::WindowImplCommon* shown : system->windows()) {
-                boxHasFocus =
-                    boxHasFocus || (focus != nullptr && shown->nativeHandle() == reinterpret_cast<uintptr_t>(focus));
-            }
-            if (!boxHasFocus) {
-                currentApplication()->callLater(5000, typeWhenReady);
-                return;
-            }
-            sendKeyWin32(boxCase.scanCode, true);
-            sendKeyWin32(boxCase.scanCode, false);
-            typed = true;
-        };
-        currentApplication()->callLater(5000, typeWhenReady);
-        const GP::eMessageBoxResult answer =
-            GP::showMessageBox("Update the firmware now?", boxCase.buttons, boxCase.defaultResult,
-                               GP::eMessageBoxIcon::eQuestion, "Lumo Updater");
-        EXPECT_TRUE(typed);
-        EXPECT_EQ(answer, boxCase.expected);
-    }
+    expectMessageBoxAnsweredWithTheKeyboard([] { return reinterpret_cast<uintptr_t>(::GetFocus()); },
+                                            [](uint16_t scanCode, bool press) { sendKeyWin32(scanCode, press); });
 }
 
 // Runs passes of the loop, each ended within 20 ms by a call of its own, until `done` or 20 s.

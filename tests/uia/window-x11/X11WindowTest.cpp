@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../window-shared/EventRecorder.h"
+#include "../window-shared/MessageBoxKeyboardCheck.h"
 #include "X11ApplicationTest.h"
 #include "X11Driver.h"
 
@@ -222,48 +223,18 @@ TEST_F(X11WindowTest, LayeredWindowHoldsPremultipliedPixels) {
 }
 
 TEST_F(X11WindowTest, MessageBoxIsAnsweredWithTheKeyboard) {
-    struct tCase {
-        const char* name;
-        GP::eMessageBoxButtons buttons;
-        GP::eMessageBoxResult defaultResult;
-        uint16_t scanCode;
-        GP::eMessageBoxResult expected;
-    };
-    const tCase cases[] = {
-        {"Enter", GP::eMessageBoxButtons::eYesNo, GP::eMessageBoxResult::eNo, kKeyEnter, GP::eMessageBoxResult::eNo},
-        {"Escape", GP::eMessageBoxButtons::eOkCancel, GP::eMessageBoxResult::eOk, kKeyEscape,
-         GP::eMessageBoxResult::eCancel},
-    };
-    for (const tCase& boxCase : cases) {
-        SCOPED_TRACE(boxCase.name);
-        // Typed once the box is up and has the focus; the box's own loop delivers it.
-        bool typed = false;
-        Display* display = system->display();
-        std::function<void()> typeWhenReady;
-        typeWhenReady = [&] {
+    Display* display = system->display();
+    expectMessageBoxAnsweredWithTheKeyboard(
+        [display] {
             ::Window focus = 0;
             int revert = 0;
             XGetInputFocus(display, &focus, &revert);
-            bool boxHasFocus = false;
-            for (DETAIL::WindowImplCommon* shown : system->windows()) {
-                boxHasFocus = boxHasFocus || (focus != 0 && shown->nativeHandle() == focus);
-            }
-            if (!boxHasFocus) {
-                currentApplication()->callLater(5000, typeWhenReady);
-                return;
-            }
-            fakeKeyX11(boxCase.scanCode, true);
-            fakeKeyX11(boxCase.scanCode, false);
+            return static_cast<uintptr_t>(focus);
+        },
+        [display](uint16_t scanCode, bool press) {
+            fakeKeyX11(scanCode, press);
             XFlush(display);
-            typed = true;
-        };
-        currentApplication()->callLater(5000, typeWhenReady);
-        GP::eMessageBoxResult answer =
-            GP::showMessageBox("Update the firmware now?", boxCase.buttons, boxCase.defaultResult,
-                               GP::eMessageBoxIcon::eQuestion, "Lumo Updater");
-        EXPECT_TRUE(typed);
-        EXPECT_EQ(answer, boxCase.expected);
-    }
+        });
 }
 
 // The server's keycodes (evdev code + 8) and the scan codes the rest of the program sees: the main
