@@ -9,11 +9,17 @@ function(lumo_windows_path out path)
   set(${out} "Z:${windows}" PARENT_SCOPE)
 endfunction()
 
-# Sets <prefix>_<Key> for every line "Key=value" of `text`.
-function(lumo_parse_key_values prefix text)
+# The lines of a program's output as a list: CR LF or LF ends a line, and a ';' stays in its line.
+function(lumo_split_lines out text)
   string(REPLACE "\r" "" text "${text}")
   string(REPLACE ";" "\\;" text "${text}")
   string(REPLACE "\n" ";" lines "${text}")
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
+# Sets <prefix>_<Key> for every line "Key=value" of `text`.
+function(lumo_parse_key_values prefix text)
+  lumo_split_lines(lines "${text}")
   foreach(line IN LISTS lines)
     if(line MATCHES "^([A-Za-z]+)=(.*)$")
       set(${prefix}_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}" PARENT_SCOPE)
