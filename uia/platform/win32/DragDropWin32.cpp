@@ -50,13 +50,7 @@ DragDropWin32::DragDropWin32(HINSTANCE instance, const wchar_t* imageClass)
 
 DragDropWin32::~DragDropWin32() {
     MessageLoop::current().removeSource(this);
-    for (DropTargetWin32* target : m_targets) {
-        if (target->window() != nullptr && target->window()->hwnd() != nullptr) {
-            ::RevokeDragDrop(target->window()->hwnd());
-        }
-        target->detach();
-        target->Release();
-    }
+    for (DropTargetWin32* target : m_targets) letGoOf(*target);
     ::OleUninitialize();
 }
 
@@ -107,11 +101,12 @@ bool DragDropWin32::startDrag(WindowBase& window, EventTarget& source, std::shar
         GP::trace(kTraceChannel, "the drag could not start (" + std::to_string(result) + ")");
         return false;
     }
+    const uint32_t chosen = effectsOf(performed) & allowedEffects;
     uint32_t effect = eDragNotDropped;
     if (ended.cancelled) {
         effect = eDragCancelled;
-    } else if (result == DRAGDROP_S_DROP && (effectsOf(performed) & allowedEffects) != eDropNone) {
-        effect = effectsOf(performed) & allowedEffects;
+    } else if (result == DRAGDROP_S_DROP && chosen != eDropNone) {
+        effect = chosen;
     }
     m_finished.push_back({ended.source, std::move(ended.data), allowedEffects, effect, ended.origin});
     return true;
@@ -152,9 +147,13 @@ void DragDropWin32::windowGone(WindowImplBaseWin32& window) {
     if (found == m_targets.end()) return;
     DropTargetWin32* target = *found;
     m_targets.erase(found);
-    if (window.hwnd() != nullptr) ::RevokeDragDrop(window.hwnd());
-    target->detach();
-    target->Release();
+    letGoOf(*target);
+}
+
+void DragDropWin32::letGoOf(DropTargetWin32& target) {
+    if (target.window() != nullptr && target.window()->hwnd() != nullptr) ::RevokeDragDrop(target.window()->hwnd());
+    target.detach();
+    target.Release();
 }
 
 std::optional<DragDropWin32::tLocalDrag> DragDropWin32::localDrag(IDataObject* object) const {

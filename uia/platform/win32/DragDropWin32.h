@@ -62,6 +62,9 @@ public:
 
 private:
     DragDropWin32(HINSTANCE instance, const wchar_t* imageClass);
+    // Revokes the target's registration and gives our reference back; calls OLE still makes of
+    // it do nothing.
+    static void letGoOf(DropTargetWin32& target);
 
     struct tDrag {
         EventTarget* source = nullptr;

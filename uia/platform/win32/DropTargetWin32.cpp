@@ -56,11 +56,11 @@ HRESULT STDMETHODCALLTYPE DropTargetWin32::DragLeave() {
 HRESULT STDMETHODCALLTYPE DropTargetWin32::Drop(IDataObject*, DWORD keyState, POINTL point, DWORD* effect) {
     if (effect == nullptr) return E_INVALIDARG;
     // The drop lands where the pointer is now, which the last move may not have told.
-    const uint32_t accepted = hover(keyState, point, *effect);
+    hover(keyState, point, *effect);
     *effect = DROPEFFECT_NONE;
     if (!m_incoming) return S_OK;
     const std::shared_ptr<DropFollower> follower = m_incoming->follower;
-    const uint32_t performed = accepted != eDropNone ? follower->drop() : eDropNone;
+    const uint32_t performed = follower->drop();
     if (m_incoming && m_incoming->follower == follower) endIncoming();
     *effect = DragDropWin32::dropEffectsOf(performed);
     return S_OK;
