@@ -2,6 +2,7 @@
 
 #include "gp/text/Utf16Text.h"
 #include "uia/clipboard/FileListClipBoardFormat.h"
+#include "uia/clipboard/InternalClipBoardFormat.h"
 #include "uia/clipboard/TextClipBoardFormat.h"
 
 #include <cstring>
@@ -59,6 +60,12 @@ std::vector<std::string> filesOf(const std::vector<uint8_t>& block) {
         if (utf8 && isAbsolutePath(path)) paths.push_back(std::move(*utf8));
     }
     return paths;
+}
+
+std::optional<std::vector<uint8_t>> privateMarkerBlock() {
+    std::vector<uint8_t> block;
+    if (!InternalClipBoardFormat().writeBlock(block)) return std::nullopt;
+    return block;
 }
 
 bool isAbsolutePath(std::u16string_view path) {

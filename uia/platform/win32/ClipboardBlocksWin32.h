@@ -34,6 +34,11 @@ std::optional<std::vector<uint8_t>> fileListBlock(const std::vector<std::string>
 // whole names before it.
 std::vector<std::string> filesOf(const std::vector<uint8_t>& block);
 
+// The block of this process's private format as it leaves the process, on the clipboard or with
+// a drag: it marks the data as ours and holds null pointers, since another program may read it and
+// the objects they would name live only here. None when it cannot be made.
+std::optional<std::vector<uint8_t>> privateMarkerBlock();
+
 // A drive path ("C:\...") or a network one ("\\server\share\..."), which alone name the same
 // file wherever they are pasted or dropped.
 bool isAbsolutePath(std::u16string_view path);

@@ -2,7 +2,6 @@
 
 #include "gp/text/WideText.h"
 #include "uia/clipboard/ClipBoardFormatHandle.h"
-#include "uia/clipboard/InternalClipBoardFormat.h"
 #include "uia/platform/win32/ClipboardBlocksWin32.h"
 
 #include <chrono>
@@ -53,13 +52,12 @@ UINT ClipboardWin32::privateFormat() {
 }
 
 bool ClipboardWin32::put(UINT format, std::vector<uint8_t> block) {
-    // The private block carries no pointers: they would mean nothing to another program.
-    std::vector<uint8_t> privateBlock;
+    std::optional<std::vector<uint8_t>> marker = ClipboardBlocksWin32::privateMarkerBlock();
     const UINT ownFormat = privateFormat();
-    if (ownFormat == 0 || !InternalClipBoardFormat().writeBlock(privateBlock)) return false;
+    if (ownFormat == 0 || !marker) return false;
     std::vector<tBlock> blocks;
     blocks.push_back({format, std::move(block)});
-    blocks.push_back({ownFormat, std::move(privateBlock)});
+    blocks.push_back({ownFormat, std::move(*marker)});
     std::vector<ClipboardBlocksWin32::GlobalBlock> memory;
     for (const tBlock& each : blocks) {
         memory.emplace_back(each.bytes);

@@ -1,6 +1,5 @@
 #include "uia/platform/win32/DataObjectWin32.h"
 
-#include "uia/clipboard/InternalClipBoardFormat.h"
 #include "uia/dragdrop/LocalDragData.h"
 #include "uia/platform/win32/ClipboardBlocksWin32.h"
 #include "uia/platform/win32/ClipboardWin32.h"
@@ -22,11 +21,10 @@ DataObjectWin32::DataObjectWin32(const LocalDragData& data) {
             m_offers.push_back({ClipboardBlocksWin32::wholeBlockFormat(CF_HDROP), std::move(*block)});
         }
     }
-    std::vector<uint8_t> marker;
-    if (data.internalObject() != nullptr && ClipboardWin32::privateFormat() != 0 &&
-        InternalClipBoardFormat().writeBlock(marker)) {
+    if (data.internalObject() == nullptr || ClipboardWin32::privateFormat() == 0) return;
+    if (std::optional<std::vector<uint8_t>> marker = ClipboardBlocksWin32::privateMarkerBlock()) {
         m_offers.push_back(
-            {ClipboardBlocksWin32::wholeBlockFormat(ClipboardWin32::privateFormat()), std::move(marker)});
+            {ClipboardBlocksWin32::wholeBlockFormat(ClipboardWin32::privateFormat()), std::move(*marker)});
     }
 }
 
